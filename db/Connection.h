@@ -1,0 +1,16 @@
+// Opening and closing the connection of the data module at the start and
+// end of a run. Neither raises: failures go to the event log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Tdm;
+
+// Reads [DB] of the settings file (DBFile, DBUser, DBPass, DBLang,
+// Protocol), sets verbose from Protocol and opens dm.db. Returns false when
+// the connection failed (logged as an "ERROR:" entry).
+bool ConnectDatabase(Tdm& dm, const std::string& iniPath, std::int32_t& verbose);
+
+// Commits an active `tr` and closes the connection.
+void DisconnectDatabase(Tdm& dm, std::int32_t verbose);

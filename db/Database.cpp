@@ -1,0 +1,96 @@
+#include "db/Database.h"
+
+#include <algorithm>
+
+#include "db/FbClient.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+
+namespace {
+
+std::string NameOf(const std::string& entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+bool SameName(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
+
+// Connection dialect: statements use dialect 1, where text in double quotes
+// is a string literal.
+constexpr char kSqlDialect = 1;
+
+}  // namespace
+
+Database::~Database() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void Database::SetParam(const std::string& name, const std::string& value) {
+  auto it = std::find_if(params_.begin(), params_.end(),
+                         [&](const std::string& e) { return SameName(NameOf(e), name); });
+  if (value.empty()) {
+    if (it != params_.end()) params_.erase(it);
+  } else if (it != params_.end()) {
+    *it = name + "=" + value;
+  } else {
+    params_.push_back(name + "=" + value);
+  }
+}
+
+std::vector<char> Database::BuildDpb() const {
+  struct Known {
+    const char* name;
+    char tag;
+  };
+  static const Known kKnown[] = {{"user_name", isc_dpb_user_name},
+                                 {"password", isc_dpb_password},
+                                 {"lc_ctype", isc_dpb_lc_ctype},
+                                 {"sql_role_name", isc_dpb_sql_role_name}};
+  std::vector<char> dpb{isc_dpb_version1, isc_dpb_sql_dialect, 1, kSqlDialect};
+  for (const std::string& entry : params_) {
+    std::string name = NameOf(entry);
+    std::string value = entry.size() > name.size() ? entry.substr(name.size() + 1) : "";
+    auto known = std::find_if(std::begin(kKnown), std::end(kKnown),
+                              [&](const Known& k) { return SameName(k.name, name); });
+    if (known == std::end(kKnown)) throw Error("Unknown connection parameter \"" + name + "\"");
+    if (value.size() > 255) throw Error("Connection parameter \"" + name + "\" is too long");
+    dpb.push_back(known->tag);
+    dpb.push_back(static_cast<char>(value.size()));
+    dpb.insert(dpb.end(), value.begin(), value.end());
+  }
+  return dpb;
+}
+
+void Database::Open() {
+  if (Connected()) return;
+  const FbClient& fb = Fb();
+  std::vector<char> dpb = BuildDpb();
+  ISC_STATUS_ARRAY status{};
+  fb.attach_database(status, 0, DatabaseName.c_str(), &handle_, static_cast<short>(dpb.size()),
+                     dpb.data());
+  if (status[0] == 1 && status[1]) {
+    handle_ = 0;
+    CheckStatus(status);
+  }
+}
+
+void Database::Close() {
+  if (!Connected()) return;
+  for (Query* q : queries_) q->ReleaseStatements();
+  // The server refuses to detach with transactions open; what is still open
+  // here was not meant to be kept.
+  for (Transaction* t : transactions_) t->RollbackQuietly();
+  ISC_STATUS_ARRAY status{};
+  Fb().detach_database(status, &handle_);
+  handle_ = 0;
+  CheckStatus(status);
+}
+
+void Database::Register(Query* q) { queries_.push_back(q); }
+void Database::Unregister(Query* q) { std::erase(queries_, q); }
+void Database::Register(Transaction* t) { transactions_.push_back(t); }
+void Database::Unregister(Transaction* t) { std::erase(transactions_, t); }

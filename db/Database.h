@@ -1,0 +1,50 @@
+// Database: one connection to a Firebird database in SQL dialect 1.
+// The parameter list holds "name=value" entries (user_name, password,
+// lc_ctype, sql_role_name); SetParam replaces, adds or, for an empty value,
+// removes an entry. A DatabaseName that is a plain path opens the file with
+// the embedded engine; "host:path" goes through a server.
+#pragma once
+
+#include <ibase.h>
+
+#include <string>
+#include <vector>
+
+class Query;
+class Transaction;
+
+class Database {
+ public:
+  Database() = default;
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  std::string DatabaseName;
+
+  void SetParam(const std::string& name, const std::string& value);
+  const std::vector<std::string>& Params() const { return params_; }
+
+  // Throws Error with the server's text.
+  void Open();
+  // Drops the prepared statements of every query on this connection, then
+  // detaches. Transactions still active are rolled back by the server.
+  void Close();
+  bool Connected() const { return handle_ != 0; }
+
+  isc_db_handle* Handle() { return &handle_; }
+
+ private:
+  friend class Query;
+  friend class Transaction;
+  void Register(Query* q);
+  void Unregister(Query* q);
+  void Register(Transaction* t);
+  void Unregister(Transaction* t);
+  std::vector<char> BuildDpb() const;
+
+  std::vector<std::string> params_;
+  isc_db_handle handle_ = 0;
+  std::vector<Query*> queries_;
+  std::vector<Transaction*> transactions_;
+};

@@ -1,0 +1,85 @@
+#include "db/FbClient.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/Error.h"
+
+namespace {
+
+std::vector<std::string> Candidates() {
+  if (const char* custom = std::getenv("UTIMPORT_FBCLIENT"); custom && *custom) return {custom};
+  return {"libfbclient.so.2", "libfbclient.so"};
+}
+
+template <typename F>
+void Bind(void* lib, F& slot, const char* name) {
+  void* sym = dlsym(lib, name);
+  if (!sym) throw Error(std::string("Firebird client library lacks ") + name);
+  slot = reinterpret_cast<F>(sym);
+}
+
+FbClient Load() {
+  void* lib = nullptr;
+  std::string reasons;
+  for (const std::string& name : Candidates()) {
+    lib = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (lib) break;
+    if (!reasons.empty()) reasons += "; ";
+    reasons += dlerror();
+  }
+  if (!lib) throw Error("Cannot load the Firebird client library: " + reasons);
+  FbClient fb{};
+  Bind(lib, fb.attach_database, "isc_attach_database");
+  Bind(lib, fb.detach_database, "isc_detach_database");
+  Bind(lib, fb.start_transaction, "isc_start_transaction");
+  Bind(lib, fb.commit_transaction, "isc_commit_transaction");
+  Bind(lib, fb.commit_retaining, "isc_commit_retaining");
+  Bind(lib, fb.rollback_transaction, "isc_rollback_transaction");
+  Bind(lib, fb.dsql_allocate_statement, "isc_dsql_allocate_statement");
+  Bind(lib, fb.dsql_prepare, "isc_dsql_prepare");
+  Bind(lib, fb.dsql_describe, "isc_dsql_describe");
+  Bind(lib, fb.dsql_describe_bind, "isc_dsql_describe_bind");
+  Bind(lib, fb.dsql_execute, "isc_dsql_execute");
+  Bind(lib, fb.dsql_fetch, "isc_dsql_fetch");
+  Bind(lib, fb.dsql_free_statement, "isc_dsql_free_statement");
+  Bind(lib, fb.dsql_sql_info, "isc_dsql_sql_info");
+  Bind(lib, fb.vax_integer, "isc_vax_integer");
+  Bind(lib, fb.interpret, "fb_interpret");
+  Bind(lib, fb.encode_timestamp, "isc_encode_timestamp");
+  Bind(lib, fb.decode_timestamp, "isc_decode_timestamp");
+  // The library stays loaded for the life of the process: the engine it
+  // may host keeps threads of its own.
+  return fb;
+}
+
+}  // namespace
+
+const FbClient& Fb() {
+  // A failed load is retried at the next call, so the error is reported to
+  // every caller that needs the library, not only the first.
+  static std::mutex mutex;
+  static std::unique_ptr<FbClient> loaded;
+  std::lock_guard<std::mutex> guard(mutex);
+  if (!loaded) loaded = std::make_unique<FbClient>(Load());
+  return *loaded;
+}
+
+std::string StatusText(const ISC_STATUS* status) {
+  std::string text;
+  char buffer[1024];
+  const ISC_STATUS* cursor = status;
+  while (Fb().interpret(buffer, sizeof buffer, &cursor) > 0) {
+    if (!text.empty()) text += "\r\n";
+    text += buffer;
+  }
+  return text.empty() ? "Unknown database error" : text;
+}
+
+void CheckStatus(const ISC_STATUS* status) {
+  if (status[0] == 1 && status[1] != 0) throw Error(StatusText(status));
+}

@@ -1,0 +1,43 @@
+// FbClient: the Firebird client library, loaded at run time. A machine
+// without it gets an Error when the first connection is tried (logged as a
+// connection failure, exit code 2), never a loader error at start-up.
+// Only the C API functions the client layer calls are bound.
+#pragma once
+
+#include <ibase.h>
+
+#include <string>
+
+struct FbClient {
+  decltype(&isc_attach_database) attach_database;
+  decltype(&isc_detach_database) detach_database;
+  decltype(&isc_start_transaction) start_transaction;
+  decltype(&isc_commit_transaction) commit_transaction;
+  decltype(&isc_commit_retaining) commit_retaining;
+  decltype(&isc_rollback_transaction) rollback_transaction;
+  decltype(&isc_dsql_allocate_statement) dsql_allocate_statement;
+  decltype(&isc_dsql_prepare) dsql_prepare;
+  decltype(&isc_dsql_describe) dsql_describe;
+  decltype(&isc_dsql_describe_bind) dsql_describe_bind;
+  decltype(&isc_dsql_execute) dsql_execute;
+  decltype(&isc_dsql_fetch) dsql_fetch;
+  decltype(&isc_dsql_free_statement) dsql_free_statement;
+  decltype(&isc_dsql_sql_info) dsql_sql_info;
+  decltype(&isc_vax_integer) vax_integer;
+  decltype(&fb_interpret) interpret;
+  decltype(&isc_encode_timestamp) encode_timestamp;
+  decltype(&isc_decode_timestamp) decode_timestamp;
+};
+
+// The client library, loaded on first use. The environment variable
+// UTIMPORT_FBCLIENT may name the library file for a non-standard install;
+// otherwise libfbclient.so.2 (fbclient.dll, then gds32.dll on Windows).
+// Throws Error naming the library and the loader's reason.
+const FbClient& Fb();
+
+// Throws Error with the server's message text when the status vector
+// reports a failure.
+void CheckStatus(const ISC_STATUS* status);
+
+// The text of a status vector, one line per message, joined by CR LF.
+std::string StatusText(const ISC_STATUS* status);

@@ -1,0 +1,484 @@
+#include "db/Query.h"
+
+#include <charconv>
+#include <cstddef>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "db/Database.h"
+#include "db/FbClient.h"
+#include "db/NamedParams.h"
+#include "db/Transaction.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+
+namespace {
+
+constexpr unsigned short kDialect = 1;
+// Prepared texts kept per query. The importers' texts carry the line's
+// values, so most never repeat; the definition lookups repeat on every line.
+constexpr std::size_t kCacheSize = 64;
+
+// An XSQLDA with room for n variables, and the buffers its variables use.
+class SqlDa {
+ public:
+  explicit SqlDa(short n) { Resize(n); }
+  XSQLDA* get() { return reinterpret_cast<XSQLDA*>(storage_.data()); }
+  void Resize(short n) {
+    short count = n < 1 ? 1 : n;
+    storage_.assign((XSQLDA_LENGTH(count) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t),
+                    std::max_align_t{});
+    get()->version = SQLDA_VERSION1;
+    get()->sqln = count;
+    get()->sqld = 0;
+  }
+  // Gives each variable a data buffer of its declared length and a null
+  // indicator.
+  void Bind() {
+    XSQLDA* da = get();
+    data_.assign(da->sqld, {});
+    nulls_.assign(da->sqld, 0);
+    for (short i = 0; i < da->sqld; ++i) {
+      XSQLVAR& v = da->sqlvar[i];
+      std::size_t size = v.sqllen + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+      data_[i].assign(size + 8, 0);
+      v.sqldata = data_[i].data();
+      v.sqlind = &nulls_[i];
+    }
+  }
+  std::vector<char>& Buffer(short i) { return data_[i]; }
+  short& Null(short i) { return nulls_[i]; }
+
+ private:
+  std::vector<std::max_align_t> storage_;
+  std::vector<std::vector<char>> data_;
+  std::vector<short> nulls_;
+};
+
+bool IsTextType(short type) { return type == SQL_TEXT || type == SQL_VARYING; }
+
+std::string Upper(const std::string& s) { return UpperCase(s); }
+
+LocalDateTime FromTm(const std::tm& t, int ms) {
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, ms};
+}
+
+DbValue ReadVar(const XSQLVAR& v) {
+  DbValue out;
+  if ((v.sqltype & 1) && v.sqlind && *v.sqlind < 0) return out;
+  const short type = v.sqltype & ~1;
+  const char* data = v.sqldata;
+  auto scaled = [&](std::int64_t raw) {
+    if (v.sqlscale == 0) {
+      out.kind = DbValue::Kind::Integer;
+      out.integer = raw;
+    } else {
+      out.kind = DbValue::Kind::Float;
+      out.real = static_cast<double>(raw) * std::pow(10.0, v.sqlscale);
+    }
+  };
+  switch (type) {
+    case SQL_TEXT:
+      out.kind = DbValue::Kind::Text;
+      out.text.assign(data, v.sqllen);
+      break;
+    case SQL_VARYING: {
+      unsigned short len;
+      std::memcpy(&len, data, sizeof len);
+      out.kind = DbValue::Kind::Text;
+      out.text.assign(data + 2, len);
+      break;
+    }
+    case SQL_SHORT: {
+      short x;
+      std::memcpy(&x, data, sizeof x);
+      scaled(x);
+      break;
+    }
+    case SQL_LONG: {
+      ISC_LONG x;
+      std::memcpy(&x, data, sizeof x);
+      scaled(x);
+      break;
+    }
+    case SQL_INT64: {
+      ISC_INT64 x;
+      std::memcpy(&x, data, sizeof x);
+      scaled(x);
+      break;
+    }
+    case SQL_FLOAT: {
+      float x;
+      std::memcpy(&x, data, sizeof x);
+      out.kind = DbValue::Kind::Float;
+      out.real = x;
+      break;
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      double x;
+      std::memcpy(&x, data, sizeof x);
+      out.kind = DbValue::Kind::Float;
+      out.real = x;
+      break;
+    }
+    case SQL_BOOLEAN:
+      out.kind = DbValue::Kind::Integer;
+      out.integer = *data ? 1 : 0;
+      break;
+    case SQL_TIMESTAMP: {
+      ISC_TIMESTAMP ts;
+      std::memcpy(&ts, data, sizeof ts);
+      std::tm t{};
+      Fb().decode_timestamp(&ts, &t);
+      out.kind = DbValue::Kind::Timestamp;
+      out.timestamp = FromTm(t, static_cast<int>((ts.timestamp_time % 10000) / 10));
+      break;
+    }
+    case SQL_TYPE_DATE: {
+      ISC_TIMESTAMP ts{};
+      std::memcpy(&ts.timestamp_date, data, sizeof ts.timestamp_date);
+      std::tm t{};
+      Fb().decode_timestamp(&ts, &t);
+      out.kind = DbValue::Kind::Timestamp;
+      out.timestamp = FromTm(t, 0);
+      break;
+    }
+    default:
+      throw Error(Format("Unsupported column type %d of column \"%s\"", type,
+                         std::string(v.aliasname, v.aliasname_length)));
+  }
+  return out;
+}
+
+std::string IntegerText(const std::string& text) {
+  // Surrounding blanks are tolerated, as the conversion of the platform did.
+  size_t b = text.find_first_not_of(' ');
+  size_t e = text.find_last_not_of(' ');
+  return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+struct Query::Prepared {
+  std::string sqlText;
+  isc_stmt_handle handle = 0;
+  ParsedStatement parsed;
+  SqlDa out{1};
+  bool hasRows = false;
+  std::vector<DbColumn> columns;
+};
+
+// ---- Field ----------------------------------------------------------------
+
+std::int32_t Field::AsInteger() const {
+  if (column_.isText || (value_ && value_->kind == DbValue::Kind::Text)) {
+    std::string text = IsNull() ? std::string() : IntegerText(value_->text);
+    std::int32_t result = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (!text.empty() && *first == '+') ++first;
+    auto [ptr, ec] = std::from_chars(first, last, result);
+    if (text.empty() || ec != std::errc() || ptr != last)
+      throw Error(Format("'%s' is not a valid integer value", IsNull() ? std::string() : value_->text));
+    return result;
+  }
+  if (IsNull()) return 0;
+  switch (value_->kind) {
+    case DbValue::Kind::Integer:
+      return static_cast<std::int32_t>(value_->integer);
+    case DbValue::Kind::Float:
+      return static_cast<std::int32_t>(std::llround(value_->real));
+    default:
+      throw Error(Format("Field \"%s\" cannot be read as an integer", column_.name));
+  }
+}
+
+double Field::AsFloat() const {
+  if (IsNull()) return 0;
+  switch (value_->kind) {
+    case DbValue::Kind::Integer:
+      return static_cast<double>(value_->integer);
+    case DbValue::Kind::Float:
+      return value_->real;
+    default:
+      throw Error(Format("Field \"%s\" cannot be read as a number", column_.name));
+  }
+}
+
+std::string Field::AsString() const {
+  if (IsNull()) return {};
+  switch (value_->kind) {
+    case DbValue::Kind::Text:
+      return value_->text;
+    case DbValue::Kind::Integer:
+      return std::to_string(value_->integer);
+    case DbValue::Kind::Float: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.15g", value_->real);
+      return buf;
+    }
+    case DbValue::Kind::Timestamp: {
+      const LocalDateTime& t = value_->timestamp;
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour,
+                    t.minute, t.second);
+      return buf;
+    }
+    default:
+      return {};
+  }
+}
+
+// ---- Param ----------------------------------------------------------------
+
+void Param::SetInteger(std::int32_t v) {
+  value_ = {};
+  value_.kind = DbValue::Kind::Integer;
+  value_.integer = v;
+}
+
+void Param::SetFloat(double v) {
+  value_ = {};
+  value_.kind = DbValue::Kind::Float;
+  value_.real = v;
+}
+
+void Param::SetTimestamp(const LocalDateTime& v) {
+  value_ = {};
+  value_.kind = DbValue::Kind::Timestamp;
+  value_.timestamp = v;
+}
+
+void Param::SetNull() { value_ = {}; }
+
+// ---- Query ----------------------------------------------------------------
+
+Query::Query(Database& db, Transaction& tr) : db_(db), tr_(tr) { db_.Register(this); }
+
+Query::~Query() {
+  try {
+    ReleaseStatements();
+  } catch (...) {
+  }
+  db_.Unregister(this);
+}
+
+void Query::SetSQL(const std::string& text) {
+  Close();
+  if (text != sql_) params_.clear();
+  sql_ = text;
+}
+
+Param& Query::ParamByName(const std::string& name) {
+  const ParsedStatement parsed = ParseNamedParams(sql_);
+  for (const std::string& p : parsed.params)
+    if (Upper(p) == Upper(name)) return params_[Upper(name)];
+  throw Error(Format("Parameter \"%s\" not found", name));
+}
+
+void Query::Close() {
+  active_ = false;
+  columns_.clear();
+  rows_.clear();
+  row_ = 0;
+}
+
+void Query::Next() {
+  if (!Eof()) ++row_;
+}
+
+void Query::Last() {
+  if (!rows_.empty()) row_ = rows_.size() - 1;
+}
+
+Field Query::Fields(int index) const {
+  if (!active_) throw Error("Query is not open");
+  if (index < 0 || index >= FieldCount()) throw Error(Format("Field index %d out of range", index));
+  return Field(columns_[index], Eof() ? nullptr : &rows_[row_][index]);
+}
+
+Field Query::FieldByName(const std::string& name) const {
+  if (!active_) throw Error("Query is not open");
+  const std::string wanted = Upper(name);
+  for (int i = 0; i < FieldCount(); ++i)
+    if (Upper(columns_[i].name) == wanted) return Fields(i);
+  throw Error(Format("Field \"%s\" not found", name));
+}
+
+void Query::Open() { Run(true); }
+
+void Query::ExecSQL() { Run(false); }
+
+Query::Prepared& Query::Prepare() {
+  if (auto hit = cacheIndex_.find(sql_); hit != cacheIndex_.end()) {
+    cache_.splice(cache_.begin(), cache_, hit->second);
+    return *cache_.front();
+  }
+  const FbClient& fb = Fb();
+  auto p = std::make_unique<Prepared>();
+  p->sqlText = sql_;
+  p->parsed = ParseNamedParams(sql_);
+  ISC_STATUS_ARRAY status{};
+  fb.dsql_allocate_statement(status, db_.Handle(), &p->handle);
+  CheckStatus(status);
+  // From here the handle must be dropped if anything fails.
+  auto drop = [&] {
+    ISC_STATUS_ARRAY s{};
+    fb.dsql_free_statement(s, &p->handle, DSQL_drop);
+  };
+  try {
+    fb.dsql_prepare(status, tr_.Handle(), &p->handle, 0, p->parsed.text.c_str(), kDialect, p->out.get());
+    CheckStatus(status);
+    if (p->out.get()->sqld > p->out.get()->sqln) {
+      p->out.Resize(p->out.get()->sqld);
+      fb.dsql_describe(status, &p->handle, kDialect, p->out.get());
+      CheckStatus(status);
+    }
+    p->out.Bind();
+    XSQLDA* da = p->out.get();
+    for (short i = 0; i < da->sqld; ++i) {
+      const XSQLVAR& v = da->sqlvar[i];
+      p->columns.push_back({std::string(v.aliasname, v.aliasname_length), IsTextType(v.sqltype & ~1)});
+    }
+    char item = isc_info_sql_stmt_type;
+    char info[16] = {};
+    fb.dsql_sql_info(status, &p->handle, 1, &item, sizeof info, info);
+    CheckStatus(status);
+    int type = 0;
+    if (info[0] == isc_info_sql_stmt_type) {
+      short len = static_cast<short>(fb.vax_integer(info + 1, 2));
+      type = static_cast<int>(fb.vax_integer(info + 3, len));
+    }
+    p->hasRows = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+  } catch (...) {
+    drop();
+    throw;
+  }
+  ++prepareCount_;
+  cache_.push_front(std::move(p));
+  cacheIndex_[sql_] = cache_.begin();
+  if (cache_.size() > kCacheSize) {
+    Prepared& old = *cache_.back();
+    ISC_STATUS_ARRAY s{};
+    fb.dsql_free_statement(s, &old.handle, DSQL_drop);
+    cacheIndex_.erase(old.sqlText);
+    cache_.pop_back();
+  }
+  return *cache_.front();
+}
+
+void Query::Run(bool fetchRows) {
+  Close();
+  if (!db_.Connected()) throw Error("Database not connected");
+  if (sql_.empty()) throw Error("Empty SQL statement");
+  if (!tr_.Active()) tr_.Start();
+  Prepared& p = Prepare();
+
+  const std::vector<std::string>& names = p.parsed.params;
+  SqlDa in(static_cast<short>(names.size()));
+  in.get()->sqld = static_cast<short>(names.size());
+  std::vector<ISC_TIMESTAMP> stamps(names.size());
+  std::vector<ISC_LONG> integers(names.size(), 0);
+  std::vector<short> nulls(names.size(), 0);
+  for (size_t i = 0; i < names.size(); ++i) {
+    XSQLVAR& v = in.get()->sqlvar[i];
+    auto it = params_.find(Upper(names[i]));
+    const DbValue value = it == params_.end() ? DbValue{} : it->second.Value();
+    v.sqlind = &nulls[i];
+    v.sqlscale = 0;
+    v.sqlsubtype = 0;
+    switch (value.kind) {
+      case DbValue::Kind::Integer:
+        // Dialect 1 knows no 64-bit integers; the system's integers are 32-bit.
+        integers[i] = static_cast<ISC_LONG>(value.integer);
+        v.sqltype = SQL_LONG + 1;
+        v.sqllen = sizeof(ISC_LONG);
+        v.sqldata = reinterpret_cast<char*>(&integers[i]);
+        break;
+      case DbValue::Kind::Float:
+        v.sqltype = SQL_DOUBLE + 1;
+        v.sqllen = sizeof(double);
+        v.sqldata = const_cast<char*>(reinterpret_cast<const char*>(&it->second.Value().real));
+        break;
+      case DbValue::Kind::Timestamp: {
+        const LocalDateTime& t = value.timestamp;
+        std::tm tm{};
+        tm.tm_year = t.year - 1900;
+        tm.tm_mon = t.month - 1;
+        tm.tm_mday = t.day;
+        tm.tm_hour = t.hour;
+        tm.tm_min = t.minute;
+        tm.tm_sec = t.second;
+        Fb().encode_timestamp(&tm, &stamps[i]);
+        stamps[i].timestamp_time += static_cast<ISC_TIME>(t.millisecond) * 10;
+        v.sqltype = SQL_TIMESTAMP + 1;
+        v.sqllen = sizeof(ISC_TIMESTAMP);
+        v.sqldata = reinterpret_cast<char*>(&stamps[i]);
+        break;
+      }
+      default:
+        v.sqltype = SQL_LONG + 1;
+        v.sqllen = sizeof(ISC_LONG);
+        v.sqldata = reinterpret_cast<char*>(&integers[i]);  // unused, the value is NULL
+        nulls[i] = -1;
+        break;
+    }
+  }
+
+  ISC_STATUS_ARRAY status{};
+  Fb().dsql_execute(status, tr_.Handle(), &p.handle, kDialect, names.empty() ? nullptr : in.get());
+  CheckStatus(status);
+  if (!p.hasRows) return;
+  if (!fetchRows) {
+    Fb().dsql_free_statement(status, &p.handle, DSQL_close);
+    return;
+  }
+  columns_ = p.columns;
+  FetchAll(p);
+  active_ = true;
+  row_ = 0;
+}
+
+void Query::FetchAll(Prepared& p) {
+  const FbClient& fb = Fb();
+  ISC_STATUS_ARRAY status{};
+  XSQLDA* da = p.out.get();
+  for (;;) {
+    ISC_STATUS rc = fb.dsql_fetch(status, &p.handle, kDialect, da);
+    if (rc == 100) break;
+    if (rc != 0) {
+      std::string text = StatusText(status);
+      ISC_STATUS_ARRAY s{};
+      fb.dsql_free_statement(s, &p.handle, DSQL_close);
+      throw Error(text);
+    }
+    std::vector<DbValue> row;
+    row.reserve(da->sqld);
+    try {
+      for (short i = 0; i < da->sqld; ++i) row.push_back(ReadVar(da->sqlvar[i]));
+    } catch (...) {
+      ISC_STATUS_ARRAY s{};
+      fb.dsql_free_statement(s, &p.handle, DSQL_close);
+      throw;
+    }
+    rows_.push_back(std::move(row));
+  }
+  fb.dsql_free_statement(status, &p.handle, DSQL_close);
+  CheckStatus(status);
+}
+
+void Query::ReleaseStatements() {
+  Close();
+  if (db_.Connected()) {
+    for (auto& p : cache_) {
+      ISC_STATUS_ARRAY s{};
+      Fb().dsql_free_statement(s, &p->handle, DSQL_drop);
+    }
+  }
+  cache_.clear();
+  cacheIndex_.clear();
+}

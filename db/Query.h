@@ -1,0 +1,128 @@
+// Query: runs SQL text on a Database inside a Transaction. Open runs a
+// statement with rows, reads them all (the system's lookups return a handful
+// of rows) and stands on the first; ExecSQL runs a statement without rows.
+// Either starts the transaction when it is inactive; the transaction stays
+// active afterwards. Statements are prepared once per text and kept (a
+// bounded number of recent texts), so a text that repeats from line to line
+// is not prepared again. Named parameters (":name") are matched without
+// regard to case.
+#pragma once
+
+#include <ibase.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Clock.h"
+
+class Database;
+class Transaction;
+
+// One value of a result row or of a parameter.
+struct DbValue {
+  enum class Kind { Null, Integer, Float, Text, Timestamp };
+  Kind kind = Kind::Null;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string text;
+  LocalDateTime timestamp;
+};
+
+// The column of a result: its name and whether it holds text, which decides
+// how a NULL reads as an integer.
+struct DbColumn {
+  std::string name;
+  bool isText = false;
+};
+
+// A column of the current row. With no current row every field reads NULL.
+class Field {
+ public:
+  Field(const DbColumn& column, const DbValue* value) : column_(column), value_(value) {}
+  const std::string& Name() const { return column_.name; }
+  bool IsNull() const { return !value_ || value_->kind == DbValue::Kind::Null; }
+  // NULL reads as 0 from a numeric column; from a text column the text must
+  // be a whole number, and anything else (NULL and empty text included)
+  // throws Error.
+  std::int32_t AsInteger() const;
+  double AsFloat() const;
+  // NULL reads as an empty text.
+  std::string AsString() const;
+
+ private:
+  const DbColumn& column_;
+  const DbValue* value_;
+};
+
+class Param {
+ public:
+  void SetInteger(std::int32_t v);
+  void SetFloat(double v);
+  void SetTimestamp(const LocalDateTime& v);
+  void SetNull();
+  const DbValue& Value() const { return value_; }
+
+ private:
+  DbValue value_;
+};
+
+class Query {
+ public:
+  Query(Database& db, Transaction& tr);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  // Closes the query; a new text forgets the parameter values.
+  void SetSQL(const std::string& text);
+  const std::string& SQL() const { return sql_; }
+  Param& ParamByName(const std::string& name);
+
+  void Open();
+  void ExecSQL();
+  void Close();
+  bool Active() const { return active_; }
+
+  bool Eof() const { return row_ >= rows_.size(); }
+  void Next();
+  void Last();
+  std::size_t RecordCount() const { return rows_.size(); }
+
+  int FieldCount() const { return static_cast<int>(columns_.size()); }
+  Field Fields(int index) const;
+  Field FieldByName(const std::string& name) const;
+
+  Transaction& GetTransaction() { return tr_; }
+
+  // How many different texts were prepared so far; for tests and tuning.
+  std::size_t PrepareCount() const { return prepareCount_; }
+
+ private:
+  friend class Database;
+  struct Prepared;
+  Prepared& Prepare();
+  void Run(bool fetchRows);
+  void ReleaseStatements();
+  void FetchAll(Prepared& p);
+
+  Database& db_;
+  Transaction& tr_;
+  std::string sql_;
+  std::map<std::string, Param> params_;  // by upper-cased name
+
+  bool active_ = false;
+  std::vector<DbColumn> columns_;
+  std::vector<std::vector<DbValue>> rows_;
+  std::size_t row_ = 0;
+
+  // Prepared statements by text, most recently used first.
+  std::list<std::unique_ptr<Prepared>> cache_;
+  std::unordered_map<std::string, std::list<std::unique_ptr<Prepared>>::iterator> cacheIndex_;
+  std::size_t prepareCount_ = 0;
+};

@@ -1,0 +1,78 @@
+#include "db/Transaction.h"
+
+#include <algorithm>
+
+#include "db/Database.h"
+#include "db/FbClient.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+
+Transaction::Transaction(Database& db, std::vector<std::string> params)
+    : db_(db), params_(std::move(params)) {
+  db_.Register(this);
+}
+
+Transaction::~Transaction() {
+  RollbackQuietly();
+  db_.Unregister(this);
+}
+
+std::vector<char> Transaction::BuildTpb() const {
+  struct Known {
+    const char* name;
+    char tag;
+  };
+  static const Known kKnown[] = {
+      {"read_committed", isc_tpb_read_committed}, {"rec_version", isc_tpb_rec_version},
+      {"no_rec_version", isc_tpb_no_rec_version}, {"nowait", isc_tpb_nowait},
+      {"wait", isc_tpb_wait},                     {"read", isc_tpb_read},
+      {"write", isc_tpb_write},                   {"concurrency", isc_tpb_concurrency},
+      {"consistency", isc_tpb_consistency}};
+  std::vector<char> tpb{isc_tpb_version3};
+  for (const std::string& p : params_) {
+    auto known = std::find_if(std::begin(kKnown), std::end(kKnown),
+                              [&](const Known& k) { return UpperCase(k.name) == UpperCase(p); });
+    if (known == std::end(kKnown)) throw Error("Unknown transaction parameter \"" + p + "\"");
+    tpb.push_back(known->tag);
+  }
+  return tpb;
+}
+
+void Transaction::Start() {
+  if (Active()) throw Error("Transaction is already active");
+  if (!db_.Connected()) throw Error("Database not connected");
+  std::vector<char> tpb = BuildTpb();
+  ISC_STATUS_ARRAY status{};
+  Fb().start_transaction(status, &handle_, 1, db_.Handle(), static_cast<unsigned short>(tpb.size()),
+                         tpb.data());
+  if (status[0] == 1 && status[1]) handle_ = 0;
+  CheckStatus(status);
+}
+
+void Transaction::Commit() {
+  if (!Active()) throw Error("Transaction is not active");
+  ISC_STATUS_ARRAY status{};
+  Fb().commit_transaction(status, &handle_);
+  CheckStatus(status);
+}
+
+void Transaction::CommitRetaining() {
+  if (!Active()) throw Error("Transaction is not active");
+  ISC_STATUS_ARRAY status{};
+  Fb().commit_retaining(status, &handle_);
+  CheckStatus(status);
+}
+
+void Transaction::Rollback() {
+  if (!Active()) throw Error("Transaction is not active");
+  ISC_STATUS_ARRAY status{};
+  Fb().rollback_transaction(status, &handle_);
+  CheckStatus(status);
+}
+
+void Transaction::RollbackQuietly() {
+  if (!Active()) return;
+  ISC_STATUS_ARRAY status{};
+  Fb().rollback_transaction(status, &handle_);
+  handle_ = 0;  // the handle is useless either way once the connection goes
+}

@@ -1,0 +1,42 @@
+// Transaction: one Firebird transaction on a Database, started with its
+// parameter list ("read_committed", "rec_version", "nowait", "read", ...).
+// It ends only by an explicit Commit or Rollback; queries that run on it
+// while it is inactive start it first.
+#pragma once
+
+#include <ibase.h>
+
+#include <string>
+#include <vector>
+
+class Database;
+
+class Transaction {
+ public:
+  Transaction(Database& db, std::vector<std::string> params);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  Database& DefaultDatabase() { return db_; }
+  const std::vector<std::string>& Params() const { return params_; }
+
+  bool Active() const { return handle_ != 0; }
+  // Each throws Error with the server's text; the state is checked first,
+  // so starting an active or ending an inactive transaction is an error.
+  void Start();
+  void Commit();
+  void CommitRetaining();
+  void Rollback();
+
+  isc_tr_handle* Handle() { return &handle_; }
+
+ private:
+  friend class Database;
+  void RollbackQuietly();  // before the connection closes
+  std::vector<char> BuildTpb() const;
+
+  Database& db_;
+  std::vector<std::string> params_;
+  isc_tr_handle handle_ = 0;
+};

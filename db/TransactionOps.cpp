@@ -1,0 +1,19 @@
+#include "db/TransactionOps.h"
+
+#include "db/Transaction.h"
+
+void BeginTransaction(Transaction& tr) {
+  if (tr.Active()) {
+    tr.CommitRetaining();
+  } else {
+    tr.Start();
+  }
+}
+
+void EndTransaction(Transaction& tr) {
+  if (tr.Active()) tr.Commit();
+}
+
+void RollbackTransaction(Transaction& tr) {
+  if (tr.Active()) tr.Rollback();
+}

@@ -1,0 +1,52 @@
+// Import 4: keeps tbBadPhones in step with a list of numbers and statuses.
+// Status 1 is the only one stored: a line with status 1 makes sure its
+// number is there; any other status removes the number, unless it is stored
+// with exactly that status.
+#include "db/Query.h"
+#include "db/udm.h"
+#include "importers/Importers.h"
+#include "platform/Clock.h"
+#include "platform/Format.h"
+
+namespace {
+
+struct StoredNumber {
+  bool stored = false;
+  std::int32_t status = 0;  // NULL reads as 0
+};
+
+StoredNumber LookUp(Query& q, const std::string& number) {
+  q.SetSQL(Format("Select NumberA,Status from tbBadPhones where (NumberA='%s')", number));
+  q.Open();
+  try {
+    StoredNumber s{!q.FieldByName("NumberA").IsNull(), q.FieldByName("Status").AsInteger()};
+    q.Close();
+    return s;
+  } catch (...) {
+    q.Close();
+    throw;
+  }
+}
+
+void Insert(Query& q, const std::string& number, const std::string& status) {
+  q.SetSQL(Format("Insert into tbBadPhones(NumberA,Status,AddDate) values('%s',%s,:dt)", number, status));
+  q.ParamByName("dt").SetTimestamp(LocalNow());
+  q.ExecSQL();
+}
+
+}  // namespace
+
+void ImportBlockedNumber(RecordContext& ctx) {
+  Query& q = ctx.dm.q;
+  const std::string number = ctx.fields.GetFieldValue("NUMBERA", 0);
+  const StoredNumber stored = LookUp(q, number);
+  const std::string status = ctx.fields.GetFieldValue("STATUS", 0);
+  if (stored.stored) {
+    if (std::to_string(stored.status) == status) return;
+    q.SetSQL(Format("Delete from tbBadPhones where (NumberA='%s')", number));
+    q.ExecSQL();
+  }
+  // Only the exact text "1" is stored, and it goes into the statement as it
+  // stands: nothing else from the line reaches it unquoted.
+  if (status == "1") Insert(q, number, status);
+}

@@ -1,0 +1,16 @@
+// The record importers, one per import number. Each applies the current
+// line to the database through the main query and raises Error when the
+// line cannot be applied; the record loop owns the line's transaction.
+#pragma once
+
+#include <cstdint>
+
+#include "importers/RecordContext.h"
+
+void ImportSubscriber(RecordContext& ctx);     // 1
+void ImportOrganisation(RecordContext& ctx);   // 2
+void ImportBlockedNumber(RecordContext& ctx);  // 4
+
+// Calls the importer of the import number; a number without an importer
+// does nothing, so its lines are only counted.
+void ImportRecord(std::int32_t importNumber, RecordContext& ctx);

@@ -1,0 +1,55 @@
+// RecordContext: what the record loop hands to the importer of every line:
+// the reference values read before the first line, the run state, the data
+// module, and the line's fields by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "importers/RunState.h"
+
+class Tdm;
+
+struct ReferenceValues {
+  std::int32_t EmitterKCID = 0;
+  std::int32_t DefaultTarifPoliticID = 0;
+  std::int32_t CurrentTermID = 0;
+  std::int32_t DefaultCurrencyID = 0;
+};
+
+// The SQL fragments for the base-table fields of the definition.
+struct BaseTableLists {
+  std::string columns;      // A,B,C
+  std::string values;       // 'x', null, 'it''s'
+  std::string assignments;  // A='x',B=null,C='it''s'
+};
+
+// Answers to the repeated-record question; an answer is one code, the set
+// offered is the sum of codes.
+enum DuplicateAnswer : int {
+  kAnswerReplace = 1,
+  kAnswerReplaceAll = 2,
+  kAnswerSkip = 4,
+  kAnswerSkipAll = 8,
+  kAnswerStop = 16,
+};
+
+// The fields of the current line by name, as the import definition maps
+// them. Implemented by the record loop's field mapping.
+class LineFields {
+ public:
+  virtual ~LineFields() = default;
+  // The value in quoted form, checked against the required flag and cut to
+  // the field's length limit less reserve. Throws Error.
+  virtual std::string GetFieldValue(const std::string& name, int reserve) = 0;
+  virtual BaseTableLists BuildBaseTableLists() = 0;
+  virtual int AskDuplicateAction(const std::string& caption, const std::string& question,
+                                 int answers) = 0;
+};
+
+struct RecordContext {
+  ReferenceValues values;
+  RunState& state;
+  LineFields& fields;
+  Tdm& dm;
+};

@@ -1,0 +1,91 @@
+#include "input/FieldMapping.h"
+
+#include "db/udm.h"
+#include "input/FieldLengths.h"
+#include "input/InputMessages.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/Trim.h"
+
+namespace {
+
+struct FieldDefinition {
+  int position;  // counted from 0; negative when the field has no usable row
+  bool required;
+};
+
+FieldDefinition LookUp(Query& q1, std::int32_t importNumber, const std::string& upperName) {
+  q1.SetSQL(Format("Select FieldIndex,Required From tbExportFields where (ExportID=%d) and (FieldNameEng='%s')",
+                   importNumber, upperName));
+  q1.Open();
+  try {
+    FieldDefinition d{q1.FieldByName("FieldIndex").AsInteger() - 1, q1.FieldByName("Required").AsInteger() == 1};
+    q1.Close();
+    return d;
+  } catch (...) {
+    q1.Close();
+    throw;
+  }
+}
+
+std::string Literal(const std::string& value) { return value.empty() ? "null" : "'" + value + "'"; }
+
+}  // namespace
+
+std::string CutToLength(const std::string& value, int keep) {
+  if (keep < 0) keep = 0;
+  if (value.size() <= static_cast<size_t>(keep)) return value;
+  std::string cut = value.substr(0, keep);
+  size_t quotes = 0;
+  while (quotes < cut.size() && cut[cut.size() - 1 - quotes] == '\'') ++quotes;
+  if (quotes % 2 == 1) cut.pop_back();
+  return cut;
+}
+
+std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
+  const std::string upperName = UpperCase(name);
+  const FieldDefinition d = LookUp(dm_.q1, state_.FImportNumber, upperName);
+  const auto count = static_cast<int>(state_.FLineFields.size());
+  if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, state_.FLineNumber));
+  std::string result;
+  if (d.position < count) {
+    if (d.position < 0) throw Error(Format(kMsgListIndexOutOfBounds, d.position));
+    result = state_.FLineFields[d.position];
+  }
+  if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.FLineNumber));
+  const int limit = FieldLengthLimit(state_.FImportNumber, upperName);
+  return Trim(CutToLength(result, limit - reserve));
+}
+
+BaseTableLists FieldMapping::BuildBaseTableLists() {
+  BaseTableLists lists;
+  Query& q = dm_.q;
+  q.SetSQL(Format("Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)",
+                  state_.FImportNumber));
+  q.Open();
+  try {
+    for (; !q.Eof(); q.Next()) {
+      const std::string column = q.FieldByName("FieldNameEng").AsString();
+      const std::string literal = Literal(GetFieldValue(column, 0));
+      if (lists.columns.empty()) {
+        lists.columns = column;
+        lists.values = literal;
+        lists.assignments = column + "=" + literal;
+      } else {
+        lists.columns += "," + column;
+        lists.values += ", " + literal;
+        lists.assignments += "," + column + "=" + literal;
+      }
+    }
+  } catch (...) {
+    q.Close();
+    throw;
+  }
+  q.Close();
+  return lists;
+}
+
+int FieldMapping::AskDuplicateAction(const std::string&, const std::string&, int) {
+  return state_.FSkipAll ? kAnswerSkipAll : kAnswerReplaceAll;
+}

@@ -1,0 +1,75 @@
+#include "input/ImportDefinition.h"
+
+#include <sys/stat.h>
+
+#include "db/TransactionOps.h"
+#include "db/udm.h"
+#include "importers/RunState.h"
+#include "input/InputMessages.h"
+#include "log/uLog.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+// 188 is the comma of another code page; only the low eight bits count.
+constexpr int kForeignComma = 188;
+constexpr int kComma = 44;
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void ReadDefinitionRow(RunState& state, Query& q) {
+  const std::int32_t n = state.FImportNumber;
+  if (q.FieldByName("ExportID").IsNull()) throw Error(Format(kMsgNoDefinition, n));
+  if (q.FieldByName("ExportName").IsNull()) throw Error(Format(kMsgNoImportName, n));
+  state.FImportName = q.FieldByName("ExportName").AsString();
+  if (q.FieldByName("Divider").IsNull()) throw Error(Format(kMsgNoDivider, n));
+  int divider = q.FieldByName("Divider").AsInteger();
+  if (divider == kForeignComma) divider = kComma;
+  state.FDivider = static_cast<char>(divider & 0xFF);
+  if (q.FieldByName("SleepPause").IsNull()) throw Error(Format(kMsgNoPause, n));
+  state.FSleepPause = q.FieldByName("SleepPause").AsInteger();
+  if (q.FieldByName("FileName").IsNull()) throw Error(Format(kMsgNoFile, n));
+  state.FFileName = q.FieldByName("FileName").AsString();
+  if (!FileExists(state.FFileName)) throw Error(Format(kMsgFileMissing, state.FFileName));
+}
+
+}  // namespace
+
+bool LoadImportDefinition(RunState& state, Tdm& dm, const std::vector<std::string>& args) {
+  if (args.empty() || args[0].empty()) {
+    WriteLog(kMsgNoImportNumber);
+    return false;
+  }
+  state.FImportNumber = ParseProfileInteger(args[0]).value_or(0);
+  if (state.FImportNumber == 0) {
+    WriteLog(kMsgBadImportNumber);
+    return false;
+  }
+  try {
+    BeginTransaction(dm.tr);
+    dm.q.SetSQL(Format("Select * From tbExport where (ExportID=%d)", state.FImportNumber));
+    dm.q.Open();
+    try {
+      ReadDefinitionRow(state, dm.q);
+    } catch (...) {
+      dm.q.Close();
+      throw;
+    }
+    dm.q.Close();
+    EndTransaction(dm.tr);
+    return true;
+  } catch (const std::exception& e) {
+    try {
+      RollbackTransaction(dm.tr);
+    } catch (...) {
+      // The preparation failed already; the rollback's own failure adds nothing.
+    }
+    WriteLog(Format(kMsgPrepareFailed, std::string(e.what())));
+    return false;
+  }
+}

@@ -1,0 +1,14 @@
+// Loading the import definition: the import number from the command line
+// and its row of tbExport, checked and copied into the run state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunState;
+class Tdm;
+
+// True when the definition was read in full and its input file exists.
+// Never raises: every failure is logged as an "ERROR:" entry. args are the
+// command-line arguments after the program name.
+bool LoadImportDefinition(RunState& state, Tdm& dm, const std::vector<std::string>& args);

@@ -1,0 +1,27 @@
+// Messages of the import definition, the record loop and the field
+// mapping, in Windows-1251.
+#pragma once
+
+#include <string>
+
+#include "platform/Cp1251.h"
+
+inline const std::string kMsgNoImportNumber =
+    Win1251("ERROR:Импорт не определен. Номер импорта задается параметром в командной строке");
+inline const std::string kMsgBadImportNumber = Win1251("ERROR:Номер импорта задан не верно");
+inline const std::string kMsgPrepareFailed = Win1251("ERROR:Ошибка подготовки импорта \"%s\"");
+inline const std::string kMsgNoDefinition = Win1251("Не определен импорт \"%d\"");
+inline const std::string kMsgNoImportName = Win1251("Не определено название импорта \"%d\"");
+inline const std::string kMsgNoDivider = Win1251("Не определен разделитель для импорта \"%d\"");
+inline const std::string kMsgNoPause = Win1251("Не определена пауза для импорта \"%d\"");
+inline const std::string kMsgNoFile = Win1251("Не определен файл для импорта \"%d\"");
+inline const std::string kMsgFileMissing = Win1251("Файл \"%s\" не существует");
+
+inline const std::string kMsgProgress = Win1251("Обработано: %d");
+inline const std::string kMsgLineFailed = Win1251("Ошибка при импорте строки № %d  ");
+inline const std::string kMsgLineTooLong =
+    Win1251("Строка длиннее %d символов: строка не импортирована и сохранена целиком в import.log");
+
+inline const std::string kMsgRequiredFieldMissing = Win1251("Нет требуемого поля в строке %d");
+inline const std::string kMsgRequiredFieldEmpty = Win1251("Требуемое поле пустое в строке %d");
+inline const std::string kMsgListIndexOutOfBounds = "List index out of bounds (%d)";

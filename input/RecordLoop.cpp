@@ -1,0 +1,154 @@
+#include "input/RecordLoop.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "db/References.h"
+#include "db/TransactionOps.h"
+#include "db/udm.h"
+#include "importers/Importers.h"
+#include "input/FieldMapping.h"
+#include "input/InputMessages.h"
+#include "input/LineReader.h"
+#include "input/LineSplitter.h"
+#include "log/uLog.h"
+#include "platform/Error.h"
+#include "platform/ExePath.h"
+#include "platform/Format.h"
+#include "platform/SqlText.h"
+#include "platform/Trim.h"
+
+namespace {
+
+constexpr std::int32_t kProgressEvery = 1000;
+constexpr int kImportTariff = 5;
+constexpr int kImportActivation = 6;
+// Characters a terminated line may carry: the buffer less terminator and NUL.
+constexpr int kMaxLineLength = static_cast<int>(LineReader::kLineBufferSize) - 2;
+const char* const kRejectedLinesFile = "import.log";
+
+// Reads inside the read-only bracket of trR. A failure is swallowed: the
+// loop starts all the same, with what was read so far.
+template <typename Reads>
+void ReadInBracket(Tdm& dm, Reads reads) {
+  try {
+    BeginTransaction(dm.trR);
+    reads();
+    EndTransaction(dm.trR);
+  } catch (...) {
+    try {
+      RollbackTransaction(dm.trR);
+    } catch (...) {
+    }
+  }
+}
+
+ReferenceValues ReadReferenceValues(Tdm& dm) {
+  ReferenceValues values;
+  values.EmitterKCID = GetEmitterKCID(dm.q);
+  values.DefaultTarifPoliticID = GetDefaultTarifPoliticID(dm.q);
+  return values;
+}
+
+void ReadBracketedValues(const RunState& state, Tdm& dm, ReferenceValues& values) {
+  if (state.FImportNumber == kImportTariff) {
+    ReadInBracket(dm, [&] {
+      values.CurrentTermID = GetCurrentTermID(dm.q);
+      values.DefaultCurrencyID = GetDefaultCurrencyID(dm.q);
+    });
+  }
+  if (state.FImportNumber == kImportActivation) {
+    ReadInBracket(dm, [&] { values.EmitterKCID = GetEmitterKCID(dm.q); });
+  }
+}
+
+// Handles the failure of one line; raises when import.log cannot be written,
+// after the line's rollback all the same.
+void RejectLine(RunState& state, Tdm& dm, const std::string& taken, const std::string& error) {
+  ++state.FErrorCount;
+  WriteLog(LineFailureEntry(state.FLineNumber, error, dm.q.SQL()));
+  try {
+    AppendLineToFile(taken, kRejectedLinesFile);
+  } catch (...) {
+    RollbackTransaction(dm.tr);
+    throw;
+  }
+  RollbackTransaction(dm.tr);
+}
+
+}  // namespace
+
+std::string LineFailureEntry(std::int32_t lineNumber, const std::string& error, const std::string& sql) {
+  std::string entry = Format(kMsgLineFailed, lineNumber) + error + "\r\n";
+  // The statement as its lines, each followed by CR LF; a password written
+  // as a base-table field never reaches the log.
+  const std::string text = MaskColumnValue(sql, "PWD");
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    entry += text.substr(start, end - start) + "\r\n";
+    start = end;
+    if (start < text.size() && text[start] == '\r') ++start;
+    if (start < text.size() && text[start] == '\n') ++start;
+  }
+  return entry;
+}
+
+void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& processMessages) {
+  ++counter;
+  if (counter % kProgressEvery == 0) WriteLog(Format(kMsgProgress, counter));
+  if (processMessages) processMessages();
+}
+
+void AppendLineToFile(const std::string& line, const std::string& fileName) {
+  const std::string path = ExecutableDir() + fileName;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) throw Error(Format("Cannot open \"%s\": %s", path, std::string(std::strerror(errno))));
+  const std::string record = line + "\r\n";
+  ssize_t written = write(fd, record.data(), record.size());
+  int writeErrno = errno;
+  bool closed = close(fd) == 0;
+  if (written != static_cast<ssize_t>(record.size()) || !closed)
+    throw Error(Format("Cannot write \"%s\": %s", path,
+                       std::string(std::strerror(written < 0 ? writeErrno : EIO))));
+}
+
+void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages) {
+  state.FLineNumber = 0;
+  state.FErrorCount = 0;
+  state.FReplaceAll = false;
+  state.FSkipAll = false;
+  ReferenceValues values = ReadReferenceValues(dm);
+  state.FLineFields.clear();
+  LineReader reader(state.FFileName);
+  ReadBracketedValues(state, dm, values);
+
+  FieldMapping fields(state, dm);
+  RecordContext ctx{values, state, fields, dm};
+  while (!reader.AtEnd()) {
+    std::string taken;
+    try {
+      state.FLineFields.clear();
+      const LineReader::Line line = reader.ReadLine();
+      taken = Trim(line.text);
+      if (state.FStopped) break;
+      if (taken.empty()) continue;
+      ShowProgress(state.FLineNumber, processMessages);
+      if (line.tooLong) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
+      SplitLine(taken, state.FDivider, state.FLineFields);
+      BeginTransaction(dm.tr);
+      ImportRecord(state.FImportNumber, ctx);
+      EndTransaction(dm.tr);
+      if (state.FSleepPause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(state.FSleepPause));
+    } catch (const std::exception& e) {
+      RejectLine(state, dm, taken, e.what());
+    }
+  }
+  state.FLineFields.clear();
+}

@@ -1,0 +1,33 @@
+// The record loop: reads the reference values, then the input file line by
+// line; every non-empty line is counted, split, and applied by the importer
+// of the import number in a transaction of its own. A failed line is
+// counted, logged with the last statement, copied to import.log beside the
+// executable and rolled back, and the loop goes on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct RunState;
+class Tdm;
+
+// Serves pending operator commands; called once per counted line.
+using ProcessMessagesFn = std::function<void()>;
+
+// Raises Error when the run cannot go on: the default tariff policy cannot
+// be read, the input file cannot be opened or read, or import.log cannot be
+// written (after the failed line's rollback).
+void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages);
+
+// Adds one to counter, writes a progress entry every 1,000, and serves
+// pending commands.
+void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& processMessages);
+
+// Appends line and CR LF to the named file beside the executable, creating
+// it when missing. Raises Error when the file cannot be opened or written.
+void AppendLineToFile(const std::string& line, const std::string& fileName);
+
+// The event-log entry of a failed line: the line number, the error, and the
+// statement text as its lines, with the value of the PWD column masked.
+std::string LineFailureEntry(std::int32_t lineNumber, const std::string& error, const std::string& sql);

@@ -1,0 +1,34 @@
+#include "platform/Application.h"
+
+#include "platform/Commands.h"
+
+void Application::SetTimer(int intervalMs, std::function<void()> onTimer) {
+  intervalMs_ = intervalMs;
+  onTimer_ = std::move(onTimer);
+}
+
+void Application::Dispatch(bool stop, bool unload) {
+  if (stop && onStop_) onStop_();
+  if (unload && onUnload_) onUnload_();
+}
+
+void Application::ProcessMessages() {
+  PendingCommands c = TakeCommands(0);
+  Dispatch(c.stop, c.unload);
+}
+
+void Application::Run() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point due = Clock::now() + std::chrono::milliseconds(intervalMs_);
+  while (!terminated_) {
+    int waitMs = 1000;
+    if (timerEnabled_) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+      waitMs = left > 0 ? static_cast<int>(left) : 0;
+    }
+    PendingCommands c = TakeCommands(waitMs);
+    Dispatch(c.stop, c.unload);
+    if (terminated_) break;
+    if (timerEnabled_ && Clock::now() >= due && onTimer_) onTimer_();
+  }
+}

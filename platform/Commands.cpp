@@ -1,0 +1,41 @@
+#include "platform/Commands.h"
+
+#include <signal.h>
+#include <time.h>
+
+namespace {
+
+sigset_t CommandSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGUSR1);
+  sigaddset(&set, SIGUSR2);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+void Note(int sig, PendingCommands& out) {
+  if (sig == SIGUSR1 || sig == SIGINT || sig == SIGTERM) out.stop = true;
+  if (sig == SIGUSR2 || sig == SIGINT || sig == SIGTERM) out.unload = true;
+}
+
+}  // namespace
+
+void BlockCommandSignals() {
+  sigset_t set = CommandSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+PendingCommands TakeCommands(int timeoutMs) {
+  PendingCommands out;
+  const sigset_t set = CommandSet();
+  timespec wait{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
+  for (;;) {
+    int sig = sigtimedwait(&set, nullptr, &wait);
+    if (sig < 0) break;  // timeout, or interrupted: nothing more now
+    Note(sig, out);
+    wait = {0, 0};  // take whatever else is pending without waiting
+  }
+  return out;
+}
