@@ -16,7 +16,11 @@ int main(int argc, char** argv) {
   // Before anything else, and before any thread exists: the command signals
   // are collected by the loop, never delivered asynchronously.
   BlockCommandSignals();
-  std::setlocale(LC_ALL, "");
+  // Regional settings (decimal separator, date order, separators) come from
+  // the user's locale; everything else stays "C", so that system texts in
+  // messages stay plain ASCII in the Windows-1251 log.
+  std::setlocale(LC_NUMERIC, "");
+  std::setlocale(LC_TIME, "");
 
   Application app;
   app.ShowMainForm = false;

@@ -1,0 +1,74 @@
+#include "input/FieldLengths.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "platform/Cp1251.h"
+#include "platform/Format.h"
+
+namespace {
+
+const char* const kKeyTemplate = "%d_%s";
+
+// Decimal with an optional sign, nothing else around it.
+std::optional<int> ParseLimit(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+FieldLengthTable::FieldLengthTable(std::vector<std::string> rows) : rows_(std::move(rows)) {}
+
+int FieldLengthTable::Limit(const std::string& key) const {
+  const std::string wanted = UpperCase(key);
+  for (const std::string& row : rows_) {
+    std::size_t eq = row.find('=');
+    if (eq == std::string::npos || UpperCase(std::string_view(row).substr(0, eq)) != wanted) {
+      continue;
+    }
+    return ParseLimit(std::string_view(row).substr(eq + 1)).value_or(kDefaultLimit);
+  }
+  return kDefaultLimit;
+}
+
+const FieldLengthTable& FieldLengths() {
+  // In the system's order: a lookup takes the first matching row.
+  static const FieldLengthTable table({
+      "1_ACCOUNTGROUPNAME=50",
+      "1_FIO=100",
+      "1_ADDRESS=100",
+      "1_NUMBERA=32",
+      "1_GNAME=100",
+      "1_STREET=100",
+      "1_HOUSE=10",
+      "1_APPARTMENT=10",
+      "1_ADDITIONALINFO=100",
+      "2_ACCOUNTGROUPNAME=50",
+      "2_PERSONALACCOUNT=32",
+      "2_ORGFIO=100",
+      "2_ORGADDRESS=100",
+      "2_PWD=100",
+      "2_ADDITIONALINFO=100",
+      "3_GEOGRAPHYNAME=100",
+      "3_INFSERVICE=72",
+      "3_VRM=72",
+      "3_TECHSERVICE=72",
+      "3_CHIEFSERVICE=72",
+      "4_NUMBERA=32",
+      "5_GEOGRAPHYNAME=100",
+      "5_FULLCODE=32",
+  });
+  return table;
+}
+
+int FieldLengthLimit(std::int32_t importNumber, const std::string& upperName) {
+  return FieldLengths().Limit(Format(kKeyTemplate, importNumber, upperName));
+}

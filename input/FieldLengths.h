@@ -1,0 +1,33 @@
+// FieldLengths: the maximum number of characters per import number and field
+// name, applied by GetFieldValue to the quoted form of a value. A list of
+// "key=value" rows; the key is the import number, "_" and the upper-case field
+// name. Built once for the process and never changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class FieldLengthTable {
+ public:
+  // The limit of a field that no row names, or whose row holds no integer.
+  static constexpr int kDefaultLimit = 90;
+
+  explicit FieldLengthTable(std::vector<std::string> rows);
+
+  const std::vector<std::string>& Rows() const { return rows_; }
+
+  // The first row whose key equals `key` without regard to letter case, its
+  // text after the first "=" read as an integer; kDefaultLimit otherwise.
+  int Limit(const std::string& key) const;
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+// The process-wide table with the system's rows, built at first use.
+const FieldLengthTable& FieldLengths();
+
+// FieldLengths().Limit() under the key "%d_%s" of the import number and the
+// upper-cased field name.
+int FieldLengthLimit(std::int32_t importNumber, const std::string& upperName);

@@ -1,0 +1,70 @@
+#include "input/LineReader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+
+namespace {
+
+const std::string kMsgCannotOpen = Win1251("Не удалось открыть файл \"%s\": %s");
+const std::string kMsgCannotRead = Win1251("Ошибка чтения файла \"%s\": %s");
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr char kEndOfFileMark = 26;  // Ctrl-Z
+
+bool IsTerminator(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+LineReader::LineReader(const std::string& path) : path_(path), buffer_(kReadChunk) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw Error(Format(kMsgCannotOpen, path, std::strerror(errno)));
+}
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// Refills an exhausted buffer; false at the physical end of the file.
+bool LineReader::Fill() {
+  if (next_ < filled_) return true;
+  if (eof_) return false;
+  ssize_t got;
+  do {
+    got = ::read(fd_, buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);  // the stop signals must not fail a read
+  if (got < 0) throw Error(Format(kMsgCannotRead, path_, std::strerror(errno)));
+  next_ = 0;
+  filled_ = static_cast<std::size_t>(got);
+  eof_ = got == 0;
+  return !eof_;
+}
+
+bool LineReader::AtEnd() { return !Fill() || buffer_[next_] == kEndOfFileMark; }
+
+LineReader::Line LineReader::ReadLine() {
+  Line line{{}, false};
+  std::size_t characters = 0;  // before the terminator, NULs included
+  bool terminated = false;
+  bool cutAtNul = false;
+  while (!AtEnd()) {
+    char c = buffer_[next_++];
+    if (IsTerminator(c)) {
+      terminated = true;
+      break;
+    }
+    ++characters;
+    cutAtNul = cutAtNul || c == '\0';
+    if (!cutAtNul) line.text += c;
+  }
+  // Room is needed for the characters, the terminator (when there is one)
+  // and the closing NUL.
+  line.tooLong = characters + (terminated ? 1 : 0) + 1 > kLineBufferSize;
+  return line;
+}

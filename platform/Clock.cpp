@@ -1,0 +1,70 @@
+#include "platform/Clock.h"
+
+#include <ctime>
+#include <string_view>
+
+namespace {
+
+// Appends value with at least `width` digits, padded with leading zeros.
+void AppendPadded(std::string& out, int value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) out.append(width - digits.size(), '0');
+  out += digits;
+}
+
+struct Field {
+  std::string_view token;
+  int LocalDateTime::*value;
+  size_t width;
+};
+
+// YYYY comes before anything that could match a prefix of it; the two-letter
+// tokens do not overlap, so their order does not matter.
+constexpr Field kFields[] = {
+    {"YYYY", &LocalDateTime::year, 4},  {"MM", &LocalDateTime::month, 2},
+    {"DD", &LocalDateTime::day, 2},     {"HH", &LocalDateTime::hour, 2},
+    {"NN", &LocalDateTime::minute, 2},  {"SS", &LocalDateTime::second, 2},
+};
+
+// The field whose token starts at pattern[pos], or nullptr.
+const Field* FieldAt(std::string_view pattern, size_t pos) {
+  for (const Field& f : kFields) {
+    if (pattern.substr(pos, f.token.size()) == f.token) return &f;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+LocalDateTime LocalNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour,        local.tm_min,     local.tm_sec,
+                       static_cast<int>(now.tv_nsec / 1000000)};
+}
+
+std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
+                           char timeSeparator) {
+  std::string out;
+  out.reserve(pattern.size() + 8);
+  size_t i = 0;
+  while (i < pattern.size()) {
+    char c = pattern[i];
+    if (c == '"') {
+      size_t close = pattern.find('"', i + 1);
+      if (close == std::string::npos) close = pattern.size();
+      out.append(pattern, i + 1, close - i - 1);
+      i = close + 1;
+    } else if (const Field* f = FieldAt(pattern, i)) {
+      AppendPadded(out, t.*(f->value), f->width);
+      i += f->token.size();
+    } else {
+      out += (c == ':') ? timeSeparator : c;
+      ++i;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Starts or stops a Firebird server on 127.0.0.1:3050 for the tests:
+#   scripts/firebird_server.sh start|stop|status
+#
+# The server package's own service does not start on our build machines, so
+# the Debian SuperServer binary is started here, as the firebird user. It
+# reads a private copy of Debian's configuration (FIREBIRD points at it) that
+# binds it to the loopback address only; /etc/firebird stays untouched, so
+# embedded use keeps Debian's defaults. Log in as SYSDBA with the password
+# from /etc/firebird/3.0/SYSDBA.password. A database that the server opens
+# must be readable and writable by the firebird user.
+set -euo pipefail
+
+readonly SERVER=/usr/sbin/firebird
+readonly HOST=127.0.0.1
+readonly PORT=3050
+readonly STATE_DIR="${UTIMPORT_FIREBIRD_STATE:-/tmp/utimport-firebird}"
+readonly ROOT_DIR="$STATE_DIR/root"
+readonly PID_FILE="$STATE_DIR/firebird.pid"
+readonly OUT_FILE="$STATE_DIR/firebird.out"
+
+log() { echo "firebird_server: $*"; }
+
+port_answers() {
+  (exec 3<>"/dev/tcp/$HOST/$PORT") 2>/dev/null
+}
+
+# A process that has ended but is not reaped yet (state Z) counts as gone.
+alive() {
+  [[ -d "/proc/$1" ]] && [[ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]]
+}
+
+# The pid of our server when it is alive, else nothing. A stale pid file whose
+# number now belongs to another program does not count.
+running_pid() {
+  [[ -r "$PID_FILE" ]] || return 0
+  local pid
+  pid="$(cat "$PID_FILE")"
+  [[ "$pid" =~ ^[0-9]+$ ]] || return 0
+  alive "$pid" || return 0
+  [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == "$SERVER" ]] || return 0
+  echo "$pid"
+}
+
+# Debian keeps the engine's files (plugins, messages, charsets) in one
+# directory whose name depends on the architecture.
+firebird_home() {
+  local dir
+  for dir in /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0; do
+    if [[ -e "$dir/firebird.msg" ]]; then
+      echo "$dir"
+      return
+    fi
+  done
+  log "Firebird 3.0 is not installed (run scripts/install_firebird.sh)" >&2
+  exit 1
+}
+
+# A root directory like Debian's, links but for firebird.conf and intl. The
+# server ignores RemoteBindAddress when the port comes from its command line,
+# so the port is set here as well. The server still writes its own log to
+# /var/log/firebird/firebird3.0.log.
+prepare_root() {
+  local home entry
+  home="$(firebird_home)"
+  rm -rf "$ROOT_DIR"
+  mkdir -p "$ROOT_DIR"
+  for entry in "$home"/*; do
+    case "$(basename "$entry")" in
+      firebird.conf | intl) continue ;;
+    esac
+    ln -s "$(readlink -f "$entry")" "$ROOT_DIR/$(basename "$entry")"
+  done
+  # The engine loads the charset module from $(root)/intl and refuses it when
+  # that path is a link, after which WIN1251 counts as "not installed"; so
+  # the module is a real file here.
+  mkdir -p "$ROOT_DIR/intl"
+  cp "$home/intl/libfbintl.so" "$ROOT_DIR/intl/"
+  cp "$home/intl/fbintl.conf" "$ROOT_DIR/intl/"
+  {
+    grep -v -i -E '^[[:space:]]*(RemoteBindAddress|RemoteServicePort)[[:space:]]*=' \
+      "$home/firebird.conf" || true
+    echo "RemoteBindAddress = $HOST"
+    echo "RemoteServicePort = $PORT"
+  } > "$ROOT_DIR/firebird.conf"
+  chmod 755 "$STATE_DIR" "$ROOT_DIR" "$ROOT_DIR/intl"
+  chmod 644 "$ROOT_DIR/firebird.conf" "$ROOT_DIR/intl/"*
+}
+
+launch() {
+  local -a as_firebird=()
+  if [[ "$(id -u)" == 0 ]]; then
+    as_firebird=(setpriv --reuid=firebird --regid=firebird --init-groups)
+  fi
+  # Output goes to a file: a server holding the caller's stdout open would
+  # keep a pipe reader (CI, ctest) waiting until the server ends.
+  (
+    cd /
+    FIREBIRD="$ROOT_DIR" exec "${as_firebird[@]}" "$SERVER" </dev/null >>"$OUT_FILE" 2>&1
+  ) &
+  echo $! > "$PID_FILE"
+}
+
+# Until the exec chain (subshell, setpriv) reaches the server binary, the pid
+# runs another program, so only its being alive is tested here.
+wait_until_listening() {
+  local pid="$1" i
+  for i in $(seq 1 150); do
+    if port_answers; then
+      return 0
+    fi
+    if ! alive "$pid"; then
+      log "the server ended at start-up; its output:" >&2
+      cat "$OUT_FILE" >&2 || true
+      rm -f "$PID_FILE"
+      return 1
+    fi
+    sleep 0.2
+  done
+  log "the server (pid $pid) does not answer on $HOST:$PORT" >&2
+  return 1
+}
+
+start() {
+  local pid
+  pid="$(running_pid)"
+  if [[ -n "$pid" ]]; then
+    log "already running (pid $pid)"
+    wait_until_listening "$pid"
+    return
+  fi
+  if port_answers; then
+    log "$HOST:$PORT is already served by another process; using it"
+    return 0
+  fi
+  [[ -x "$SERVER" ]] || { log "$SERVER is missing (run scripts/install_firebird.sh)" >&2; exit 1; }
+  mkdir -p "$STATE_DIR"
+  prepare_root
+  : > "$OUT_FILE"
+  launch
+  pid="$(cat "$PID_FILE")"
+  wait_until_listening "$pid"
+  log "started (pid $pid) on $HOST:$PORT"
+}
+
+stop() {
+  local pid i
+  pid="$(running_pid)"
+  if [[ -z "$pid" ]]; then
+    rm -f "$PID_FILE"
+    log "not running"
+    return 0
+  fi
+  kill -TERM "$pid" 2>/dev/null || true
+  for i in $(seq 1 75); do
+    [[ -z "$(running_pid)" ]] && break
+    sleep 0.2
+  done
+  if [[ -n "$(running_pid)" ]]; then
+    log "pid $pid ignored SIGTERM; killing it"
+    kill -KILL "$pid" 2>/dev/null || true
+    for i in $(seq 1 25); do
+      alive "$pid" || break
+      sleep 0.2
+    done
+  fi
+  rm -f "$PID_FILE"
+  log "stopped (pid $pid)"
+}
+
+status() {
+  local pid
+  pid="$(running_pid)"
+  if [[ -n "$pid" ]]; then
+    log "running (pid $pid)"
+  else
+    log "not running"
+    return 3
+  fi
+}
+
+case "${1:-}" in
+  start) start ;;
+  stop) stop ;;
+  status) status ;;
+  *) echo "usage: $0 start|stop|status" >&2; exit 64 ;;
+esac

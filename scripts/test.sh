@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the Firebird server on loopback for
+# the tests that go through it, and runs every test. Exits with CTest's code;
+# the output ends with CTest's summary.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/install_firebird.sh
+cmake -S . -B build
+cmake --build build -j2
+
+# Quiet, so that nothing follows CTest's summary.
+trap 'bash scripts/firebird_server.sh stop >/dev/null 2>&1 || true' EXIT
+bash scripts/firebird_server.sh start
+
+status=0
+ctest --test-dir build --output-on-failure || status=$?
+exit "$status"

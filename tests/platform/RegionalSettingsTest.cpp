@@ -1,0 +1,68 @@
+#include "platform/RegionalSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct LocaleCase {
+  const char* name;
+  const char* radix;
+  const char* dateFormat;
+  const char* timeFormat;
+  char decimalSeparator;
+  char dateSeparator;
+  char timeSeparator;
+  const char* dateOrder;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+const LocaleCase kLocaleCases[] = {
+    {"CLocale", ".", "%m/%d/%y", "%H:%M:%S", '.', '/', ':', "MDY"},
+    {"Russian", ",", "%d.%m.%Y", "%T", ',', '.', ':', "DMY"},
+    {"IsoDateDottedTime", ".", "%Y-%m-%d", "%H.%M.%S", '.', '-', '.', "YMD"},
+    {"CompositeD", ".", "%D", "%R", '.', '/', ':', "MDY"},
+    {"CompositeF", ",", "%F", "%r", ',', '-', ':', "YMD"},
+    {"FlagsWidthsModifiers", ",", "%-d.%_2m.%EY", "%OH:%0M", ',', '.', ':', "DMY"},
+    {"DayWithoutPaddingAndMonthName", ".", "%e %b %Y", "%k:%M", '.', ' ', ':', "DMY"},
+    // Multi-byte separators (UTF-8 here) cannot be held in one char.
+    {"MultiByteSeparators", "\xd9\xab", "%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d",
+     "%H\xe6\x99\x82%M", '.', '/', ':', "YMD"},
+    {"LetterSeparatorIgnored", ".", "%dx%mx%Y", "%Hh%M", '.', '/', ':', "DMY"},
+    {"IncompleteDateKeepsDefaultOrder", ".", "%d.%m", "%H:%M", '.', '.', ':', "MDY"},
+    {"Empty", "", "", "", '.', '/', ':', "MDY"},
+    {"PercentLiteralIsASeparator", ".", "%d%%%m%%%Y", "%H%%%M", '.', '%', '%', "DMY"},
+};
+
+class FromLocaleStringsTest : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(FromLocaleStringsTest, ReadsSeparatorsAndOrder) {
+  const LocaleCase& c = GetParam();
+  RegionalSettings s = RegionalSettings::FromLocaleStrings(c.radix, c.dateFormat, c.timeFormat);
+  EXPECT_EQ(s.decimalSeparator, c.decimalSeparator);
+  EXPECT_EQ(s.dateSeparator, c.dateSeparator);
+  EXPECT_EQ(s.timeSeparator, c.timeSeparator);
+  EXPECT_EQ(s.dateOrder, c.dateOrder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleStringsTest, ::testing::ValuesIn(kLocaleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegionalSettingsTest, ProcessLocaleCIsReadAsTheCLocale) {
+  std::string saved = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  RegionalSettings s = RegionalSettings::FromProcessLocale();
+  std::setlocale(LC_ALL, saved.c_str());
+
+  EXPECT_EQ(s.decimalSeparator, '.');
+  EXPECT_EQ(s.dateSeparator, '/');
+  EXPECT_EQ(s.timeSeparator, ':');
+  EXPECT_EQ(s.dateOrder, "MDY");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "tests/support/LineHarness.h"
+
+#include "db/References.h"
+#include "db/TransactionOps.h"
+#include "importers/Importers.h"
+#include "input/LineSplitter.h"
+#include "platform/Cp1251.h"
+#include "platform/Format.h"
+
+LineHarness::LineHarness(std::int32_t importNumber, char divider) {
+  dm.db.DatabaseName = db_.path();
+  dm.db.SetParam("user_name", "SYSDBA");
+  dm.db.Open();
+  checkTr_ = std::make_unique<Transaction>(dm.db, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
+  checkQ_ = std::make_unique<Query>(dm.db, *checkTr_);
+  state.FImportNumber = importNumber;
+  state.FDivider = divider;
+}
+
+LineHarness::~LineHarness() {
+  checkQ_.reset();
+  checkTr_.reset();
+  dm.db.Close();
+}
+
+void LineHarness::Sql(const std::string& utf8Statement) {
+  checkQ_->SetSQL(Win1251(utf8Statement));
+  checkQ_->ExecSQL();
+  checkTr_->Commit();
+}
+
+void LineHarness::DefineField(const std::string& name, int index, bool required, bool baseTable) {
+  Sql(Format("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) values(%d,'%s',%d,%d,%d)",
+             state.FImportNumber, name, index, required ? 1 : 0, baseTable ? 1 : 0));
+}
+
+void LineHarness::SetOption(const std::string& name, const std::string& value) {
+  Sql(Format("delete from DBOptions where OptionName='%s'", name));
+  Sql(Format("insert into DBOptions(OptionName,DefaultValue) values('%s','%s')", name, value));
+}
+
+void LineHarness::ReadReferences() {
+  values.EmitterKCID = GetEmitterKCID(dm.q);
+  values.DefaultTarifPoliticID = GetDefaultTarifPoliticID(dm.q);
+  EndTransaction(dm.tr);
+}
+
+void LineHarness::Apply(const std::string& utf8Line) {
+  ++state.FLineNumber;
+  SplitLine(Win1251(utf8Line), state.FDivider, state.FLineFields);
+  RecordContext ctx{values, state, *lineFields, dm};
+  BeginTransaction(dm.tr);
+  try {
+    ImportRecord(state.FImportNumber, ctx);
+    EndTransaction(dm.tr);
+  } catch (...) {
+    RollbackTransaction(dm.tr);
+    throw;
+  }
+}
+
+namespace {
+
+template <typename Read>
+auto ReadFirst(Query& q, Transaction& tr, const std::string& utf8Query, Read read) {
+  q.SetSQL(Win1251(utf8Query));
+  q.Open();
+  auto value = read(q);
+  q.Close();
+  tr.Commit();
+  return value;
+}
+
+}  // namespace
+
+std::int32_t LineHarness::Int(const std::string& utf8Query) {
+  return ReadFirst(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger(); });
+}
+
+std::string LineHarness::Text(const std::string& utf8Query) {
+  return ReadFirst(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return Utf8(q.Fields(0).AsString()); });
+}
+
+bool LineHarness::Exists(const std::string& utf8Query) {
+  return ReadFirst(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return !q.Eof(); });
+}
+
+std::int32_t LineHarness::Count(const std::string& utf8Query) {
+  return ReadFirst(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return static_cast<std::int32_t>(q.RecordCount()); });
+}
+
+std::vector<std::string> LineHarness::Texts(const std::string& utf8Query) {
+  return ReadFirst(*checkQ_, *checkTr_, utf8Query, [](Query& q) {
+    std::vector<std::string> texts;
+    for (; !q.Eof(); q.Next()) texts.push_back(Utf8(q.Fields(0).AsString()));
+    return texts;
+  });
+}

@@ -1,0 +1,62 @@
+// LineHarness: a fresh test database with a connected data module, the run
+// state of an import and its field mapping, for applying single lines the
+// way the record loop does (split, own transaction, importer, commit; a
+// failure is rolled back and rethrown). Setup and checks run through a
+// separate transaction of the same connection, because an embedded database
+// admits one process at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/udm.h"
+#include "importers/RecordContext.h"
+#include "input/FieldMapping.h"
+#include "tests/support/TestDatabase.h"
+
+class LineHarness {
+ public:
+  // divider: the field separator of the lines given to Apply.
+  explicit LineHarness(std::int32_t importNumber, char divider = ';');
+  ~LineHarness();
+
+  // Runs statements (UTF-8, ';'-separated is NOT supported: one statement
+  // per call) and commits them.
+  void Sql(const std::string& utf8Statement);
+  // Adds a tbExportFields row for this import.
+  void DefineField(const std::string& name, int index, bool required = false, bool baseTable = false);
+  // Sets a DBOptions row.
+  void SetOption(const std::string& name, const std::string& value);
+  // Reads the reference values as the record loop does before its first line.
+  void ReadReferences();
+
+  // Applies one line (UTF-8) in its own transaction. Throws what the
+  // importer throws, after the rollback.
+  void Apply(const std::string& utf8Line);
+
+  // First column of the first row: as integer (NULL/no row: 0), as UTF-8
+  // text (NULL/no row: empty), whether a row exists, and a row count.
+  std::int32_t Int(const std::string& utf8Query);
+  std::string Text(const std::string& utf8Query);
+  bool Exists(const std::string& utf8Query);
+  std::int32_t Count(const std::string& utf8Query);
+  // First column of every row, as UTF-8 text (NULL: empty), in row order.
+  std::vector<std::string> Texts(const std::string& utf8Query);
+
+  TestDatabase& Db() { return db_; }
+  Tdm dm;
+  RunState state;
+  ReferenceValues values;
+  FieldMapping fields{state, dm};
+  // What Apply hands to the importer as the line's fields; a test may put a
+  // wrapper of `fields` here, e.g. one that gives other answers to the
+  // repeated-record question.
+  LineFields* lineFields = &fields;
+
+ private:
+  TestDatabase db_;
+  std::unique_ptr<Transaction> checkTr_;
+  std::unique_ptr<Query> checkQ_;
+};

@@ -1,0 +1,58 @@
+// A fresh Firebird database for one test, built from schema/schema.sql (and
+// optional extra scripts) in a temporary directory of its own, and removed
+// with that directory. Works through isql-fb only, independent of the
+// program's own client layer.
+//
+// The database is opened in embedded mode, which admits one process at a
+// time: while the test or the program under test holds an attachment,
+// Exec() and QueryText() fail with "Database already opened with engine
+// instance". Close yours first, or let the program go through the server
+// (ServerPath()).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+class TestDatabase {
+ public:
+  // Runs scripts/create_database.sh: schema/schema.sql, then the extra
+  // scripts (UTF-8 files) in order. Throws std::runtime_error on failure.
+  TestDatabase();
+  explicit TestDatabase(const std::vector<std::string>& extraScripts);
+
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  const std::string& dir() const { return dir_.path(); }
+  const std::string& path() const { return path_; }  // <dir>/test.fdb
+
+  // Runs an isql-fb script (UTF-8; sent in Windows-1251 over a WIN1251
+  // connection, SQL dialect 1) and commits. The first failing statement stops
+  // it and throws std::runtime_error with isql's message.
+  // Use SET TERM for PSQL blocks, as in any isql script.
+  void Exec(const std::string& utf8Sql) const;
+
+  // Runs a query script like Exec and returns isql's output in UTF-8 without
+  // headings: one line per row, each line trimmed, empty lines dropped,
+  // joined by '\n'; NULL shows as <null>. isql pads columns, so for several
+  // columns concatenate them (a || '|' || b). A dialect-1 DATE shows only its
+  // day here: CAST(x AS VARCHAR(24)) gives the time as well.
+  std::string QueryText(const std::string& utf8Sql) const;
+
+  // Hands the directory and the file to the firebird user, so that the server
+  // started by scripts/firebird_server.sh can open the database, and returns
+  // "127.0.0.1:<path>".
+  std::string ServerPath() const;
+
+ private:
+  std::string RunIsql(const std::string& utf8Body) const;
+
+  TempDir dir_;
+  std::string path_;
+};
+
+// The SYSDBA password of the local server (ISC_PASSWORD in
+// /etc/firebird/3.0/SYSDBA.password). Throws when it cannot be read.
+std::string SysdbaPassword();
