@@ -148,8 +148,9 @@ DbValue ReadVar(const XSQLVAR& v) {
       break;
     }
     default:
-      throw Error(Format("Unsupported column type %d of column \"%s\"", type,
-                         std::string(v.aliasname, v.aliasname_length)));
+      out.kind = DbValue::Kind::Unreadable;
+      out.integer = type;
+      break;
   }
   return out;
 }
@@ -159,6 +160,10 @@ std::string IntegerText(const std::string& text) {
   size_t b = text.find_first_not_of(' ');
   size_t e = text.find_last_not_of(' ');
   return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
+}
+
+Error UnreadableColumn(const std::string& name, const DbValue& value) {
+  return Error(Format("Column \"%s\" is of type %d, which cannot be read", name, value.integer));
 }
 
 }  // namespace
@@ -175,6 +180,8 @@ struct Query::Prepared {
 // ---- Field ----------------------------------------------------------------
 
 std::int32_t Field::AsInteger() const {
+  if (value_ && value_->kind == DbValue::Kind::Unreadable)
+    throw UnreadableColumn(column_.name, *value_);
   if (column_.isText || (value_ && value_->kind == DbValue::Kind::Text)) {
     std::string text = IsNull() ? std::string() : IntegerText(value_->text);
     std::int32_t result = 0;
@@ -199,6 +206,7 @@ std::int32_t Field::AsInteger() const {
 
 double Field::AsFloat() const {
   if (IsNull()) return 0;
+  if (value_->kind == DbValue::Kind::Unreadable) throw UnreadableColumn(column_.name, *value_);
   switch (value_->kind) {
     case DbValue::Kind::Integer:
       return static_cast<double>(value_->integer);
@@ -211,6 +219,7 @@ double Field::AsFloat() const {
 
 std::string Field::AsString() const {
   if (IsNull()) return {};
+  if (value_->kind == DbValue::Kind::Unreadable) throw UnreadableColumn(column_.name, *value_);
   switch (value_->kind) {
     case DbValue::Kind::Text:
       return value_->text;

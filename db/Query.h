@@ -24,9 +24,12 @@
 class Database;
 class Transaction;
 
-// One value of a result row or of a parameter.
+// One value of a result row or of a parameter. Unreadable stands for a
+// column of a type the system never reads (a BLOB memo in a "Select *"):
+// the row is still read, and only reading that column fails; `integer`
+// then holds the column's type.
 struct DbValue {
-  enum class Kind { Null, Integer, Float, Text, Timestamp };
+  enum class Kind { Null, Integer, Float, Text, Timestamp, Unreadable };
   Kind kind = Kind::Null;
   std::int64_t integer = 0;
   double real = 0;
@@ -54,6 +57,7 @@ class Field {
   double AsFloat() const;
   // NULL reads as an empty text.
   std::string AsString() const;
+  // Each As... of an Unreadable value throws Error naming the column.
 
  private:
   const DbColumn& column_;

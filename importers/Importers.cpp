@@ -6,11 +6,15 @@
 
 void ImportRecord(std::int32_t importNumber, RecordContext& ctx) {
   switch (importNumber) {
+    case 1:
+      ImportSubscriber(ctx);
+      break;
+    case 2:
+      ImportOrganisation(ctx);
+      break;
     case 4:
       ImportBlockedNumber(ctx);
       break;
-    case 1:
-    case 2:
     case 3:
     case 5:
     case 6:

@@ -119,7 +119,12 @@ void AppendLineToFile(const std::string& line, const std::string& fileName) {
                        std::string(std::strerror(written < 0 ? writeErrno : EIO))));
 }
 
-void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages) {
+void SleepMilliseconds(std::int32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
+                 const PauseFn& pause) {
   state.FLineNumber = 0;
   state.FErrorCount = 0;
   state.FReplaceAll = false;
@@ -145,7 +150,7 @@ void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessa
       BeginTransaction(dm.tr);
       ImportRecord(state.FImportNumber, ctx);
       EndTransaction(dm.tr);
-      if (state.FSleepPause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(state.FSleepPause));
+      if (state.FSleepPause > 0) pause(state.FSleepPause);
     } catch (const std::exception& e) {
       RejectLine(state, dm, taken, e.what());
     }

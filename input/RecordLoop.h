@@ -15,10 +15,19 @@ class Tdm;
 // Serves pending operator commands; called once per counted line.
 using ProcessMessagesFn = std::function<void()>;
 
+// Waits the pause after a successfully imported line, in milliseconds.
+using PauseFn = std::function<void(std::int32_t milliseconds)>;
+
+// Sleeps the calling thread: the pause of a run. Tests hand ProcessFile a
+// pause of their own, so that they can tell after which lines it came
+// without measuring time.
+void SleepMilliseconds(std::int32_t milliseconds);
+
 // Raises Error when the run cannot go on: the default tariff policy cannot
 // be read, the input file cannot be opened or read, or import.log cannot be
 // written (after the failed line's rollback).
-void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages);
+void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
+                 const PauseFn& pause = SleepMilliseconds);
 
 // Adds one to counter, writes a progress entry every 1,000, and serves
 // pending commands.

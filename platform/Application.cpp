@@ -23,7 +23,8 @@ void Application::Run() {
   while (!terminated_) {
     int waitMs = 1000;
     if (timerEnabled_) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+      // Rounded up, so the loop never wakes just before the timer is due.
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
       waitMs = left > 0 ? static_cast<int>(left) : 0;
     }
     PendingCommands c = TakeCommands(waitMs);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,22 +227,29 @@ CommandResult RunCommand(const std::vector<std::string>& args, const RunOptions&
 
 void WaitUntilCatching(pid_t pid, int signo, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  const std::string statusPath = "/proc/" + std::to_string(pid) + "/status";
+  const std::string procDir = "/proc/" + std::to_string(pid) + "/";
   const unsigned long long bit = 1ULL << (signo - 1);
   const std::string who = "process " + std::to_string(pid);
   while (Clock::now() < deadline) {
-    std::istringstream status(ReadFile(statusPath));
+    std::istringstream status(ReadFile(procDir + "status"));
     std::string line;
     bool seen = false;
     while (std::getline(status, line)) {
       seen = true;
       if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos)
         throw std::runtime_error(who + " ended before it caught signal " + std::to_string(signo));
-      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0)
-        return;
+      // utimport blocks its command signals and collects them in its loop;
+      // a blocked signal is as safe to send as a caught one.
+      const bool caughtOrBlocked = line.rfind("SigCgt:", 0) == 0 || line.rfind("SigBlk:", 0) == 0;
+      if (caughtOrBlocked && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return;
     }
     if (!seen) throw std::runtime_error(who + " is gone");
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // While it waits in sigtimedwait the kernel shows the awaited signals as
+    // unblocked; waiting there is collecting them all the same.
+    std::istringstream syscall(ReadFile(procDir + "syscall"));
+    long number = -1;
+    if (syscall >> number && number == SYS_rt_sigtimedwait) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   throw std::runtime_error(who + " installed no handler for signal " + std::to_string(signo));
 }

@@ -41,7 +41,7 @@ struct CommandResult {
 // the program cannot be started.
 CommandResult RunCommand(const std::vector<std::string>& argv, const RunOptions& options = {});
 
-// Blocks until the process has a handler installed for the signal (as
+// Blocks until the process catches or blocks the signal (as
 // /proc/<pid>/status shows it), so a signal sent afterwards is handled and
 // does not kill it. Throws std::runtime_error when the process ends first or
 // the time runs out.

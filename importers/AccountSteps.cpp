@@ -1,0 +1,129 @@
+#include "importers/AccountSteps.h"
+
+#include <functional>
+
+#include "db/Query.h"
+#include "db/References.h"
+#include "db/udm.h"
+#include "importers/ImporterMessages.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+
+namespace {
+
+constexpr const char* kGroupNameField = "ACCOUNTGROUPNAME";
+
+// The value name is the prefix and the group name; the group name is read
+// with as many characters kept back as the prefix has, so the value name
+// stays within the group name's limit.
+const std::string kValueNamePrefix = Win1251("номинал_");
+constexpr int kValueNameReserve = 8;
+constexpr std::int32_t kNewValueAccountType = 2;
+constexpr std::int32_t kNewValueStartAvans = 100;
+
+constexpr const char* kSqlInsertAccountGroup =
+    "Insert into tbAccountGroups(AccountGroupName,AuthorizationTypeID,TarifPoliticID) values('%s',%d,%d)";
+constexpr const char* kSqlFindAccountValue =
+    "SELECT AccountValueID From tbAccountValues where (AccountValueName='%s')";
+constexpr const char* kSqlInsertAccountValue =
+    "Insert into tbAccountValues(AccountValueName,AccountTypeID,StartAvans) values('%s',%d,%d)";
+// ROUMINGMODE 0 and MAXCONNECTIONS 1 for every new account; the FIO tells
+// which import made it.
+constexpr const char* kSqlInsertAccount = "insert into tbAccounts(AccountID,ACCOUNTVALUEID,ACCOUNTGROUPID,ROUMINGMODE,FIO,MAXCONNECTIONS) values(%d,%d,%d,0,'%s',1)";
+// The database keeps the tbAccountsUpdate row itself; when it has none for
+// the new account, this changes nothing.
+constexpr const char* kSqlResetAccountUpdate =
+    "UPDATE tbAccountsUpdate SET Status=0,Summ=0 where (EmitterKCID=%d) and (AccountID=%d)";
+
+constexpr const char* kGroupGenerator = "gnAccountGroupID";
+constexpr const char* kValueGenerator = "gnAccountValueID";
+// A new account gets a temporary negative key: the generator is stepped
+// down by one and its new value is the key.
+constexpr const char* kTmpAccountGenerator = "gnTmpAccountID";
+constexpr std::int32_t kTmpAccountStep = -1;
+
+// The key of the row the line has just inserted. The generators are shared
+// by every connection, so their current value may already be someone
+// else's by now; the lookup that missed the row a moment ago runs in the
+// same transaction and sees the new row (and of others' rows only those
+// already committed).
+// Only when it still finds nothing (the server lower-cases some letter
+// otherwise than we do, or a stored key is 0) does the generator's current
+// value stand in.
+std::int32_t ReadBackKey(Query& q, const std::string& lookup, const std::function<std::int32_t()>& fromGenerator) {
+  const std::int32_t key = LookUpInteger(q, lookup);
+  return key != 0 ? key : fromGenerator();
+}
+
+// A new group's key as the database makes it: the generator value plus the
+// emitter in the upper 16 bits, in 32-bit arithmetic (it may wrap).
+std::int32_t GroupKey(std::int32_t generatorValue, std::int32_t emitterKCID) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(generatorValue) +
+                                   (static_cast<std::uint32_t>(emitterKCID) << 16));
+}
+
+std::string ValueName(LineFields& fields) {
+  return kValueNamePrefix + fields.GetFieldValue(kGroupNameField, kValueNameReserve);
+}
+
+BaseTableLists ListsOrFail(RecordContext& ctx, const BaseTable& table) {
+  BaseTableLists lists = ctx.fields.BuildBaseTableLists();
+  if (lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, table.name, ctx.state.FImportNumber));
+  return lists;
+}
+
+}  // namespace
+
+std::int32_t LookUpInteger(Query& q, const std::string& sql, const std::string& column) {
+  return ReadFirstRow(q, sql, [&](Query& row) {
+    return (column.empty() ? row.Fields(0) : row.FieldByName(column)).AsInteger();
+  });
+}
+
+void RunStatement(Query& q, const std::string& sql) {
+  q.SetSQL(sql);
+  q.ExecSQL();
+}
+
+std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authorizationType,
+                                      const std::string& groupLookup) {
+  Query& q = ctx.dm.q;
+  const std::string lookup =
+      Format(groupLookup, LowerCase(ctx.fields.GetFieldValue(kGroupNameField, 0)), authorizationType);
+  const std::int32_t key = LookUpInteger(q, lookup);
+  if (key != 0) return key;
+  RunStatement(q, Format(kSqlInsertAccountGroup, ctx.fields.GetFieldValue(kGroupNameField, 0), authorizationType,
+                 ctx.values.DefaultTarifPoliticID));
+  return ReadBackKey(q, lookup, [&] {
+    return GroupKey(GetGeneratorValue(q, kGroupGenerator, 0), ctx.values.EmitterKCID);
+  });
+}
+
+std::int32_t FindOrCreateAccountValue(RecordContext& ctx) {
+  Query& q = ctx.dm.q;
+  const std::string lookup = Format(kSqlFindAccountValue, ValueName(ctx.fields));
+  const std::int32_t key = LookUpInteger(q, lookup);
+  if (key != 0) return key;
+  RunStatement(q, Format(kSqlInsertAccountValue, ValueName(ctx.fields), kNewValueAccountType, kNewValueStartAvans));
+  return ReadBackKey(q, lookup, [&] { return GetGeneratorValue(q, kValueGenerator, 0); });
+}
+
+std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int32_t valueKey,
+                           std::int32_t groupKey) {
+  Query& q = ctx.dm.q;
+  const std::int32_t accountID = GetGeneratorValue(q, kTmpAccountGenerator, kTmpAccountStep);
+  RunStatement(q, Format(kSqlInsertAccount, accountID, valueKey, groupKey, fio));
+  RunStatement(q, Format(kSqlResetAccountUpdate, ctx.values.EmitterKCID, accountID));
+  return accountID;
+}
+
+void InsertBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t accountKey) {
+  const BaseTableLists lists = ListsOrFail(ctx, table);
+  RunStatement(ctx.dm.q, Format(table.insertSql, lists.columns, ctx.values.EmitterKCID, accountKey, lists.values));
+}
+
+void UpdateBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t accountKey) {
+  const BaseTableLists lists = ListsOrFail(ctx, table);
+  RunStatement(ctx.dm.q, Format(table.updateSql, lists.assignments, ctx.values.EmitterKCID, accountKey));
+}

@@ -1,0 +1,67 @@
+// Import 2: accounts of organisations, known by their personal account
+// number. A new number makes an account with its tbPersonalAccounts row; a
+// stored one, when it is to be replaced, has only the base-table columns of
+// that row updated: its tbAccounts row keeps its group and value.
+#include "db/udm.h"
+#include "importers/AccountSteps.h"
+#include "importers/ImporterMessages.h"
+#include "importers/Importers.h"
+#include "platform/Cp1251.h"
+#include "platform/Format.h"
+
+namespace {
+
+// Organisations' groups; a group of the same name made by import 1 is not
+// theirs.
+constexpr std::int32_t kAuthorizationType = 5;
+const std::string kNewAccountFio = Win1251("Счет Организаций");
+
+constexpr BaseTable kPersonalAccounts{
+    "tbPersonalAccounts",
+    "insert into tbPersonalAccounts(EmitterKCID,AccountID,%s) values(%d,%d,%s)",
+    "Update tbPersonalAccounts set %s  where (EmitterKCID=%d) and (AccountID=%d)",
+};
+
+// Does not select by EmitterKCID: a number stored under another emitter
+// counts as stored, although the update, which does select by it, then
+// changes no row.
+constexpr const char* kSqlFindPersonalAccount = "Select AccountID from tbPersonalAccounts where (PersonalAccount='%s')";
+
+// The repeated-account question. Unlike import 1, FSkipAll is tested before
+// FReplaceAll.
+bool ReplaceStoredAccount(RecordContext& ctx) {
+  RunState& state = ctx.state;
+  if (state.FSkipAll) return false;
+  if (state.FReplaceAll) return true;
+  switch (ctx.fields.AskDuplicateAction(kDuplicateCaption, kMsgAccountRepeated, kAllAnswers)) {
+    case kAnswerReplace:
+      return true;
+    case kAnswerReplaceAll:
+      state.FReplaceAll = true;
+      return true;
+    case kAnswerSkipAll:
+      state.FSkipAll = true;
+      return false;
+    case kAnswerStop:
+      state.FStopped = true;
+      return false;
+    default:  // kAnswerSkip, and an answer that was not offered
+      return false;
+  }
+}
+
+}  // namespace
+
+void ImportOrganisation(RecordContext& ctx) {
+  // The group and the value serve only a new account, but they are found or
+  // made for every line.
+  const std::int32_t groupKey = FindOrCreateAccountGroup(ctx, kAuthorizationType);
+  const std::int32_t valueKey = FindOrCreateAccountValue(ctx);
+  const std::string personalAccount = ctx.fields.GetFieldValue("PERSONALACCOUNT", 0);
+  const std::int32_t accountKey =
+      LookUpInteger(ctx.dm.q, Format(kSqlFindPersonalAccount, personalAccount), "AccountID");
+  if (accountKey == 0)
+    InsertBaseTableRow(ctx, kPersonalAccounts, CreateAccount(ctx, kNewAccountFio, valueKey, groupKey));
+  else if (ReplaceStoredAccount(ctx))
+    UpdateBaseTableRow(ctx, kPersonalAccounts, accountKey);
+}

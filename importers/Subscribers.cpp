@@ -1,0 +1,252 @@
+// Import 1: subscribers of the city telephone network. A line names an
+// account by its number in the city network (ACCOUNTGTS), the account's
+// group, and as a rule one telephone number with its address. The number
+// chooses the path: not stored yet (A), stored and to be replaced (B), or
+// missing from the line (C), which updates or creates the account alone.
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "db/udm.h"
+#include "importers/AccountSteps.h"
+#include "importers/ImporterMessages.h"
+#include "importers/Importers.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+
+namespace {
+
+// Subscribers' groups, and the only telephone rows this import looks up or
+// deletes by number.
+constexpr std::int32_t kAuthorizationType = 0;
+const std::string kNewAccountFio = Win1251("Счет ГТС");
+
+constexpr BaseTable kGts{
+    "tbGts",
+    "insert into tbGts(EmitterKCID,AccountID,%s) values(%d,%d,%s)",
+    "Update tbGts set %s where (EmitterKCID=%d) and (AccountID=%d)",
+};
+
+// Path B spells the group lookup with two blanks before "and". The server
+// does not mind; the event log shows the statement as it was sent.
+constexpr const char* kSqlFindAccountGroupPathB = "SELECT AccountGroupID From tbAccountGroups where (UFLOWERCASE(AccountGroupName)='%s')  and (AuthorizationTypeID=%d)";
+
+// The lookups by number do not select by EmitterKCID: a number stored
+// under any emitter counts as stored.
+constexpr const char* kSqlFindNumber = "Select NumberA from tbPhones where (NumberA='%s') AND (AuthorizationTypeID=%d)";
+constexpr const char* kSqlFindNumberAccount = "Select AccountID from tbPhones where (NumberA='%s') AND (AuthorizationTypeID=%d)";
+constexpr const char* kSqlInsertPhone = "insert into tbPhones(EmitterKCID,AccountID,NumberA,GName,Street,House,Appartment,AdditionalInfo) values(%d,%d,'%s','%s','%s','%s','%s','%s')";
+constexpr const char* kSqlUpdateAddress = "Update tbPhones set GName='%s',Street='%s',House='%s',Appartment='%s',AdditionalInfo='%s' where (NumberA='%s')";
+constexpr const char* kSqlDeleteNumber = "Delete From tbPhones where (NumberA='%s') AND (AuthorizationTypeID=%d)";
+constexpr const char* kSqlDeleteAccountPhones = "Delete from tbPhones where (EmitterKCID=%d) and (AccountID=%d)";
+
+// The lookups by account number carry it without quotes (see
+// AccountNumberLiteral) and do not select by EmitterKCID.
+constexpr const char* kSqlFindAccountPathA = "Select AccountGts,AccountID From tbGts where (AccountGts=%s)";
+constexpr const char* kSqlFindTargetAccount = "Select AccountID From tbGts where AccountGts=%s";
+constexpr const char* kSqlFindAccountPathC = "Select AccountID from tbGts where (AccountGts=%s)";
+constexpr const char* kSqlFindStoredAccountNumber = "Select AccountGts from tbGts where (EmitterKCID=%d) AND (AccountID=%d)";
+
+// Paths A and C name the value first, path B the group.
+constexpr const char* kSqlSetValueAndGroup = "Update tbAccounts set AccountValueID=%d,AccountGroupID=%d where (EmitterKCID=%d) and (AccountID=%d)";
+constexpr const char* kSqlSetGroupAndValue = "UPDATE tbAccounts SET AccountGroupID=%d,AccountValueID=%d where (EmitterKCID=%d) and (AccountID=%d)";
+
+// What CheckDuplicatePhone makes of the line's telephone number.
+enum class NumberCheck {
+  kSkip = 0,      // stored, and to be left as it is: the line writes nothing
+  kNew = 1,       // path A
+  kReplace = 2,   // path B
+  kStop = 3,      // the run ends after this line, which writes nothing
+  kNoNumber = 4,  // path C
+};
+
+// The account number as the integer it holds: decimal digits with an
+// optional sign, within 32 bits; nothing else, not even blanks or a
+// hexadecimal prefix.
+std::optional<std::int32_t> WholeNumber(const std::string& text) {
+  const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  const auto digits = text.begin() + static_cast<std::ptrdiff_t>(sign);
+  if (digits == text.end() || !std::all_of(digits, text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);  // from_chars knows only the minus sign
+  const char* last = text.data() + text.size();
+  std::int32_t value = 0;
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+// The line's account number for a statement that carries it without
+// quotes. Anything but a whole number would change the statement, so it
+// fails the line before the statement is sent.
+std::string AccountNumberLiteral(LineFields& fields) {
+  const std::string text = fields.GetFieldValue("ACCOUNTGTS", 0);
+  if (text.empty()) throw Error(kMsgSubscriberAccountMissing);
+  const std::optional<std::int32_t> number = WholeNumber(text);
+  if (!number) throw Error(Format(kMsgSubscriberAccountNotWhole, text));
+  return std::to_string(*number);
+}
+
+std::string Number(LineFields& fields) { return fields.GetFieldValue("NUMBERA", 0); }
+
+struct Address {
+  std::string gname, street, house, appartment, additionalInfo;
+};
+
+// Read in the order of the columns, so a missing required field is
+// reported in that order.
+Address ReadAddress(LineFields& fields) {
+  Address a;
+  a.gname = fields.GetFieldValue("GNAME", 0);
+  a.street = fields.GetFieldValue("STREET", 0);
+  a.house = fields.GetFieldValue("HOUSE", 0);
+  a.appartment = fields.GetFieldValue("APPARTMENT", 0);
+  a.additionalInfo = fields.GetFieldValue("ADDITIONALINFO", 0);
+  return a;
+}
+
+bool NumberStored(Query& q, const std::string& number) {
+  return ReadFirstRow(q, Format(kSqlFindNumber, number, kAuthorizationType),
+                      [](Query& row) { return !row.Fields(0).IsNull(); });
+}
+
+// The repeated-number check: the run-state flags settle a stored number
+// first; otherwise the question is asked, and its answer may set a flag for
+// the rest of the run.
+NumberCheck CheckDuplicatePhone(RecordContext& ctx) {
+  if (Number(ctx.fields).empty()) return NumberCheck::kNoNumber;
+  if (!NumberStored(ctx.dm.q, Number(ctx.fields))) return NumberCheck::kNew;
+  RunState& state = ctx.state;
+  if (state.FReplaceAll) return NumberCheck::kReplace;
+  if (state.FSkipAll) return NumberCheck::kSkip;
+  switch (ctx.fields.AskDuplicateAction(kDuplicateCaption, kMsgPhoneRepeated, kAllAnswers)) {
+    case kAnswerReplace:
+      return NumberCheck::kReplace;
+    case kAnswerReplaceAll:
+      state.FReplaceAll = true;
+      return NumberCheck::kReplace;
+    case kAnswerSkipAll:
+      state.FSkipAll = true;
+      return NumberCheck::kSkip;
+    case kAnswerStop:
+      state.FStopped = true;
+      return NumberCheck::kStop;
+    default:  // kAnswerSkip, and an answer that was not offered
+      return NumberCheck::kSkip;
+  }
+}
+
+void InsertPhone(RecordContext& ctx, std::int32_t accountKey) {
+  const std::string number = Number(ctx.fields);
+  const Address a = ReadAddress(ctx.fields);
+  RunStatement(ctx.dm.q, Format(kSqlInsertPhone, ctx.values.EmitterKCID, accountKey, number, a.gname, a.street,
+                                a.house, a.appartment, a.additionalInfo));
+}
+
+std::int32_t CreateSubscriberAccount(RecordContext& ctx, std::int32_t valueKey, std::int32_t groupKey) {
+  const std::int32_t accountKey = CreateAccount(ctx, kNewAccountFio, valueKey, groupKey);
+  InsertBaseTableRow(ctx, kGts, accountKey);
+  return accountKey;
+}
+
+void SetValueAndGroup(RecordContext& ctx, std::int32_t accountKey, std::int32_t valueKey, std::int32_t groupKey) {
+  RunStatement(ctx.dm.q, Format(kSqlSetValueAndGroup, valueKey, groupKey, ctx.values.EmitterKCID, accountKey));
+}
+
+// Path A: the number goes to the account the line names, which is created
+// when it is not stored.
+void FileNewNumber(RecordContext& ctx) {
+  Query& q = ctx.dm.q;
+  std::int32_t accountKey =
+      LookUpInteger(q, Format(kSqlFindAccountPathA, AccountNumberLiteral(ctx.fields)), "AccountID");
+  const std::int32_t groupKey = FindOrCreateAccountGroup(ctx, kAuthorizationType);
+  const std::int32_t valueKey = FindOrCreateAccountValue(ctx);
+  if (accountKey != 0)
+    SetValueAndGroup(ctx, accountKey, valueKey, groupKey);  // its tbGts row stays as it is
+  else
+    accountKey = CreateSubscriberAccount(ctx, valueKey, groupKey);
+  InsertPhone(ctx, accountKey);
+}
+
+// Path B, same account: every row of the number takes the line's address,
+// whatever account or authorisation type it belongs to.
+void KeepNumber(RecordContext& ctx, std::int32_t currentAccount, std::int32_t groupKey, std::int32_t valueKey) {
+  Query& q = ctx.dm.q;
+  RunStatement(q, Format(kSqlSetGroupAndValue, groupKey, valueKey, ctx.values.EmitterKCID, currentAccount));
+  UpdateBaseTableRow(ctx, kGts, currentAccount);
+  const Address a = ReadAddress(ctx.fields);
+  const std::string number = Number(ctx.fields);
+  RunStatement(q, Format(kSqlUpdateAddress, a.gname, a.street, a.house, a.appartment, a.additionalInfo, number));
+}
+
+// Path B, another account: the number leaves its account and goes to the
+// one the line names. A stored target keeps its group and value.
+void MoveNumber(RecordContext& ctx, std::int32_t groupKey, std::int32_t valueKey) {
+  Query& q = ctx.dm.q;
+  RunStatement(q, Format(kSqlDeleteNumber, Number(ctx.fields), kAuthorizationType));
+  const std::int32_t target =
+      LookUpInteger(q, Format(kSqlFindTargetAccount, AccountNumberLiteral(ctx.fields)), "AccountID");
+  if (target == 0) {
+    InsertPhone(ctx, CreateSubscriberAccount(ctx, valueKey, groupKey));
+  } else {
+    UpdateBaseTableRow(ctx, kGts, target);
+    InsertPhone(ctx, target);
+  }
+}
+
+// Path B: the number stays when the line names the account number that its
+// current account has under this emitter; an account without a tbGts row
+// here counts as number 0, and so does a line's number that is empty or not
+// a whole number.
+void ReplaceNumber(RecordContext& ctx) {
+  Query& q = ctx.dm.q;
+  const std::int32_t groupKey = FindOrCreateAccountGroup(ctx, kAuthorizationType, kSqlFindAccountGroupPathB);
+  const std::int32_t valueKey = FindOrCreateAccountValue(ctx);
+  const std::int32_t currentAccount =
+      LookUpInteger(q, Format(kSqlFindNumberAccount, Number(ctx.fields), kAuthorizationType), "AccountID");
+  const std::int32_t storedNumber = LookUpInteger(
+      q, Format(kSqlFindStoredAccountNumber, ctx.values.EmitterKCID, currentAccount), "AccountGts");
+  const std::int32_t lineNumber = WholeNumber(ctx.fields.GetFieldValue("ACCOUNTGTS", 0)).value_or(0);
+  if (lineNumber == storedNumber)
+    KeepNumber(ctx, currentAccount, groupKey, valueKey);
+  else
+    MoveNumber(ctx, groupKey, valueKey);
+}
+
+// Path C: without a number the line is about the account alone; a stored
+// account loses all its telephone rows under this emitter, whatever their
+// authorisation type, and keeps its tbGts row.
+void UpdateAccountOnly(RecordContext& ctx) {
+  Query& q = ctx.dm.q;
+  if (ctx.fields.GetFieldValue("ACCOUNTGTS", 0).empty()) throw Error(kMsgSubscriberAccountMissing);
+  const std::int32_t accountKey =
+      LookUpInteger(q, Format(kSqlFindAccountPathC, AccountNumberLiteral(ctx.fields)), "AccountID");
+  const std::int32_t groupKey = FindOrCreateAccountGroup(ctx, kAuthorizationType);
+  const std::int32_t valueKey = FindOrCreateAccountValue(ctx);
+  if (accountKey == 0) {
+    CreateSubscriberAccount(ctx, valueKey, groupKey);
+    return;
+  }
+  RunStatement(q, Format(kSqlDeleteAccountPhones, ctx.values.EmitterKCID, accountKey));
+  SetValueAndGroup(ctx, accountKey, valueKey, groupKey);
+}
+
+}  // namespace
+
+void ImportSubscriber(RecordContext& ctx) {
+  switch (CheckDuplicatePhone(ctx)) {
+    case NumberCheck::kNew:
+      FileNewNumber(ctx);
+      break;
+    case NumberCheck::kReplace:
+      ReplaceNumber(ctx);
+      break;
+    case NumberCheck::kNoNumber:
+      UpdateAccountOnly(ctx);
+      break;
+    case NumberCheck::kSkip:
+    case NumberCheck::kStop:
+      break;
+  }
+}

@@ -1,0 +1,256 @@
+// Runs of the real executable, installed with an import.ini in a directory
+// of its own beside a fresh database, judged by its exit code, its event
+// log, import.log and the database afterwards. The test holds no attachment
+// while the program runs: the embedded engine admits one process at a time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Cp1251.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+// "HH:NN:SS " with any separator: the start of an entry in a log file.
+bool StartsEntry(const std::string& line) {
+  auto digit = [&](size_t i) { return line[i] >= '0' && line[i] <= '9'; };
+  return line.size() >= 9 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7) &&
+         line[8] == ' ';
+}
+
+// The messages of a log (UTF-8), without their time prefix. A message of
+// several lines keeps its inner line ends.
+Entries Messages(const std::string& utf8Log) {
+  Entries entries;
+  size_t start = 0;
+  while (start < utf8Log.size()) {
+    size_t end = utf8Log.find("\r\n", start);
+    if (end == std::string::npos) end = utf8Log.size();
+    const std::string line = utf8Log.substr(start, end - start);
+    if (StartsEntry(line)) {
+      entries.push_back(line.substr(9));
+    } else if (!entries.empty()) {
+      entries.back() += "\r\n" + line;
+    } else {
+      ADD_FAILURE() << "the log does not start with an entry: " << utf8Log;
+    }
+    start = end + 2;
+  }
+  return entries;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+const char* const kImportName = "Блокированные номера";
+const char* const kDisconnected = "Отключение от БД  успешно";
+
+std::string ConnectedMessage(const std::string& dbFile) {
+  return "Подключение к БД \"" + dbFile + "\" успешно";
+}
+std::string StartedMessage() { return std::string("Импорт \"") + kImportName + "\" стартовал"; }
+std::string FinishedMessage(int lines, int errors) {
+  return std::string("Импорт \"") + kImportName +
+         "\" завершен. Импортировано: " + std::to_string(lines) +
+         ". Ошибок: " + std::to_string(errors) + ". ";
+}
+std::string PrepareFailed(const std::string& inner) {
+  return "ERROR:Ошибка подготовки импорта \"" + inner + "\"";
+}
+const char* const kConnectFailedPrefix = "ERROR:Ошибка подкдючения к БД \"";
+
+// A fresh database with the blocked-numbers import (number 4) reading
+// blocked.txt beside it, the executable installed beside both, and an
+// import.ini for the embedded database with Protocol 1. Of the three
+// non-empty lines the third lacks its required number and fails.
+class ProcessTest : public ::testing::Test {
+ protected:
+  ProcessTest() : copy(base.dir()) {
+    base.Exec(
+        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('KCNAME', '3');\n"
+        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
+        "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, '" +
+        std::string(kImportName) + "', 59, 0, '" + InputFile() + "');\n" +
+        "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+        "VALUES (4, 'NUMBERA', 1, 1, 0);\n"
+        "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+        "VALUES (4, 'STATUS', 2, 1, 0);\n");
+    std::ofstream(InputFile(), std::ios::binary) << "5550001;1\r\n\r\n5550002;1\r\n;1\r\n";
+    copy.WriteIni(Ini(base.path()));
+  }
+
+  std::string InputFile() const { return base.dir() + "/blocked.txt"; }
+
+  static std::string Ini(const std::string& dbFile, const std::string& extra = "") {
+    return "[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n" +
+           extra;
+  }
+
+  // Runs the copy and returns its messages; the exit code goes to exitCode.
+  Entries Run(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    RunResult r = copy.Run(args, options);
+    exitCode = r.exitCode;
+    return Messages(Utf8(r.log));
+  }
+
+  std::string Blocked() { return base.QueryText("select NumberA from tbBadPhones order by 1;"); }
+
+  // Checks a complete run of blocked.txt through dbFile.
+  void ExpectCompleteRun(const Entries& m, const std::string& dbFile) {
+    EXPECT_EQ(exitCode, 0) << copy.lastOutput();
+    ASSERT_EQ(m.size(), 5u) << ::testing::PrintToString(m);
+    EXPECT_EQ(m[0], ConnectedMessage(dbFile));
+    EXPECT_EQ(m[1], StartedMessage());
+    EXPECT_TRUE(StartsWith(m[2], "Ошибка при импорте строки № 3  ")) << m[2];
+    EXPECT_EQ(m[3], FinishedMessage(3, 1));
+    EXPECT_EQ(m[4], kDisconnected);
+    EXPECT_EQ(copy.ImportLogUtf8(), ";1\r\n");
+    EXPECT_EQ(Blocked(), "5550001\n5550002");
+  }
+
+  TestDatabase base;
+  InstalledCopy copy;
+  int exitCode = -1;
+};
+
+TEST_F(ProcessTest, CompleteRunWithExtraArgumentsIgnored) {
+  const std::vector<std::vector<std::string>> argLists = {{"4"}, {"4", "extra", "9", "--x"}};
+  for (const auto& args : argLists) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    base.Exec("DELETE FROM tbBadPhones;");
+    copy.ClearLogs();
+    ExpectCompleteRun(Run(args), base.path());
+  }
+}
+
+TEST_F(ProcessTest, CompleteRunThroughTheServer) {
+  const std::string server = base.ServerPath();
+  copy.WriteIni(Ini(server, "DBPass=" + SysdbaPassword() + "\r\n"));
+  ExpectCompleteRun(Run({"4"}), server);
+}
+
+TEST_F(ProcessTest, RunFailuresEndWithExitCode3AfterDisconnecting) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string fileName;  // FileName of definition 4; empty keeps it
+    std::string error;
+  };
+  const std::string absent = base.dir() + "/absent.txt";
+  const Case cases[] = {
+      {"no argument",
+       {},
+       "",
+       "ERROR:Импорт не определен. Номер импорта задается параметром в командной строке"},
+      {"not a number", {"four"}, "", "ERROR:Номер импорта задан не верно"},
+      {"unknown import number", {"9"}, "", PrepareFailed("Не определен импорт \"9\"")},
+      {"input file missing", {"4"}, absent, PrepareFailed("Файл \"" + absent + "\" не существует")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.fileName.empty())
+      base.Exec("UPDATE tbExport SET FileName = '" + c.fileName + "' WHERE ExportID = 4;");
+    copy.ClearLogs();
+    const Entries m = Run(c.args);
+    EXPECT_EQ(exitCode, 3) << copy.lastOutput();
+    EXPECT_EQ(m, (Entries{ConnectedMessage(base.path()), c.error, kDisconnected}));
+    EXPECT_EQ(Blocked(), "");
+    EXPECT_EQ(copy.ImportLog(), "");
+  }
+}
+
+TEST_F(ProcessTest, ReferenceValueMissingEndsWithExitCode3) {
+  base.Exec("DELETE FROM DBOptions WHERE OptionName = 'TARIFPOLITIC';");
+  const Entries m = Run({"4"});
+  EXPECT_EQ(exitCode, 3) << copy.lastOutput();
+  ASSERT_EQ(m.size(), 4u) << ::testing::PrintToString(m);
+  EXPECT_EQ(m[0], ConnectedMessage(base.path()));
+  EXPECT_EQ(m[1], StartedMessage());
+  EXPECT_EQ(m[2], kDisconnected);
+  // The escaped error reaches the application's handler: no finish message.
+  EXPECT_TRUE(StartsWith(m[3], "ERROR:\"") && m[3].size() > 8 && m[3].back() == '"') << m[3];
+  EXPECT_EQ(Blocked(), "");
+}
+
+TEST_F(ProcessTest, RejectedLinesFileUnwritableEndsWithExitCode3) {
+  ASSERT_EQ(mkdir((copy.dir() + "/import.log").c_str(), 0755), 0);
+  const Entries m = Run({"4"});
+  EXPECT_EQ(exitCode, 3) << copy.lastOutput();
+  ASSERT_EQ(m.size(), 5u) << ::testing::PrintToString(m);
+  EXPECT_EQ(m[0], ConnectedMessage(base.path()));
+  EXPECT_EQ(m[1], StartedMessage());
+  EXPECT_TRUE(StartsWith(m[2], "Ошибка при импорте строки № 3  ")) << m[2];
+  EXPECT_EQ(m[3], kDisconnected);
+  EXPECT_TRUE(StartsWith(m[4], "ERROR:\"") && m[4].find("import.log") != std::string::npos) << m[4];
+  // The lines before the failed one stay imported.
+  EXPECT_EQ(Blocked(), "5550001\n5550002");
+}
+
+TEST_F(ProcessTest, ConnectionFailureEndsWithExitCode2AndOneEntry) {
+  const std::string absent = base.dir() + "/absent.fdb";
+  copy.WriteIni(Ini(absent));
+  const Entries m = Run({"4"});
+  EXPECT_EQ(exitCode, 2) << copy.lastOutput();
+  ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
+  EXPECT_TRUE(StartsWith(m[0], kConnectFailedPrefix)) << m[0];
+  EXPECT_NE(m[0].find(absent), std::string::npos) << m[0];
+  EXPECT_EQ(m[0].back(), '"');
+}
+
+TEST_F(ProcessTest, NoClientLibraryEndsWithExitCode2) {
+  const std::string library = base.dir() + "/no-such-libfbclient.so";
+  RunOptions options;
+  options.env = {"UTIMPORT_FBCLIENT=" + library};
+  const Entries m = Run({"4"}, options);
+  EXPECT_EQ(exitCode, 2) << copy.lastOutput();
+  ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
+  EXPECT_TRUE(StartsWith(m[0], kConnectFailedPrefix)) << m[0];
+  EXPECT_NE(m[0].find(library), std::string::npos) << m[0];
+  EXPECT_EQ(Blocked(), "");
+}
+
+// Unload (SIGUSR2) and Ctrl-C / kill (SIGINT, SIGTERM, both commands at
+// once) before the start timer fires: the program ends without connecting.
+TEST_F(ProcessTest, UnloadInTheFirstSecondEndsWithoutConnecting) {
+  for (int signo : {SIGUSR2, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signo));
+    copy.ClearLogs();
+    RunOptions options;
+    options.afterStart = [signo](pid_t pid) {
+      WaitUntilCatching(pid, signo);
+      ASSERT_EQ(kill(pid, signo), 0);
+    };
+    const Entries m = Run({"4"}, options);
+    EXPECT_EQ(exitCode, 0) << copy.lastOutput();
+    EXPECT_EQ(m, Entries{});  // with Protocol 1, a connection would have been logged
+    EXPECT_EQ(copy.ImportLog(), "");
+    EXPECT_EQ(Blocked(), "");
+  }
+}
+
+// Stop (SIGUSR1) before the run: the run happens, but takes no line.
+TEST_F(ProcessTest, StopInTheFirstSecondImportsNothing) {
+  RunOptions options;
+  options.afterStart = [](pid_t pid) {
+    WaitUntilCatching(pid, SIGUSR1);
+    ASSERT_EQ(kill(pid, SIGUSR1), 0);
+  };
+  const Entries m = Run({"4"}, options);
+  EXPECT_EQ(exitCode, 0) << copy.lastOutput();
+  EXPECT_EQ(m, (Entries{ConnectedMessage(base.path()), StartedMessage(), FinishedMessage(0, 0),
+                        kDisconnected}));
+  EXPECT_EQ(Blocked(), "");
+}
+
+}  // namespace

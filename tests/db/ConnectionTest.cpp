@@ -1,0 +1,222 @@
+// Connecting and disconnecting the data module from the settings file, with
+// the event log caught in memory: the messages under each Protocol value,
+// the failures with the server's text, and the character set from DBLang.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "db/Connection.h"
+#include "db/udm.h"
+#include "platform/Cp1251.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+// import.ini from UTF-8 lines, stored in Windows-1251 as an operator's editor would.
+std::string WriteIni(const std::string& dir, const std::string& utf8Text) {
+  const std::string path = dir + "/import.ini";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << Win1251(utf8Text);
+  return path;
+}
+
+std::string IniFor(const std::string& dbFile, const std::string& extraLines) {
+  return "[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\n" + extraLines;
+}
+
+std::string Connected(const std::string& dbFile) {
+  return "Подключение к БД \"" + dbFile + "\" успешно";
+}
+// Every entry, for a failure message.
+std::string Joined(const CapturedLog& log) {
+  std::string all;
+  for (const std::string& e : log.Utf8Entries()) all += e + "\n";
+  return all;
+}
+
+const char* const kDisconnected = "Отключение от БД  успешно";
+const char* const kFailedPrefix = "ERROR:Ошибка подкдючения к БД \"";
+
+// The text between the double quotes of a connection failure entry; fails
+// the test when the entry has another form.
+std::string FailureText(const std::string& utf8Entry) {
+  const std::string prefix = kFailedPrefix;
+  EXPECT_EQ(utf8Entry.rfind(prefix, 0), 0u) << utf8Entry;
+  EXPECT_FALSE(utf8Entry.empty() || utf8Entry.back() != '"') << utf8Entry;
+  if (utf8Entry.size() < prefix.size() + 1) return "";
+  return utf8Entry.substr(prefix.size(), utf8Entry.size() - prefix.size() - 1);
+}
+
+TEST(Connection, MessagesFollowProtocol) {
+  struct Case {
+    const char* protocolLine;
+    int verbose;
+  };
+  const Case cases[] = {
+      {"Protocol=1\r\n", 1},   {"Protocol=0\r\n", 0},   {"", 0},
+      {"Protocol=0x1\r\n", 1}, {"Protocol=yes\r\n", 0}, {"Protocol=2\r\n", 2},
+      {"protocol = 1\r\n", 1},
+  };
+  TestDatabase base;
+  for (const Case& c : cases) {
+    const std::string ini = WriteIni(base.dir(), IniFor(base.path(), c.protocolLine));
+    CapturedLog log;
+    Tdm dm;
+    std::int32_t verbose = -1;
+    ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << Joined(log);
+    EXPECT_TRUE(dm.db.Connected());
+    EXPECT_EQ(verbose, c.verbose) << c.protocolLine;
+    DisconnectDatabase(dm, verbose);
+    EXPECT_FALSE(dm.db.Connected());
+    const Entries expected =
+        c.verbose == 1 ? Entries{Connected(base.path()), kDisconnected} : Entries{};
+    EXPECT_EQ(log.Utf8Entries(), expected) << c.protocolLine;
+  }
+}
+
+TEST(Connection, DisconnectCommitsTheOpenTransaction) {
+  TestDatabase base;
+  const std::string ini = WriteIni(base.dir(), IniFor(base.path(), ""));
+  CapturedLog log;
+  {
+    Tdm dm;
+    std::int32_t verbose = 0;
+    ASSERT_TRUE(ConnectDatabase(dm, ini, verbose));
+    dm.q.SetSQL("insert into tbTerms (TermID, StartDate) values (1, '2001-01-01')");
+    dm.q.ExecSQL();
+    ASSERT_TRUE(dm.tr.Active());
+    DisconnectDatabase(dm, verbose);
+    EXPECT_FALSE(dm.tr.Active());
+    EXPECT_FALSE(dm.db.Connected());
+  }
+  EXPECT_EQ(base.QueryText("select count(*) from tbTerms;"), "1");
+  EXPECT_EQ(log.Entries(), Entries{});
+}
+
+TEST(Connection, DisconnectFailureIsLoggedAndStopsThere) {
+  // A commit trigger that refuses the commit of a transaction that asked for it.
+  TestDatabase base;
+  base.Exec(R"(
+CREATE EXCEPTION exCommitRefused 'commit refused by the test';
+SET TERM ^;
+CREATE TRIGGER trRefuseCommit ON TRANSACTION COMMIT AS
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'refuse') = '1') THEN EXCEPTION exCommitRefused;
+END^
+SET TERM ;^
+)");
+  const std::string ini = WriteIni(base.dir(), IniFor(base.path(), "Protocol=1\r\n"));
+  CapturedLog log;
+  Tdm dm;
+  std::int32_t verbose = 0;
+  ASSERT_TRUE(ConnectDatabase(dm, ini, verbose));
+  dm.q.SetSQL("select RDB$SET_CONTEXT('USER_TRANSACTION', 'refuse', '1') from RDB$DATABASE");
+  dm.q.Open();
+  dm.q.Close();
+  log.Clear();
+  DisconnectDatabase(dm, verbose);
+  const Entries entries = log.Utf8Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  const std::string prefix = "ERROR:Ошибка отключения от БД \"";
+  EXPECT_EQ(entries[0].rfind(prefix, 0), 0u) << entries[0];
+  EXPECT_NE(entries[0].find("commit refused by the test"), std::string::npos) << entries[0];
+  EXPECT_EQ(entries[0].back(), '"');
+  // The close after the failed commit is not carried out.
+  EXPECT_TRUE(dm.db.Connected());
+}
+
+TEST(Connection, FailuresAreLoggedWithTheServersText) {
+  TestDatabase base;
+  const std::string absent = base.dir() + "/absent.fdb";
+  struct Case {
+    const char* name;
+    std::string ini;   // empty: no settings file at all
+    std::string text;  // expected inside the quotes
+  };
+  const Case cases[] = {
+      {"database file missing", IniFor(absent, "Protocol=1\r\n"), absent},
+      {"database file missing, Protocol 0", IniFor(absent, ""), absent},
+      {"password refused by the server",
+       IniFor(base.ServerPath(), "DBPass=surely-not-the-password\r\nProtocol=1\r\n"), "password"},
+      {"unknown character set", IniFor(base.path(), "DBLang=NO_SUCH_CHARSET\r\nProtocol=1\r\n"),
+       "NO_SUCH_CHARSET"},
+      {"no settings file: an empty database name", "", "for file \"\""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir("utini");
+    const std::string ini =
+        c.ini.empty() ? dir.path() + "/import.ini" : WriteIni(dir.path(), c.ini);
+    CapturedLog log;
+    Tdm dm;
+    std::int32_t verbose = 0;
+    EXPECT_FALSE(ConnectDatabase(dm, ini, verbose)) << c.name;
+    EXPECT_FALSE(dm.db.Connected()) << c.name;
+    const Entries entries = log.Utf8Entries();
+    ASSERT_EQ(entries.size(), 1u) << c.name;
+    const std::string inner = FailureText(entries[0]);
+    EXPECT_FALSE(inner.empty()) << c.name;
+    EXPECT_NE(inner.find(c.text), std::string::npos) << c.name << ": " << inner;
+  }
+}
+
+TEST(Connection, ThroughTheServerWithTheRightPassword) {
+  TestDatabase base;
+  const std::string server = base.ServerPath();
+  const std::string ini =
+      WriteIni(base.dir(), IniFor(server, "DBPass=" + SysdbaPassword() + "\r\nProtocol=1\r\n"));
+  CapturedLog log;
+  Tdm dm;
+  std::int32_t verbose = 0;
+  ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << Joined(log);
+  DisconnectDatabase(dm, verbose);
+  EXPECT_EQ(log.Utf8Entries(), (Entries{Connected(server), kDisconnected}));
+}
+
+// The character set of our own attachment, as the server reports it.
+int AttachmentCharset(Tdm& dm) {
+  dm.q.SetSQL(
+      "select MON$CHARACTER_SET_ID from MON$ATTACHMENTS "
+      "where MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+  dm.q.Open();
+  int id = dm.q.Fields(0).AsInteger();
+  dm.q.Close();
+  return id;
+}
+
+TEST(Connection, CharacterSetComesFromDBLang) {
+  struct Case {
+    const char* dbLangLine;
+    std::vector<std::string> params;
+    int charsetId;  // RDB$CHARACTER_SETS: NONE 0, UTF8 4, WIN1251 52
+  };
+  const Case cases[] = {
+      // Missing or empty: the data module's "lc_ctype=WIN1251" is removed.
+      {"", {"user_name=SYSDBA"}, 0},
+      {"DBLang=\r\n", {"user_name=SYSDBA"}, 0},
+      {"DBLang=WIN1251\r\n", {"user_name=SYSDBA", "lc_ctype=WIN1251"}, 52},
+      {"DBLang=UTF8\r\n", {"user_name=SYSDBA", "lc_ctype=UTF8"}, 4},
+  };
+  TestDatabase base;
+  for (const Case& c : cases) {
+    const std::string ini = WriteIni(base.dir(), IniFor(base.path(), c.dbLangLine));
+    CapturedLog log;
+    Tdm dm;
+    ASSERT_EQ(dm.db.Params(), std::vector<std::string>{"lc_ctype=WIN1251"});
+    std::int32_t verbose = 0;
+    ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << c.dbLangLine;
+    std::vector<std::string> sorted = dm.db.Params();
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> expected = c.params;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected) << c.dbLangLine;
+    EXPECT_EQ(AttachmentCharset(dm), c.charsetId) << c.dbLangLine;
+    DisconnectDatabase(dm, verbose);
+  }
+}
+
+}  // namespace

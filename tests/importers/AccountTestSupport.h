@@ -1,0 +1,70 @@
+// Helpers for the tests of imports 1 and 2: a picture of every table the
+// two imports write, to show that a line changed nothing, and a stand-in
+// for the repeated-record question that gives a chosen answer while the
+// fields still come from the real field mapping.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "importers/RecordContext.h"
+#include "tests/support/LineHarness.h"
+
+// Every row of the tables imports 1 and 2 write, one text per row, NULL
+// shown as '~', sorted. Generators are not included: they are outside any
+// transaction.
+inline std::vector<std::string> Snapshot(LineHarness& h) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
+      {"tbAccountGroups", {"AccountGroupID", "AccountGroupName", "AuthorizationTypeID", "TarifPoliticID"}},
+      {"tbAccountValues", {"AccountValueID", "AccountValueName", "AccountTypeID", "StartAvans"}},
+      {"tbAccounts", {"EmitterKCID", "AccountID", "ACCOUNTVALUEID", "ACCOUNTGROUPID", "ROUMINGMODE", "FIO", "MAXCONNECTIONS"}},
+      {"tbAccountsUpdate", {"EmitterKCID", "AccountID", "Status", "Summ"}},
+      {"tbGts", {"EmitterKCID", "AccountID", "AccountGts", "FIO", "ADDRESS", "ADDITIONALINFO"}},
+      {"tbPhones", {"EmitterKCID", "AccountID", "NumberA", "GName", "Street", "House", "Appartment", "AdditionalInfo", "AuthorizationTypeID"}},
+      {"tbPersonalAccounts", {"EmitterKCID", "AccountID", "PersonalAccount", "ORGFIO", "ORGADDRESS", "PWD", "ADDITIONALINFO"}},
+  };
+  std::vector<std::string> rows;
+  for (const auto& [table, columns] : tables) {
+    std::string row = "'" + table + "'";
+    for (const std::string& c : columns) row += "||'|'||coalesce(cast(" + c + " as varchar(100)),'~')";
+    for (std::string& r : h.Texts("select " + row + " from " + table + " order by 1")) rows.push_back(r);
+  }
+  return rows;
+}
+
+// The real field mapping, with the repeated-record question answered by
+// `answer`; remembers what it was asked.
+class FixedAnswer : public LineFields {
+ public:
+  FixedAnswer(LineFields& real, int answer) : real_(real), answer_(answer) {}
+
+  std::string GetFieldValue(const std::string& name, int reserve) override {
+    return real_.GetFieldValue(name, reserve);
+  }
+  BaseTableLists BuildBaseTableLists() override { return real_.BuildBaseTableLists(); }
+  int AskDuplicateAction(const std::string& caption, const std::string& question, int answers) override {
+    ++asked;
+    this->caption = caption;
+    this->question = question;
+    this->answers = answers;
+    return answer_;
+  }
+
+  int asked = 0;
+  std::string caption, question;
+  int answers = 0;
+
+ private:
+  LineFields& real_;
+  int answer_;
+};
+
+// Names the instances of a parameterised test after the `name` of its case.
+struct CaseName {
+  template <typename Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};

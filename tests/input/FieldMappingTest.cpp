@@ -1,0 +1,255 @@
+// The fields of a line by name, against a real tbExportFields: required and
+// missing fields, names the definition does not hold, letter case, the cut to
+// the length limit with its reserve and doubled quotes, the three base-table
+// lists, and the unattended answer to the repeated-record question.
+#include "input/FieldMapping.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/TransactionOps.h"
+#include "input/InputMessages.h"
+#include "input/LineSplitter.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "tests/support/LineHarness.h"
+
+namespace {
+
+// The value, or the message of the error it raised.
+std::string ValueOrError(LineHarness& h, const std::string& name, int reserve = 0) {
+  std::string result;
+  try {
+    result = h.fields.GetFieldValue(name, reserve);
+  } catch (const Error& e) {
+    result = "error: " + e.message();
+  }
+  RollbackTransaction(h.dm.tr);
+  return result;
+}
+
+std::string Raised(const std::string& message) { return "error: " + message; }
+
+struct ValueCase {
+  const char* name;
+  std::string expected;
+};
+
+TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
+  LineHarness h(4);
+  h.DefineField("FIRST", 1, true);
+  h.DefineField("SECOND", 2);
+  h.DefineField("EMPTYREQ", 3, true);
+  h.DefineField("BEYONDREQ", 9, true);
+  h.DefineField("BEYONDOPT", 9);
+  h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required) values(4,'BEYONDREQ2',9,2)");
+  h.DefineField("ZEROIDX", 0);
+  h.DefineField("ZEROREQ", 0, true);
+  h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required) values(4,'NULLIDX',null,1)");
+  h.DefineField("NEGIDX", -2);
+  h.DefineField("lowstored", 2);
+  h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required) values(5,'OTHERIMPORT',1,0)");
+  SplitLine("first value ; it's ;;fourth", ';', h.state.FLineFields);
+  h.state.FLineNumber = 7;
+
+  const std::string outOfBounds1 = Raised(Format(kMsgListIndexOutOfBounds, -1));
+  const ValueCase cases[] = {
+      {"FIRST", "first value"},
+      {"first", "first value"},
+      {"FiRsT", "first value"},
+      {"SECOND", "it''s"},  // in quoted form
+      {"EMPTYREQ", Raised(Format(kMsgRequiredFieldEmpty, 7))},
+      {"BEYONDREQ", Raised(Format(kMsgRequiredFieldMissing, 7))},
+      {"BEYONDOPT", ""},
+      {"BEYONDREQ2", ""},  // only 1 means required
+      {"ZEROIDX", outOfBounds1},
+      {"ZEROREQ", outOfBounds1},
+      {"NULLIDX", outOfBounds1},
+      {"NEGIDX", Raised(Format(kMsgListIndexOutOfBounds, -3))},
+      {"NOSUCH", outOfBounds1},
+      {"OTHERIMPORT", outOfBounds1},  // a row of another import is no row
+      {"lowstored", outOfBounds1},    // stored in lower case: never found
+      {"LOWSTORED", outOfBounds1},
+  };
+  for (const ValueCase& c : cases) EXPECT_EQ(ValueOrError(h, c.name), c.expected) << c.name;
+  EXPECT_FALSE(h.dm.q1.Active());
+}
+
+TEST(GetFieldValue, RequiredChecksSeeTheWholeLineBeforeTheCut) {
+  LineHarness h(4);
+  h.DefineField("NUMBERA", 1, true);
+  h.state.FLineNumber = 3;
+  h.state.FLineFields = {};
+  EXPECT_EQ(ValueOrError(h, "NUMBERA"), Raised(Format(kMsgRequiredFieldMissing, 3)));
+  h.state.FLineFields = {""};
+  EXPECT_EQ(ValueOrError(h, "NUMBERA"), Raised(Format(kMsgRequiredFieldEmpty, 3)));
+}
+
+struct CutCase {
+  const char* name;
+  std::string value;  // in quoted form, as the current line fields hold it
+  std::string expected;
+};
+
+TEST(GetFieldValue, CutsToTheLimitWithoutSplittingADoubledQuoteAndTrims) {
+  LineHarness h(4);  // NUMBERA: limit 32; STATUS: no row, so 90
+  h.DefineField("NUMBERA", 1);
+  h.DefineField("STATUS", 1);
+  const std::string d30(30, '5'), d31(31, '5'), d32(32, '5');
+  const CutCase cases[] = {
+      {"40 characters", std::string(40, '7'), std::string(32, '7')},
+      {"exactly 32", d32, d32},
+      {"the cut ends in a blank", d31 + " tail", d31},
+      {"the limit between two quotes", d31 + "''x", d31},
+      {"a doubled quote just inside", d30 + "''xyz", d30 + "''"},
+      {"three quotes up to the limit", std::string(29, '5') + "''''z", std::string(29, '5') + "''"},
+      {"blanks at both ends", "  12 34  ", "12 34"},
+  };
+  for (const CutCase& c : cases) {
+    h.state.FLineFields = {c.value};
+    EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.expected) << c.name;
+  }
+  h.state.FLineFields = {std::string(100, 'q')};
+  EXPECT_EQ(ValueOrError(h, "STATUS"), std::string(90, 'q'));
+}
+
+struct LimitCase {
+  std::int32_t importNumber;
+  const char* field;
+  int reserve;
+  std::size_t length;
+};
+
+TEST(GetFieldValue, LimitLessReserveByImportAndName) {
+  const LimitCase cases[] = {
+      {1, "ACCOUNTGROUPNAME", 8, 42},
+      {1, "ACCOUNTGROUPNAME", 0, 50},
+      {1, "AccountGroupName", 8, 42},
+      {1, "HOUSE", 0, 10},
+      {1, "COMMENTS", 0, 90},  // no row in the table
+      {2, "ACCOUNTGROUPNAME", 8, 42},
+      {6, "NUMBERA", 0, 90},   // import 6 has no rows at all
+      {6, "ACCOUNTGROUPNAME", 8, 82},
+  };
+  // Cyrillic letters are one byte each in Windows-1251.
+  std::string longValue;
+  for (int i = 0; i < 120; ++i) longValue += Win1251("Ж");
+  for (const LimitCase& c : cases) {
+    LineHarness h(c.importNumber);
+    h.DefineField(UpperCase(c.field), 1);
+    h.state.FLineFields = {longValue};
+    EXPECT_EQ(ValueOrError(h, c.field, c.reserve), longValue.substr(0, c.length))
+        << c.importNumber << " " << c.field << " reserve " << c.reserve;
+  }
+}
+
+TEST(CutToLength, KeepsWholeDoubledQuotes) {
+  const struct {
+    std::string value;
+    int keep;
+    std::string expected;
+  } cases[] = {
+      {"abc", 5, "abc"},       {"abcdef", 3, "abc"},  {"ab''cd", 3, "ab"}, {"ab''cd", 4, "ab''"},
+      {"a''''b", 4, "a''"},    {"''''", 3, "''"},     {"abc", 0, ""},      {"abc", -2, ""},
+      {"a b", 2, "a "},  // trimming is the caller's
+  };
+  for (const auto& c : cases) EXPECT_EQ(CutToLength(c.value, c.keep), c.expected) << c.value << " " << c.keep;
+}
+
+TEST(BuildBaseTableLists, ThreeShapesInOneOrder) {
+  LineHarness h(9);
+  h.DefineField("A", 1, false, true);
+  h.DefineField("B", 2, false, true);
+  h.DefineField("C", 3, false, true);
+  h.DefineField("D", 4);
+  SplitLine("x;;it's;not a column", ';', h.state.FLineFields);
+  const BaseTableLists lists = h.fields.BuildBaseTableLists();
+  EXPECT_EQ(lists.columns, "A,B,C");
+  EXPECT_EQ(lists.values, "'x', null, 'it''s'");
+  EXPECT_EQ(lists.assignments, "A='x',B=null,C='it''s'");
+  EXPECT_FALSE(h.dm.q.Active());
+  RollbackTransaction(h.dm.tr);
+}
+
+TEST(BuildBaseTableLists, OneFieldAndNoField) {
+  LineHarness h(9);
+  h.DefineField("ORGFIO", 1, false, true);
+  h.DefineField("OTHER", 2);
+  h.DefineField("THIRD", 3, false, false);
+  h.state.FLineFields = {Win1251("Ромашка"), "y", "z"};
+  const BaseTableLists one = h.fields.BuildBaseTableLists();
+  EXPECT_EQ(Utf8(one.columns), "ORGFIO");
+  EXPECT_EQ(Utf8(one.values), "'Ромашка'");
+  EXPECT_EQ(Utf8(one.assignments), "ORGFIO='Ромашка'");
+
+  h.Sql("update tbExportFields set BaseTable=0 where ExportID=9");
+  h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,BaseTable) values(8,'ELSEWHERE',1,1)");
+  const BaseTableLists none = h.fields.BuildBaseTableLists();
+  EXPECT_EQ(none.columns, "");
+  EXPECT_EQ(none.values, "");
+  EXPECT_EQ(none.assignments, "");
+  RollbackTransaction(h.dm.tr);
+}
+
+TEST(BuildBaseTableLists, RaisesWhatGetFieldValueRaisesAndClosesQ) {
+  const struct {
+    const char* name;
+    std::string sql;
+    std::string message;
+  } cases[] = {
+      {"required base field missing",
+       "insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) values(9,'FAR',5,1,1)",
+       Format(kMsgRequiredFieldMissing, 4)},
+      {"base field stored in lower case",
+       "insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) values(9,'low',1,0,1)",
+       Format(kMsgListIndexOutOfBounds, -1)},
+  };
+  for (const auto& c : cases) {
+    LineHarness h(9);
+    h.DefineField("A", 1, false, true);
+    h.Sql(c.sql);
+    h.state.FLineFields = {"x"};
+    h.state.FLineNumber = 4;
+    std::string message;
+    try {
+      h.fields.BuildBaseTableLists();
+    } catch (const Error& e) {
+      message = e.message();
+    }
+    EXPECT_EQ(message, c.message) << c.name;
+    EXPECT_FALSE(h.dm.q.Active()) << c.name;
+    EXPECT_FALSE(h.dm.q1.Active()) << c.name;
+    RollbackTransaction(h.dm.tr);
+  }
+}
+
+TEST(AskDuplicateAction, SkipAllOnceSetOtherwiseReplaceAllAndNothingChanges) {
+  LineHarness h(1);
+  const struct {
+    bool skipAll, replaceAll;
+    const char* caption;
+    int answers;
+    int expected;
+  } cases[] = {
+      // 2 is replace all, 8 skip all.
+      {false, false, "MavoAdmin", 31, 2},
+      {true, false, "MavoAdmin", 31, 8},
+      {true, true, "MavoAdmin", 31, 8},
+      {false, true, "", 0, 2},
+      {true, false, "", 4, 8},
+  };
+  for (const auto& c : cases) {
+    h.state.FSkipAll = c.skipAll;
+    h.state.FReplaceAll = c.replaceAll;
+    h.state.FStopped = false;
+    EXPECT_EQ(h.fields.AskDuplicateAction(c.caption, "?", c.answers), c.expected);
+    EXPECT_EQ(h.state.FSkipAll, c.skipAll);
+    EXPECT_EQ(h.state.FReplaceAll, c.replaceAll);
+    EXPECT_FALSE(h.state.FStopped);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,419 @@
+// The record loop on a real database: counting, line ends, the entry of a
+// failed line and its rollback, progress, the pause, the stop request, long
+// lines and import numbers without an importer. In-process runs go through
+// the harness's data module; what lands in import.log beside the executable
+// is judged in runs of an installed copy, each in a directory of its own.
+#include "input/RecordLoop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/AppMessages.h"
+#include "db/DbMessages.h"
+#include "input/InputMessages.h"
+#include "log/uLog.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "platform/ExePath.h"
+#include "platform/Format.h"
+#include "tests/support/LineHarness.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+// A log entry as written, with the line number the loop stood at.
+struct Entry {
+  std::int32_t lineNumber;
+  std::string message;  // Windows-1251
+  bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& e, std::ostream* os) { *os << "{" << e.lineNumber << ", \"" << Utf8(e.message) << "\"}"; }
+
+class CapturingLog : public tCustomLog {
+ public:
+  CapturingLog(std::vector<Entry>& entries, const RunState& state) : entries_(entries), state_(state) {}
+  bool Write(const std::string& message) override {
+    entries_.push_back({state_.FLineNumber, message});
+    return true;
+  }
+
+ private:
+  std::vector<Entry>& entries_;
+  const RunState& state_;
+};
+
+const std::string kOldDate = "2001-02-03 04:05:06";
+
+// The statement that import 4 leaves on q after inserting a number.
+std::string InsertOf(const std::string& number) {
+  return "Insert into tbBadPhones(NumberA,Status,AddDate) values('" + number + "',1,:dt)";
+}
+
+// Import 4 (NUMBERA required, STATUS optional) on a fresh database, the loop
+// run in-process with its log captured and its pauses recorded.
+class RecordLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.SetOption("TARIFPOLITIC", "7");
+    h.DefineField("NUMBERA", 1, true);
+    h.DefineField("STATUS", 2);
+    h.state.FDivider = ';';
+    h.state.FFileName = dir.path() + "/input.txt";
+    ReplaceGlobalLog(std::make_unique<CapturingLog>(entries, h.state));
+  }
+
+  void TearDown() override {
+    CreateGlobalLog();
+    // Failed lines of these runs went to the test program's own import.log.
+    std::error_code ignored;
+    fs::remove(ExecutableDir() + "import.log", ignored);
+  }
+
+  void WriteInput(const std::string& bytes) {
+    std::ofstream(h.state.FFileName, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  void Run(const ProcessMessagesFn& processMessages = {}) {
+    ProcessFile(h.state, h.dm, processMessages, [this](std::int32_t ms) { pauses.push_back({h.state.FLineNumber, ms}); });
+  }
+
+  std::vector<std::string> Numbers() { return h.Texts("select NumberA from tbBadPhones order by NumberA"); }
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> messages;
+    for (const Entry& e : entries) messages.push_back(e.message);
+    return messages;
+  }
+
+  TempDir dir;
+  LineHarness h{4};
+  std::vector<Entry> entries;
+  std::vector<std::pair<std::int32_t, std::int32_t>> pauses;  // line number, milliseconds
+};
+
+struct FileCase {
+  const char* name;
+  std::string bytes;
+  std::int32_t lines;
+  std::int32_t errors;
+  std::vector<std::string> numbers;
+};
+
+TEST_F(RecordLoopTest, CountsNonEmptyLinesWhateverTheLineEnds) {
+  // ";1" fails: the number is required.
+  const std::vector<std::string> text = {"101;1", "", "   \t ", ";1", "102;1"};
+  auto joined = [&](const std::string& end) {
+    std::string bytes;
+    for (const std::string& line : text) bytes += line + end;
+    return bytes;
+  };
+  const FileCase cases[] = {
+      {"CR LF", joined("\r\n"), 3, 1, {"101", "102"}},
+      {"LF", joined("\n"), 3, 1, {"101", "102"}},
+      {"CR", joined("\r"), 3, 1, {"101", "102"}},
+      {"no end after the last line", "101;1\n\n;1\r\n102;1", 3, 1, {"101", "102"}},
+      {"byte 26 ends the file", "101;1\r\n\x1A" "102;1\r\n;1\r\n", 1, 0, {"101"}},
+      {"byte 26 inside a line", "101;1\r\n102;1\x1A" ";0\r\n103;1\r\n", 2, 0, {"101", "102"}},
+      {"a NUL drops the rest of its line", "101;1\0;1;x\n;1\0" "102;1\n"s, 2, 1, {"101"}},
+      {"empty file", "", 0, 0, {}},
+      {"blank lines only", "\r\n \t\r\n\x01\n", 0, 0, {}},
+  };
+  for (const FileCase& c : cases) {
+    h.Sql("delete from tbBadPhones");
+    WriteInput(c.bytes);
+    Run();
+    EXPECT_EQ(h.state.FLineNumber, c.lines) << c.name;
+    EXPECT_EQ(h.state.FErrorCount, c.errors) << c.name;
+    EXPECT_EQ(Numbers(), c.numbers) << c.name;
+  }
+}
+
+TEST_F(RecordLoopTest, FailedLineEntryNamesTheCountedLineAndTheLastStatementOfQ) {
+  // The empty number fails before the line runs anything on q: the entry shows
+  // what the line before left there. Blank lines do not count.
+  WriteInput("101;1\r\n\r\n   \r\n  ;1  \r\n");
+  Run();
+  const std::vector<std::string> expected = {
+      Format(kMsgLineFailed, 2) + Format(kMsgRequiredFieldEmpty, 2) + "\r\n" + InsertOf("101") + "\r\n"};
+  EXPECT_EQ(Messages(), expected);
+  EXPECT_EQ(h.state.FLineNumber, 2);
+  EXPECT_EQ(h.state.FErrorCount, 1);
+}
+
+TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
+  // 666 with status 2 is deleted and then refused on insert: the rollback
+  // must bring the stored row back as it was.
+  h.Sql("insert into tbBadPhones(NumberA,Status,AddDate) values('666',2,'" + kOldDate + "')");
+  h.Sql("alter table tbBadPhones add constraint CK_TEST_REFUSE check (NumberA <> '666' or Status <> 1)");
+  std::string serverError;
+  try {
+    h.Apply("666;1");
+  } catch (const Error& e) {
+    serverError = e.message();
+  }
+  ASSERT_FALSE(serverError.empty());
+
+  WriteInput("666;1\n777;1\n");
+  Run();
+  EXPECT_EQ(h.state.FLineNumber, 2);
+  EXPECT_EQ(h.state.FErrorCount, 1);
+  EXPECT_EQ(h.Texts("select NumberA||'|'||Status from tbBadPhones where NumberA='666' and AddDate='" + kOldDate + "'"),
+            std::vector<std::string>{"666|2"});
+  EXPECT_EQ(Numbers(), (std::vector<std::string>{"666", "777"}));
+  const std::vector<std::string> expected = {Format(kMsgLineFailed, 1) + serverError + "\r\n" + InsertOf("666") + "\r\n"};
+  EXPECT_EQ(Messages(), expected);
+}
+
+TEST_F(RecordLoopTest, ProgressAtEveryThousandthCountedLineOnly) {
+  h.state.FImportNumber = 9;  // no importer: lines are only counted
+  std::string bytes;
+  for (int i = 1; i <= 2500; ++i) bytes += "line " + std::to_string(i) + (i % 7 == 0 ? "\n\n  \n" : "\n");
+  WriteInput(bytes);
+  int served = 0;
+  Run([&] { ++served; });
+  const std::vector<Entry> expected = {{1000, Format(kMsgProgress, 1000)}, {2000, Format(kMsgProgress, 2000)}};
+  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(h.state.FLineNumber, 2500);
+  EXPECT_EQ(served, 2500);  // commands are served once per counted line
+}
+
+TEST_F(RecordLoopTest, ShowProgressCountsWritesAndServesCommands) {
+  std::int32_t counter = 0;
+  int served = 0;
+  for (int i = 0; i < 3001; ++i) ShowProgress(counter, [&] { ++served; });
+  EXPECT_EQ(counter, 3001);
+  EXPECT_EQ(served, 3001);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{Format(kMsgProgress, 1000), Format(kMsgProgress, 2000),
+                                                  Format(kMsgProgress, 3000)}));
+}
+
+TEST_F(RecordLoopTest, PausesAfterSuccessfulLinesOnly) {
+  // Line 2 fails; "102;0" writes nothing but succeeds; blank lines are not lines.
+  WriteInput("101;1\n;1\n\n102;0\n   \n103;1\n");
+  struct PauseCase {
+    std::int32_t sleepPause;
+    std::vector<std::pair<std::int32_t, std::int32_t>> expected;
+  };
+  const PauseCase cases[] = {
+      {25, {{1, 25}, {3, 25}, {4, 25}}},
+      {0, {}},
+      {-5, {}},
+  };
+  for (const PauseCase& c : cases) {
+    pauses.clear();
+    h.state.FSleepPause = c.sleepPause;
+    Run();
+    EXPECT_EQ(pauses, c.expected) << "SleepPause " << c.sleepPause;
+    EXPECT_EQ(h.state.FErrorCount, 1);
+  }
+}
+
+TEST_F(RecordLoopTest, StopTakesEffectAfterTheLineInHand) {
+  WriteInput("101;1\n102;1\n103;1\n104;1\n105;1\n");
+  h.state.FSleepPause = 10;
+  Run([&] {
+    if (h.state.FLineNumber == 3) h.state.FStopped = true;
+  });
+  EXPECT_EQ(h.state.FLineNumber, 3);
+  EXPECT_EQ(Numbers(), (std::vector<std::string>{"101", "102", "103"}));
+  // The line in hand is committed and paused after like any other.
+  EXPECT_EQ(pauses.size(), 3u);
+  EXPECT_TRUE(h.state.FStopped);
+}
+
+TEST_F(RecordLoopTest, StopBeforeTheRunCountsNothingAndClearsOnlyTheAnswers) {
+  WriteInput("101;1\n102;1\n");
+  h.state.FStopped = true;
+  h.state.FReplaceAll = true;
+  h.state.FSkipAll = true;
+  h.state.FLineNumber = 41;
+  h.state.FErrorCount = 5;
+  int served = 0;
+  Run([&] { ++served; });
+  EXPECT_EQ(h.state.FLineNumber, 0);
+  EXPECT_EQ(h.state.FErrorCount, 0);
+  EXPECT_FALSE(h.state.FReplaceAll);
+  EXPECT_FALSE(h.state.FSkipAll);
+  EXPECT_TRUE(h.state.FStopped);  // never cleared
+  EXPECT_EQ(served, 0);
+  EXPECT_TRUE(Numbers().empty());
+}
+
+TEST_F(RecordLoopTest, LineLongerThanTheBufferFailsWhole) {
+  h.state.FImportNumber = 9;  // every line that fails here fails for its length
+  const std::string x4094(4094, 'x'), x4095(4095, 'x');
+  const FileCase cases[] = {
+      {"4,094 characters and LF", "a\n" + x4094 + "\nb\n", 3, 0, {}},
+      {"4,095 characters and LF", "a\n" + x4095 + "\nb\n", 3, 1, {}},
+      {"4,095 characters, last line", "a\n" + x4095, 2, 0, {}},
+      {"4,096 characters, last line", "a\n" + x4095 + "x", 2, 1, {}},
+      {"20,000 characters between CRs", "a\r" + std::string(20000, 'y') + "\rb\r", 3, 1, {}},
+  };
+  for (const FileCase& c : cases) {
+    entries.clear();
+    WriteInput(c.bytes);
+    Run();
+    EXPECT_EQ(h.state.FLineNumber, c.lines) << c.name;
+    EXPECT_EQ(h.state.FErrorCount, c.errors) << c.name;
+    for (const Entry& e : entries) {
+      EXPECT_EQ(e.message.rfind(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094) + "\r\n", 0), 0u)
+          << c.name << ": " << Utf8(e.message);
+    }
+  }
+}
+
+TEST_F(RecordLoopTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
+  WriteInput("101;1\n;1\n\n102;1;x\n");
+  for (std::int32_t number : {7, 100, -3}) {
+    h.state.FImportNumber = number;
+    pauses.clear();
+    h.state.FSleepPause = 1;
+    Run();
+    EXPECT_EQ(h.state.FLineNumber, 3) << number;
+    EXPECT_EQ(h.state.FErrorCount, 0) << number;
+    EXPECT_EQ(pauses.size(), 3u) << number;
+    EXPECT_TRUE(Numbers().empty()) << number;
+  }
+  EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(RecordLoopTest, MissingInputFileOrTariffPolicyLeavesProcessFile) {
+  h.state.FFileName = dir.path() + "/missing.txt";
+  EXPECT_THROW(Run(), Error);
+  WriteInput("101;1\n");
+  h.state.FFileName = dir.path() + "/input.txt";
+  h.Sql("delete from DBOptions where OptionName='TARIFPOLITIC'");
+  EXPECT_THROW(Run(), Error);
+  EXPECT_TRUE(Numbers().empty());
+}
+
+struct EntryCase {
+  const char* name;
+  std::string sql;
+  std::string statementLines;  // what follows the first line of the entry
+};
+
+TEST(LineFailureEntry, ShapeAndPasswordMask) {
+  const EntryCase cases[] = {
+      {"one statement line", "select 1 from RDB$DATABASE", "select 1 from RDB$DATABASE\r\n"},
+      {"LF lines", "select a\nfrom t\nwhere b=1", "select a\r\nfrom t\r\nwhere b=1\r\n"},
+      {"CR LF lines, final end not doubled", "select a\r\nfrom t\r\n", "select a\r\nfrom t\r\n"},
+      {"an empty line inside stays", "select a\n\nfrom t", "select a\r\n\r\nfrom t\r\n"},
+      {"no statement", "", ""},
+      {"password in an insert",
+       "Insert into tbPersonalAccounts(EmitterKCID,AccountID,PERSONALACCOUNT,PWD,ORGFIO) values(3,-1,'77', 's3cr''et', 'Ромашка')",
+       "Insert into tbPersonalAccounts(EmitterKCID,AccountID,PERSONALACCOUNT,PWD,ORGFIO) values(3,-1,'77', ***, 'Ромашка')\r\n"},
+      {"password in an update, over two lines",
+       "Update tbPersonalAccounts set ORGFIO='Ромашка',\nPwd='s3cret' where (AccountID=5)",
+       "Update tbPersonalAccounts set ORGFIO='Ромашка',\r\nPwd=*** where (AccountID=5)\r\n"},
+      {"an empty password is masked too", "Update t set PWD=null,A='x'", "Update t set PWD=***,A='x'\r\n"},
+      {"PWD inside a value is no column", "Update t set NOTE='PWD=open'", "Update t set NOTE='PWD=open'\r\n"},
+  };
+  for (const EntryCase& c : cases) {
+    const std::string error = Win1251("Нарушение: строка\nвторая");
+    EXPECT_EQ(Utf8(LineFailureEntry(12, error, Win1251(c.sql))),
+              "Ошибка при импорте строки № 12  Нарушение: строка\nвторая\r\n" + c.statementLines)
+        << c.name;
+  }
+}
+
+TEST(AppendLineToFile, CreatesThenAppendsWithCrLfBesideTheExecutable) {
+  const std::string name = "append-test-" + std::to_string(getpid()) + ".log";
+  const std::string path = ExecutableDir() + name;
+  fs::remove(path);
+  AppendLineToFile(Win1251("первая;1"), name);
+  AppendLineToFile("", name);
+  AppendLineToFile("third", name);
+  std::ifstream in(path, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(path);
+  EXPECT_EQ(content, Win1251("первая;1") + "\r\n\r\nthird\r\n");
+}
+
+TEST(AppendLineToFile, RaisesWhenTheFileCannotBeOpened) {
+  const std::string name = "append-test-dir-" + std::to_string(getpid());
+  fs::create_directory(ExecutableDir() + name);
+  EXPECT_THROW(AppendLineToFile("x", name), Error);
+  fs::remove(ExecutableDir() + name);
+}
+
+// Runs of an installed copy of the program on an embedded database, import 4
+// with its input file beside it and Protocol 1.
+class RecordLoopRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    input = db.dir() + "/input.txt";
+    db.Exec("INSERT INTO DBOptions(OptionName,DefaultValue) VALUES('TARIFPOLITIC','7');\n"
+            "INSERT INTO tbExport(ExportID,ExportName,Divider,SleepPause,FileName) VALUES(4,'Блокировки',59,0,'" + input + "');\n"
+            "INSERT INTO tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) VALUES(4,'NUMBERA',1,1,0);\n"
+            "INSERT INTO tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) VALUES(4,'STATUS',2,0,0);\n");
+    copy.WriteIni("[DB]\nDBFile=" + db.path() + "\nDBUser=SYSDBA\nDBLang=WIN1251\nProtocol=1\n");
+  }
+
+  void WriteInput(const std::string& bytes) { std::ofstream(input, std::ios::binary | std::ios::trunc) << bytes; }
+
+  std::string Finish(int lines, int errors) {
+    return Utf8(Format(kMsgImportFinished, Win1251("Блокировки"), lines, errors));
+  }
+
+  TestDatabase db;
+  InstalledCopy copy{db.dir()};
+  std::string input;
+};
+
+TEST_F(RecordLoopRunTest, RejectedLinesAreAppendedToImportLogRunAfterRun) {
+  WriteInput(Win1251("101;1\r\n  ;1  \r\n\t;Иванов ; x\r\n\r\n102;0\r\n"));
+  for (int run = 1; run <= 2; ++run) {
+    RunResult r = copy.Run({"4"});
+    ASSERT_EQ(r.exitCode, 0) << copy.lastOutput();
+    EXPECT_NE(copy.LogUtf8().find(Finish(4, 2)), std::string::npos) << copy.LogUtf8();
+  }
+  // The taken lines, trimmed, byte for byte in Windows-1251.
+  EXPECT_EQ(copy.ImportLog(), Win1251(";1\r\n;Иванов ; x\r\n;1\r\n;Иванов ; x\r\n"));
+  EXPECT_EQ(db.QueryText("select NumberA from tbBadPhones;"), "101");
+}
+
+TEST_F(RecordLoopRunTest, LongLineGoesWholeIntoImportLog) {
+  const std::string longLine = "102;1;" + std::string(5000, 'z');
+  WriteInput("101;1\n" + longLine + "\n103;1\n");
+  RunResult r = copy.Run({"4"});
+  ASSERT_EQ(r.exitCode, 0) << copy.lastOutput();
+  EXPECT_EQ(copy.ImportLog(), longLine + "\r\n");
+  const std::string log = copy.LogUtf8();
+  EXPECT_NE(log.find(Utf8(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094)) + "\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(Finish(3, 1)), std::string::npos) << log;
+  EXPECT_EQ(db.QueryText("select NumberA from tbBadPhones order by NumberA;"), "101\n103");
+}
+
+TEST_F(RecordLoopRunTest, UnwritableImportLogEndsTheRunAfterTheRollback) {
+  db.Exec("INSERT INTO tbBadPhones(NumberA,Status,AddDate) VALUES('666',2,'" + kOldDate + "');\n"
+          "ALTER TABLE tbBadPhones ADD CONSTRAINT CK_TEST_REFUSE CHECK (NumberA <> '666' OR Status <> 1);\n");
+  fs::create_directory(db.dir() + "/import.log");
+  WriteInput("101;1\n666;1\n103;1\n");
+  RunResult r = copy.Run({"4"});
+  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  const std::string log = copy.LogUtf8();
+  EXPECT_NE(log.find("ERROR:\"Cannot open"), std::string::npos) << log;
+  EXPECT_NE(log.find(Utf8(Format(kMsgLineFailed, 2))), std::string::npos) << log;
+  EXPECT_EQ(log.find("завершен"), std::string::npos) << log;
+  EXPECT_NE(log.find(Utf8(kMsgDisconnected)), std::string::npos) << log;
+  // 101 was committed before; 666 is back as it was; 103 was never read.
+  EXPECT_EQ(db.QueryText("select NumberA || '|' || Status from tbBadPhones order by NumberA;"), "101|1\n666|2");
+  EXPECT_EQ(db.QueryText("select count(*) from tbBadPhones where NumberA='666' and AddDate='" + kOldDate + "';"), "1");
+}
+
+}  // namespace
