@@ -2,9 +2,10 @@
 # Shows utimport at work on an embedded demo database:
 #   scripts/demo.sh
 # Installs what is missing, builds the executable, makes demo-run/ with a
-# fresh database (schema plus demo definitions), a small blocked-numbers file
-# and a copy of utimport with its import.ini, runs import 4 and prints the
-# exit code, the event log, the rejected lines and the table afterwards.
+# fresh database (schema plus demo definitions), small input files and a copy
+# of utimport with its import.ini, runs import 4 (blocked numbers), import 1
+# (subscribers) and import 2 (organisation accounts), and prints the exit
+# codes, the event log, the rejected lines and the tables afterwards.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -57,6 +58,43 @@ Input file blocked.txt:
   "4957654321";"1"   quoted values: blocked
 TEXT
 
+# Input files are Windows-1251, as the importer reads them.
+# Import 1: account number;group;number;locality;street;house;flat;note;FIO;address
+printf '%s\r\n' \
+  '1001;Льготный;4951110001;Москва;Тверская;1;10;;Иванов И.И.;Тверская 1-10' \
+  '1002;Обычный;4951110002;Москва;Арбат;5;2;;Петров П.П.;Арбат 5-2' \
+  '1003;ОБЫЧНЫЙ;4951110003;Москва;Арбат;7;;;Сидорова А.А.;Арбат 7' \
+  '1003;Обычный;4951110002;Москва;Арбат;7;;перенесен;Сидорова А.А.;Арбат 7' \
+  '1004;Обычный;;;;;;;Кузнецов К.К.;Ленина 3' \
+  '12a;Обычный;4951110009;Москва;Ленина;9;;;Ошибкин О.О.;Ленина 9' \
+  | iconv -f UTF-8 -t CP1251 > "$demo/subscribers.txt"
+cat <<'TEXT'
+
+Input file subscribers.txt (account;group;number;...;FIO;address):
+  1001;Льготный;4951110001;...   new account 1001, new group and value, number filed
+  1002;Обычный;4951110002;...    new account 1002
+  1003;ОБЫЧНЫЙ;4951110003;...    new account 1003; the group "Обычный" is found whatever its case
+  1003;Обычный;4951110002;...    a stored number: it moves from account 1002 to account 1003
+  1004;Обычный;;...              a line without a number: account 1004 without telephone rows
+  12a;Обычный;4951110009;...     not a whole account number: rejected, goes to import.log
+TEXT
+
+# Import 2: group;personal account;organisation;address;password;note
+printf '%s\r\n' \
+  'Организации;ORG-001;"ООО ""Ромашка""";Москва, Лесная 1;secret1;' \
+  'Организации;ORG-002;АО Вектор;Москва, Садовая 2;secret2;' \
+  'Организации;ORG-001;"ООО ""Ромашка и К""";Москва, Лесная 1а;secret3;переехали' \
+  ';ORG-003;ЗАО Без группы;Москва;secret4;' \
+  | iconv -f UTF-8 -t CP1251 > "$demo/organisations.txt"
+cat <<'TEXT'
+
+Input file organisations.txt (group;personal account;organisation;address;password;note):
+  Организации;ORG-001;...   new organisation account
+  Организации;ORG-002;...   new organisation account
+  Организации;ORG-001;...   the personal account again: its columns are updated
+  ;ORG-003;...              no group: rejected (the logged statement shows the password masked)
+TEXT
+
 cp build/utimport "$demo/utimport"
 # Embedded mode: a plain path, no server, so the password is not checked.
 cat > "$demo/import.ini" <<INI
@@ -68,11 +106,15 @@ DBLang=WIN1251
 Protocol=1
 INI
 
-echo
-echo "Running: ./utimport 4 (in $demo)"
 status=0
-(cd "$demo" && timeout 300 ./utimport 4) || status=$?
-echo "Exit code: $status"
+for import in 4 1 2; do
+  echo
+  echo "Running: ./utimport $import (in $demo)"
+  code=0
+  (cd "$demo" && timeout 300 ./utimport "$import") || code=$?
+  echo "Exit code: $code"
+  [[ $code -eq 0 ]] || status=$code
+done
 
 echo
 echo "Event log:"
@@ -94,12 +136,18 @@ else
 fi
 
 echo
-echo "Table tbBadPhones:"
+echo "Tables afterwards:"
 cat > "$demo/show.sql" <<SQL
 SET NAMES WIN1251;
 SET SQL DIALECT 1;
 CONNECT '$(sql_text "$demo/demo.fdb")' USER 'SYSDBA';
 SELECT NumberA, Status, CAST(AddDate AS VARCHAR(24)) AS AddDate FROM tbBadPhones ORDER BY NumberA;
+SELECT AccountGroupID, AccountGroupName, AuthorizationTypeID FROM tbAccountGroups ORDER BY AccountGroupID;
+SELECT AccountValueID, AccountValueName FROM tbAccountValues ORDER BY AccountValueID;
+SELECT AccountID, EmitterKCID, AccountGroupID, AccountValueID, FIO FROM tbAccounts ORDER BY AccountID DESC;
+SELECT AccountID, AccountGts, FIO, ADDRESS FROM tbGts ORDER BY AccountGts;
+SELECT AccountID, NumberA, Street, House, AdditionalInfo FROM tbPhones ORDER BY NumberA;
+SELECT AccountID, PersonalAccount, ORGFIO, ORGADDRESS, ADDITIONALINFO FROM tbPersonalAccounts ORDER BY PersonalAccount;
 SQL
 # isql-fb drops non-ASCII bytes from standard input: scripts go in with -i.
 isql-fb -q -i "$demo/show.sql" 2>/dev/null | iconv -f CP1251 -t UTF-8
