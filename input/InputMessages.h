@@ -17,6 +17,9 @@ inline const std::string kMsgNoPause = Win1251("Не определена пау
 inline const std::string kMsgNoFile = Win1251("Не определен файл для импорта \"%d\"");
 inline const std::string kMsgFileMissing = Win1251("Файл \"%s\" не существует");
 
+inline const std::string kMsgCannotOpen = Win1251("Не удалось открыть файл \"%s\": %s");
+inline const std::string kMsgCannotRead = Win1251("Ошибка чтения файла \"%s\": %s");
+inline const std::string kMsgCannotWrite = Win1251("Ошибка записи в файл \"%s\": %s");
 inline const std::string kMsgProgress = Win1251("Обработано: %d");
 inline const std::string kMsgLineFailed = Win1251("Ошибка при импорте строки № %d  ");
 inline const std::string kMsgLineTooLong =

@@ -6,14 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/Cp1251.h"
+#include "input/InputMessages.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 
 namespace {
-
-const std::string kMsgCannotOpen = Win1251("Не удалось открыть файл \"%s\": %s");
-const std::string kMsgCannotRead = Win1251("Ошибка чтения файла \"%s\": %s");
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr char kEndOfFileMark = 26;  // Ctrl-Z

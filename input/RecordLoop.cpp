@@ -109,13 +109,13 @@ void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& processMessage
 void AppendLineToFile(const std::string& line, const std::string& fileName) {
   const std::string path = ExecutableDir() + fileName;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) throw Error(Format("Cannot open \"%s\": %s", path, std::string(std::strerror(errno))));
+  if (fd < 0) throw Error(Format(kMsgCannotOpen, path, std::string(std::strerror(errno))));
   const std::string record = line + "\r\n";
   ssize_t written = write(fd, record.data(), record.size());
   int writeErrno = errno;
   bool closed = close(fd) == 0;
   if (written != static_cast<ssize_t>(record.size()) || !closed)
-    throw Error(Format("Cannot write \"%s\": %s", path,
+    throw Error(Format(kMsgCannotWrite, path,
                        std::string(std::strerror(written < 0 ? writeErrno : EIO))));
 }
 

@@ -407,7 +407,7 @@ TEST_F(RecordLoopRunTest, UnwritableImportLogEndsTheRunAfterTheRollback) {
   RunResult r = copy.Run({"4"});
   EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
   const std::string log = copy.LogUtf8();
-  EXPECT_NE(log.find("ERROR:\"Cannot open"), std::string::npos) << log;
+  EXPECT_NE(log.find("ERROR:\"Не удалось открыть файл"), std::string::npos) << log;
   EXPECT_NE(log.find(Utf8(Format(kMsgLineFailed, 2))), std::string::npos) << log;
   EXPECT_EQ(log.find("завершен"), std::string::npos) << log;
   EXPECT_NE(log.find(Utf8(kMsgDisconnected)), std::string::npos) << log;
