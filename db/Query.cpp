@@ -62,10 +62,6 @@ bool IsTextType(short type) { return type == SQL_TEXT || type == SQL_VARYING; }
 
 std::string Upper(const std::string& s) { return UpperCase(s); }
 
-LocalDateTime FromTm(const std::tm& t, int ms) {
-  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, ms};
-}
-
 DbValue ReadVar(const XSQLVAR& v) {
   DbValue out;
   if ((v.sqltype & 1) && v.sqlind && *v.sqlind < 0) return out;
@@ -392,6 +388,7 @@ void Query::Run(bool fetchRows) {
   in.get()->sqld = static_cast<short>(names.size());
   std::vector<ISC_TIMESTAMP> stamps(names.size());
   std::vector<ISC_LONG> integers(names.size(), 0);
+  std::vector<double> reals(names.size(), 0);
   std::vector<short> nulls(names.size(), 0);
   for (size_t i = 0; i < names.size(); ++i) {
     XSQLVAR& v = in.get()->sqlvar[i];
@@ -411,19 +408,13 @@ void Query::Run(bool fetchRows) {
       case DbValue::Kind::Float:
         v.sqltype = SQL_DOUBLE + 1;
         v.sqllen = sizeof(double);
-        v.sqldata = const_cast<char*>(reinterpret_cast<const char*>(&it->second.Value().real));
+        reals[i] = value.real;
+        v.sqldata = reinterpret_cast<char*>(&reals[i]);
         break;
       case DbValue::Kind::Timestamp: {
-        const LocalDateTime& t = value.timestamp;
-        std::tm tm{};
-        tm.tm_year = t.year - 1900;
-        tm.tm_mon = t.month - 1;
-        tm.tm_mday = t.day;
-        tm.tm_hour = t.hour;
-        tm.tm_min = t.minute;
-        tm.tm_sec = t.second;
+        std::tm tm = ToTm(value.timestamp);
         Fb().encode_timestamp(&tm, &stamps[i]);
-        stamps[i].timestamp_time += static_cast<ISC_TIME>(t.millisecond) * 10;
+        stamps[i].timestamp_time += static_cast<ISC_TIME>(value.timestamp.millisecond) * 10;
         v.sqltype = SQL_TIMESTAMP + 1;
         v.sqllen = sizeof(ISC_TIMESTAMP);
         v.sqldata = reinterpret_cast<char*>(&stamps[i]);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "db/Query.h"
+#include "db/QueryRead.h"
 #include "importers/RecordContext.h"
 
 // The base table of an import and its two statements, which differ between
@@ -26,22 +27,6 @@ inline constexpr const char* kSqlFindAccountGroup = "SELECT AccountGroupID From 
 
 // The repeated-record question offers every answer.
 inline constexpr int kAllAnswers = kAnswerReplace + kAnswerReplaceAll + kAnswerSkip + kAnswerSkipAll + kAnswerStop;
-
-// Runs sql on q and hands its first row (q standing on it, or at the end
-// when there is none) to read; q is closed again however the reading ends.
-template <typename Read>
-auto ReadFirstRow(Query& q, const std::string& sql, Read read) {
-  q.SetSQL(sql);
-  q.Open();
-  try {
-    auto value = read(q);
-    q.Close();
-    return value;
-  } catch (...) {
-    q.Close();
-    throw;
-  }
-}
 
 // Runs sql on q and reads the named column (the first one when column is
 // empty) of the first row as an integer; NULL and "no row" read as 0. q is

@@ -3,6 +3,7 @@
 // number is there; any other status removes the number, unless it is stored
 // with exactly that status.
 #include "db/Query.h"
+#include "db/QueryRead.h"
 #include "db/udm.h"
 #include "importers/Importers.h"
 #include "platform/Clock.h"
@@ -16,16 +17,10 @@ struct StoredNumber {
 };
 
 StoredNumber LookUp(Query& q, const std::string& number) {
-  q.SetSQL(Format("Select NumberA,Status from tbBadPhones where (NumberA='%s')", number));
-  q.Open();
-  try {
-    StoredNumber s{!q.FieldByName("NumberA").IsNull(), q.FieldByName("Status").AsInteger()};
-    q.Close();
-    return s;
-  } catch (...) {
-    q.Close();
-    throw;
-  }
+  return ReadFirstRow(q, Format("Select NumberA,Status from tbBadPhones where (NumberA='%s')", number),
+                      [](Query& row) {
+                        return StoredNumber{!row.FieldByName("NumberA").IsNull(), row.FieldByName("Status").AsInteger()};
+                      });
 }
 
 void Insert(Query& q, const std::string& number, const std::string& status) {

@@ -1,5 +1,6 @@
 #include "input/FieldMapping.h"
 
+#include "db/QueryRead.h"
 #include "db/udm.h"
 #include "input/FieldLengths.h"
 #include "input/InputMessages.h"
@@ -16,17 +17,14 @@ struct FieldDefinition {
 };
 
 FieldDefinition LookUp(Query& q1, std::int32_t importNumber, const std::string& upperName) {
-  q1.SetSQL(Format("Select FieldIndex,Required From tbExportFields where (ExportID=%d) and (FieldNameEng='%s')",
-                   importNumber, upperName));
-  q1.Open();
-  try {
-    FieldDefinition d{q1.FieldByName("FieldIndex").AsInteger() - 1, q1.FieldByName("Required").AsInteger() == 1};
-    q1.Close();
-    return d;
-  } catch (...) {
-    q1.Close();
-    throw;
-  }
+  return ReadFirstRow(
+      q1,
+      Format("Select FieldIndex,Required From tbExportFields where (ExportID=%d) and (FieldNameEng='%s')",
+             importNumber, upperName),
+      [](Query& row) {
+        return FieldDefinition{row.FieldByName("FieldIndex").AsInteger() - 1,
+                               row.FieldByName("Required").AsInteger() == 1};
+      });
 }
 
 std::string Literal(const std::string& value) { return value.empty() ? "null" : "'" + value + "'"; }
@@ -59,12 +57,10 @@ std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
 }
 
 BaseTableLists FieldMapping::BuildBaseTableLists() {
-  BaseTableLists lists;
-  Query& q = dm_.q;
-  q.SetSQL(Format("Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)",
-                  state_.FImportNumber));
-  q.Open();
-  try {
+  const std::string sql =
+      Format("Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)", state_.FImportNumber);
+  return ReadFirstRow(dm_.q, sql, [this](Query& q) {
+    BaseTableLists lists;
     for (; !q.Eof(); q.Next()) {
       const std::string column = q.FieldByName("FieldNameEng").AsString();
       const std::string literal = Literal(GetFieldValue(column, 0));
@@ -78,12 +74,8 @@ BaseTableLists FieldMapping::BuildBaseTableLists() {
         lists.assignments += "," + column + "=" + literal;
       }
     }
-  } catch (...) {
-    q.Close();
-    throw;
-  }
-  q.Close();
-  return lists;
+    return lists;
+  });
 }
 
 int FieldMapping::AskDuplicateAction(const std::string&, const std::string&, int) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "db/QueryRead.h"
 #include "db/TransactionOps.h"
 #include "db/udm.h"
 #include "importers/RunState.h"
@@ -52,15 +53,11 @@ bool LoadImportDefinition(RunState& state, Tdm& dm, const std::vector<std::strin
   }
   try {
     BeginTransaction(dm.tr);
-    dm.q.SetSQL(Format("Select * From tbExport where (ExportID=%d)", state.FImportNumber));
-    dm.q.Open();
-    try {
-      ReadDefinitionRow(state, dm.q);
-    } catch (...) {
-      dm.q.Close();
-      throw;
-    }
-    dm.q.Close();
+    ReadFirstRow(dm.q, Format("Select * From tbExport where (ExportID=%d)", state.FImportNumber),
+                 [&state](Query& row) {
+                   ReadDefinitionRow(state, row);
+                   return true;
+                 });
     EndTransaction(dm.tr);
     return true;
   } catch (const std::exception& e) {

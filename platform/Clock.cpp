@@ -41,9 +41,24 @@ LocalDateTime LocalNow() {
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                       local.tm_hour,        local.tm_min,     local.tm_sec,
-                       static_cast<int>(now.tv_nsec / 1000000)};
+  return FromTm(local, static_cast<int>(now.tv_nsec / 1000000));
+}
+
+std::tm ToTm(const LocalDateTime& t) {
+  std::tm tm{};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;
+  return tm;
+}
+
+LocalDateTime FromTm(const std::tm& tm, int millisecond) {
+  return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                       tm.tm_min,         tm.tm_sec,     millisecond};
 }
 
 std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,

@@ -3,6 +3,7 @@
 // the pattern language lives here, beside the clock that feeds it.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 // A moment of the local clock, split into its calendar and clock fields.
@@ -16,6 +17,11 @@ struct LocalDateTime {
   int second = 0;
   int millisecond = 0;
 };
+
+// Conversions to and from the C library's broken-down time (tm_isdst -1:
+// let the library decide).
+std::tm ToTm(const LocalDateTime& t);
+LocalDateTime FromTm(const std::tm& tm, int millisecond);
 
 // The current local date and time (time zone and daylight saving applied).
 LocalDateTime LocalNow();

@@ -61,6 +61,28 @@ class FixedAnswer : public LineFields {
   int answer_;
 };
 
+// An answer to the repeated-record question, whether the stored record is
+// then replaced, and the run-state flags it leaves set.
+struct Answer {
+  const char* name;
+  int answer;
+  bool replaced;
+  bool replaceAll, skipAll, stopped;
+};
+
+// Every answer the question offers; imports 1 and 2 act on them alike.
+inline const Answer kAnswers[] = {
+    {"Replace", 1, true, false, false, false},  {"ReplaceAll", 2, true, true, false, false},
+    {"Skip", 4, false, false, false, false},    {"SkipAll", 8, false, false, true, false},
+    {"Stop", 16, false, false, false, true},
+};
+
+inline void ExpectFlags(const RunState& state, const Answer& a) {
+  EXPECT_EQ(state.FReplaceAll, a.replaceAll);
+  EXPECT_EQ(state.FSkipAll, a.skipAll);
+  EXPECT_EQ(state.FStopped, a.stopped);
+}
+
 // Names the instances of a parameterised test after the `name` of its case.
 struct CaseName {
   template <typename Case>

@@ -105,13 +105,6 @@ TEST_F(OrganisationsTest, SkipAllIsTestedBeforeReplaceAll) {
   EXPECT_EQ(Snapshot(h), before);
 }
 
-struct Answer {
-  const char* name;
-  int answer;
-  bool replaced;
-  bool replaceAll, skipAll, stopped;
-};
-
 class OrganisationAnswerTest : public OrganisationsTest, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(OrganisationAnswerTest, ActsOnTheAnswer) {
@@ -129,18 +122,11 @@ TEST_P(OrganisationAnswerTest, ActsOnTheAnswer) {
     EXPECT_EQ(Personal(kNewAccount), "ЛС-1:ООО Лютик:Казань");
   else
     EXPECT_EQ(Snapshot(h), before);
-  EXPECT_EQ(h.state.FReplaceAll, a.replaceAll);
-  EXPECT_EQ(h.state.FSkipAll, a.skipAll);
-  EXPECT_EQ(h.state.FStopped, a.stopped);
+  ExpectFlags(h.state, a);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import2, OrganisationAnswerTest,
-                         ::testing::Values(Answer{"Replace", 1, true, false, false, false},
-                                           Answer{"ReplaceAll", 2, true, true, false, false},
-                                           Answer{"Skip", 4, false, false, false, false},
-                                           Answer{"SkipAll", 8, false, false, true, false},
-                                           Answer{"Stop", 16, false, false, false, true}),
-                         CaseName());
+                         ::testing::ValuesIn(kAnswers), CaseName());
 
 struct GroupCase {
   const char* name;

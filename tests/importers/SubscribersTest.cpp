@@ -183,13 +183,6 @@ TEST_F(SubscribersTest, SkipAllLeavesAStoredNumberAndReplaceAllComesFirst) {
   EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5551001' and AuthorizationTypeID=0"), 102);
 }
 
-struct Answer {
-  const char* name;
-  int answer;
-  bool moved;  // the line's number went to account 102
-  bool replaceAll, skipAll, stopped;
-};
-
 class SubscriberAnswerTest : public SubscribersTest, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(SubscriberAnswerTest, ActsOnTheAnswer) {
@@ -204,22 +197,15 @@ TEST_P(SubscriberAnswerTest, ActsOnTheAnswer) {
   EXPECT_EQ(Utf8(answering.question),
             "Телефонный номер повторился!\r\nЧто делать с информацией об абоненте из файла?");
   EXPECT_EQ(answering.answers, 31);
-  if (a.moved)
+  if (a.replaced)  // the line's number went to account 102
     EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5551001' and AuthorizationTypeID=0"), 102);
   else
     EXPECT_EQ(Snapshot(h), before);
-  EXPECT_EQ(h.state.FReplaceAll, a.replaceAll);
-  EXPECT_EQ(h.state.FSkipAll, a.skipAll);
-  EXPECT_EQ(h.state.FStopped, a.stopped);
+  ExpectFlags(h.state, a);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import1, SubscriberAnswerTest,
-                         ::testing::Values(Answer{"Replace", 1, true, false, false, false},
-                                           Answer{"ReplaceAll", 2, true, true, false, false},
-                                           Answer{"Skip", 4, false, false, false, false},
-                                           Answer{"SkipAll", 8, false, false, true, false},
-                                           Answer{"Stop", 16, false, false, false, true}),
-                         CaseName());
+                         ::testing::ValuesIn(kAnswers), CaseName());
 
 TEST_F(SubscribersTest, NoQuestionForANewNumberOrALineWithoutOne) {
   SeedAccounts();

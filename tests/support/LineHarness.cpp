@@ -1,5 +1,6 @@
 #include "tests/support/LineHarness.h"
 
+#include "db/QueryRead.h"
 #include "db/References.h"
 #include "db/TransactionOps.h"
 #include "importers/Importers.h"
@@ -63,10 +64,7 @@ namespace {
 
 template <typename Read>
 auto ReadFirst(Query& q, Transaction& tr, const std::string& utf8Query, Read read) {
-  q.SetSQL(Win1251(utf8Query));
-  q.Open();
-  auto value = read(q);
-  q.Close();
+  auto value = ReadFirstRow(q, Win1251(utf8Query), read);
   tr.Commit();
   return value;
 }
