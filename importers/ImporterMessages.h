@@ -5,9 +5,6 @@
 
 #include "platform/Cp1251.h"
 
-inline const std::string kMsgImportNotAvailable =
-    Win1251("Импорт %d в этой версии программы не поддерживается");
-
 // Imports 1 and 2: the repeated-record question (asked of nobody: the
 // answer comes from the run state) and the failures of our own checks.
 inline const std::string kDuplicateCaption = "MavoAdmin";
@@ -18,3 +15,25 @@ inline const std::string kMsgSubscriberAccountMissing = Win1251("Счет або
 inline const std::string kMsgSubscriberAccountNotWhole = Win1251("Счет абонента \"%s\" не является целым числом");
 inline const std::string kMsgNoBaseTableFields =
     Win1251("Не определены поля базовой таблицы %s для импорта \"%d\"");
+
+// Import 3: localities.
+inline const std::string kMsgNameTooLong = Win1251("\"%s %s\" не умещается в длину поля");
+// A definition whose only base-table field is GEOGRAPHYNAME leaves the
+// updates nothing to assign; the name is written by statements of their own.
+inline const std::string kMsgNoBaseTableFieldsButName =
+    Win1251("Не определены поля базовой таблицы %s для импорта \"%d\", кроме GEOGRAPHYNAME");
+
+// Import 5: zones and tariffs.
+inline const std::string kMsgTariffAndCodeEmpty = Win1251("Поля \"№ тарифной политики\" и \"полный код\" пусты");
+inline const std::string kMsgLocalityNameMissing =
+    Win1251("При импорте населенных пунктов \"название нас. пункта\" и \"полный код\" должны указываться\"");
+inline const std::string kMsgBadOutputZone = Win1251("Неправильно определен \"№ выходной зоны\"");
+inline const std::string kMsgBadTariffPolicy = Win1251("Неправильно определен \"№ тарифной политики\"");
+inline const std::string kMsgBadService = Win1251("Неправильно определен \"№ услуги\"");
+
+// Import 6: account activation.
+inline const std::string kMsgBadAccount = Win1251("Счет указан неправильно");
+inline const std::string kMsgAccountNotFound = Win1251("Счет \"%d\" не найден");
+inline const std::string kMsgBadFirstAccess = Win1251("Ошибка считывания \"даты первого использования\"");
+inline const std::string kMsgBadStartTime = Win1251("Ошибка считывания \"даты активации\"");
+inline const std::string kMsgBadDaysLimit = Win1251("Ошибка считывания \"срока действия\"");

@@ -9,7 +9,10 @@
 
 void ImportSubscriber(RecordContext& ctx);     // 1
 void ImportOrganisation(RecordContext& ctx);   // 2
+void ImportLocality(RecordContext& ctx);       // 3
 void ImportBlockedNumber(RecordContext& ctx);  // 4
+void ImportTariff(RecordContext& ctx);         // 5
+void ImportActivation(RecordContext& ctx);     // 6
 
 // Calls the importer of the import number; a number without an importer
 // does nothing, so its lines are only counted.

@@ -1,12 +1,13 @@
 // RecordContext: what the record loop hands to the importer of every line:
 // the reference values read before the first line, the run state, the data
-// module, and the line's fields by name.
+// module, the line's fields by name, and the regional settings.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "importers/RunState.h"
+#include "platform/RegionalSettings.h"
 
 class Tdm;
 
@@ -52,4 +53,7 @@ struct RecordContext {
   RunState& state;
   LineFields& fields;
   Tdm& dm;
+  // How the line writes decimal numbers and dates (imports 5 and 6): the
+  // process's own settings, unless a test hands in others.
+  RegionalSettings regional = CurrentRegionalSettings();
 };

@@ -3,8 +3,6 @@
 // group, and as a rule one telephone number with its address. The number
 // chooses the path: not stored yet (A), stored and to be replaced (B), or
 // missing from the line (C), which updates or creates the account alone.
-#include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "db/udm.h"
@@ -14,6 +12,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -61,29 +60,13 @@ enum class NumberCheck {
   kNoNumber = 4,  // path C
 };
 
-// The account number as the integer it holds: decimal digits with an
-// optional sign, within 32 bits; nothing else, not even blanks or a
-// hexadecimal prefix.
-std::optional<std::int32_t> WholeNumber(const std::string& text) {
-  const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  const auto digits = text.begin() + static_cast<std::ptrdiff_t>(sign);
-  if (digits == text.end() || !std::all_of(digits, text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  const char* first = text.data() + (text[0] == '+' ? 1 : 0);  // from_chars knows only the minus sign
-  const char* last = text.data() + text.size();
-  std::int32_t value = 0;
-  auto [end, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || end != last) return std::nullopt;
-  return value;
-}
-
 // The line's account number for a statement that carries it without
 // quotes. Anything but a whole number would change the statement, so it
 // fails the line before the statement is sent.
 std::string AccountNumberLiteral(LineFields& fields) {
   const std::string text = fields.GetFieldValue("ACCOUNTGTS", 0);
   if (text.empty()) throw Error(kMsgSubscriberAccountMissing);
-  const std::optional<std::int32_t> number = WholeNumber(text);
+  const std::optional<std::int32_t> number = ParseInteger(text);
   if (!number) throw Error(Format(kMsgSubscriberAccountNotWhole, text));
   return std::to_string(*number);
 }
@@ -207,7 +190,7 @@ void ReplaceNumber(RecordContext& ctx) {
       LookUpInteger(q, Format(kSqlFindNumberAccount, Number(ctx.fields), kAuthorizationType), "AccountID");
   const std::int32_t storedNumber = LookUpInteger(
       q, Format(kSqlFindStoredAccountNumber, ctx.values.EmitterKCID, currentAccount), "AccountGts");
-  const std::int32_t lineNumber = WholeNumber(ctx.fields.GetFieldValue("ACCOUNTGTS", 0)).value_or(0);
+  const std::int32_t lineNumber = ParseInteger(ctx.fields.GetFieldValue("ACCOUNTGTS", 0)).value_or(0);
   if (lineNumber == storedNumber)
     KeepNumber(ctx, currentAccount, groupKey, valueKey);
   else

@@ -43,13 +43,17 @@ void LineHarness::SetOption(const std::string& name, const std::string& value) {
 void LineHarness::ReadReferences() {
   values.EmitterKCID = GetEmitterKCID(dm.q);
   values.DefaultTarifPoliticID = GetDefaultTarifPoliticID(dm.q);
+  if (state.FImportNumber == 5) {
+    values.CurrentTermID = GetCurrentTermID(dm.q);
+    values.DefaultCurrencyID = GetDefaultCurrencyID(dm.q);
+  }
   EndTransaction(dm.tr);
 }
 
 void LineHarness::Apply(const std::string& utf8Line) {
   ++state.FLineNumber;
   SplitLine(Win1251(utf8Line), state.FDivider, state.FLineFields);
-  RecordContext ctx{values, state, *lineFields, dm};
+  RecordContext ctx{values, state, *lineFields, dm, regional};
   BeginTransaction(dm.tr);
   try {
     ImportRecord(state.FImportNumber, ctx);

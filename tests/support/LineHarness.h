@@ -29,7 +29,9 @@ class LineHarness {
   void DefineField(const std::string& name, int index, bool required = false, bool baseTable = false);
   // Sets a DBOptions row.
   void SetOption(const std::string& name, const std::string& value);
-  // Reads the reference values as the record loop does before its first line.
+  // Reads the reference values as the record loop does before its first
+  // line: the emitter and the default tariff policy, and for import 5 the
+  // current term and the default currency (their errors pass on).
   void ReadReferences();
 
   // Applies one line (UTF-8) in its own transaction. Throws what the
@@ -54,6 +56,9 @@ class LineHarness {
   // wrapper of `fields` here, e.g. one that gives other answers to the
   // repeated-record question.
   LineFields* lineFields = &fields;
+  // What Apply hands to the importer as the regional settings; those of the
+  // "C" locale unless a test sets others.
+  RegionalSettings regional;
 
  private:
   TestDatabase db_;
