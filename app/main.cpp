@@ -6,27 +6,29 @@
 #include <vector>
 
 #include "app/AppMessages.h"
+#include "app/ExitCodes.h"
 #include "app/uUtImportMain.h"
 #include "db/Settings.h"
 #include "db/udm.h"
+#include "log/uLog.h"
 #include "platform/Application.h"
+#include "platform/Format.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
+#else
 #include "platform/Commands.h"
+#endif
 
-int main(int argc, char** argv) {
-  // Before anything else, and before any thread exists: the command signals
-  // are collected by the loop, never delivered asynchronously.
-  BlockCommandSignals();
-  // Regional settings (decimal separator, date order, separators) come from
-  // the user's locale; everything else stays "C", so that system texts in
-  // messages stay plain ASCII in the Windows-1251 log.
-  std::setlocale(LC_NUMERIC, "");
-  std::setlocale(LC_TIME, "");
+namespace {
 
+int RunApplication(std::vector<std::string> args) {
   Application app;
   app.ShowMainForm = false;
   app.Title = kAppTitle;
   Tdm dm;
-  TfrmUtImport form(app, dm, std::vector<std::string>(argv + 1, argv + argc), SettingsFilePath());
+  TfrmUtImport form(app, dm, std::move(args), SettingsFilePath());
   form.FormCreate();
   try {
     app.Run();
@@ -35,4 +37,34 @@ int main(int argc, char** argv) {
   }
   form.FormDestroy();
   return form.ExitCode();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The input file and import.log are read and written byte for byte, line
+  // ends included; the C runtime would otherwise open them in text mode.
+  _fmode = _O_BINARY;
+#else
+  // Before anything else, and before any thread exists: the command signals
+  // are collected by the loop, never delivered asynchronously.
+  BlockCommandSignals();
+#endif
+  // Regional settings (decimal separator, date order, separators) come from
+  // the user's locale: on Linux through these two categories; on Windows the
+  // system tells them, and these make the C runtime's formatting agree.
+  // Everything else stays "C", so that system texts in messages stay plain
+  // ASCII in the Windows-1251 log.
+  std::setlocale(LC_NUMERIC, "");
+  std::setlocale(LC_TIME, "");
+
+  try {
+    return RunApplication(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    // The application itself could not be set up (on Windows: its window,
+    // when there is no desktop to make it on). Nothing has run.
+    WriteLog(Format(kMsgApplicationError, std::string(e.what())));
+    return kExitRunFailed;
+  }
 }

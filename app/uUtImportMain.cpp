@@ -14,21 +14,41 @@ namespace {
 constexpr int kStartDelayMs = 1000;
 }
 
+// The menu pm: nStop, the separator N2, nExit; both commands are enabled
+// at all times.
 TfrmUtImport::TfrmUtImport(Application& app, Tdm& dm, std::vector<std::string> args, std::string iniPath)
-    : app_(app), dm_(dm), args_(std::move(args)), iniPath_(std::move(iniPath)) {}
+    : app_(app),
+      dm_(dm),
+      args_(std::move(args)),
+      iniPath_(std::move(iniPath)),
+      trayIcon_(app, kAppTitle,
+                {{kCaptionStop, [this] { nStopClick(); }},
+                 {kTrayMenuSeparator, nullptr},
+                 {kCaptionExit, [this] { nExitClick(); }}}) {}
 
 void TfrmUtImport::FormCreate() {
+  AddTrayIcon();
   // On Linux the icon and its menu are the command signals, collected by
   // the application's loop and handed to the two menu handlers.
   app_.OnStop([this] { nStopClick(); });
   app_.OnUnload([this] { nExitClick(); });
   state_.FCloseAllowed = false;
+  // A request to close from outside (the system, another program) goes the
+  // way of every close: refused, and the program hidden, until the run is
+  // over or the operator unloads it.
+  app_.OnCloseRequest([this] { Close(); });
   app_.SetTimer(kStartDelayMs, [this] { tmTimer(); });
   app_.EnableTimer(true);
   state_.FVerbose = 0;
 }
 
-void TfrmUtImport::FormDestroy() {}
+void TfrmUtImport::FormDestroy() { RemoveTrayIcon(); }
+
+void TfrmUtImport::AddTrayIcon() {
+  if (auto failure = trayIcon_.Add()) WriteLog(kMsgTrayIconCreateFailed + *failure);
+}
+
+void TfrmUtImport::RemoveTrayIcon() { trayIcon_.Remove(); }
 
 bool TfrmUtImport::FormClose() {
   if (!state_.FCloseAllowed) {
@@ -42,8 +62,9 @@ void TfrmUtImport::Close() {
   if (FormClose()) app_.Terminate();
 }
 
-// A server has no window to hide: the program never shows one.
-void TfrmUtImport::HideToTray() {}
+// The program never shows a window; this keeps it so when something asks to
+// close or minimise it while it may not end yet.
+void TfrmUtImport::HideToTray() { app_.Hide(); }
 
 void TfrmUtImport::tmTimer() {
   app_.EnableTimer(false);

@@ -1,13 +1,15 @@
-// TfrmUtImport: the main form, never shown. It owns the run state, runs the
-// one import of the process from its one-shot timer, and decides when the
-// program may end. The operator's stop and unload commands arrive as its
-// menu handlers.
+// TfrmUtImport: the main form, never shown. It owns the run state and the
+// notification-area icon with its menu, runs the one import of the process
+// from its one-shot timer, and decides when the program may end. The
+// operator's stop and unload commands arrive as its menu handlers: from the
+// icon's menu on Windows, as signals on Linux.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "importers/RunState.h"
+#include "platform/TrayIcon.h"
 
 class Application;
 class Tdm;
@@ -27,6 +29,10 @@ class TfrmUtImport {
   void nStopClick();
   void nExitClick();
   void HideToTray();
+  // The icon for the life of the form; a failure to add it is logged and
+  // the program goes on without it.
+  void AddTrayIcon();
+  void RemoveTrayIcon();
 
   void RunImport();
   void LogApplicationException(const std::exception& error);
@@ -40,5 +46,6 @@ class TfrmUtImport {
   std::vector<std::string> args_;
   std::string iniPath_;
   RunState state_;
+  TrayIcon trayIcon_;
   int exitCode_ = 0;
 };

@@ -1,38 +1,37 @@
 #include "db/FbClient.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/SharedLibrary.h"
 
 namespace {
 
 std::vector<std::string> Candidates() {
   if (const char* custom = std::getenv("UTIMPORT_FBCLIENT"); custom && *custom) return {custom};
+#ifdef _WIN32
+  // gds32.dll is the name that older installations and InterBase give the
+  // same interface.
+  return {"fbclient.dll", "gds32.dll"};
+#else
   return {"libfbclient.so.2", "libfbclient.so"};
+#endif
 }
 
 template <typename F>
 void Bind(void* lib, F& slot, const char* name) {
-  void* sym = dlsym(lib, name);
+  void* sym = LibrarySymbol(lib, name);
   if (!sym) throw Error(std::string("Firebird client library lacks ") + name);
   slot = reinterpret_cast<F>(sym);
 }
 
 FbClient Load() {
-  void* lib = nullptr;
-  std::string reasons;
-  for (const std::string& name : Candidates()) {
-    lib = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (lib) break;
-    if (!reasons.empty()) reasons += "; ";
-    reasons += dlerror();
-  }
-  if (!lib) throw Error("Cannot load the Firebird client library: " + reasons);
+  const LibraryLoad load = LoadFirstLibrary(Candidates());
+  if (!load.handle) throw Error("Cannot load the Firebird client library: " + load.reasons);
+  void* lib = load.handle;
   FbClient fb{};
   Bind(lib, fb.attach_database, "isc_attach_database");
   Bind(lib, fb.detach_database, "isc_detach_database");
@@ -52,8 +51,6 @@ FbClient Load() {
   Bind(lib, fb.interpret, "fb_interpret");
   Bind(lib, fb.encode_timestamp, "isc_encode_timestamp");
   Bind(lib, fb.decode_timestamp, "isc_decode_timestamp");
-  // The library stays loaded for the life of the process: the engine it
-  // may host keeps threads of its own.
   return fb;
 }
 

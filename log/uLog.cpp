@@ -1,13 +1,9 @@
 #include "log/uLog.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string_view>
 #include <utility>
 
+#include "log/LogFileSystem.h"
 #include "platform/Cp1251.h"
 #include "platform/ExePath.h"
 #include "platform/Format.h"
@@ -17,8 +13,12 @@ namespace {
 
 // The executable's directory and name go between double quotes so that the
 // formatter copies them literally: letters such as "MM" or "SS" in a path
-// must not turn into digits.
+// must not turn into digits, nor the colon of a drive into a time separator.
+#ifdef _WIN32
+const std::string kGlobalLogTemplate = "\"%sLogs\\\"YYYY\"_\"MM\"_\"DD\"\\\"HH\"_%s.log\"";
+#else
 const std::string kGlobalLogTemplate = "\"%sLogs/\"YYYY\"_\"MM\"_\"DD\"/\"HH\"_%s.log\"";
+#endif
 
 const std::string kEntryPrefixPattern = "HH:NN:SS ";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -28,32 +28,6 @@ constexpr size_t kMaxEntryBytes = 8191;
 
 std::unique_ptr<tCustomLog> GlobalLog;
 
-// Owns a descriptor and closes it on every way out of Write. Closing also
-// releases the flock taken on it.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-// Write-through (O_DSYNC): the entry is on disk when write() returns.
-int OpenForAppend(const std::string& fileName) {
-  return open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
-}
-
-// Another writer (another run of the program) holds the file: the entry is
-// dropped rather than waited for, as a run must never stall on its log.
-bool LockExclusively(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
-
 // An entry over the limit keeps its line end, so that the next entry still
 // starts on a line of its own.
 std::string LimitedEntry(std::string entry) {
@@ -61,12 +35,6 @@ std::string LimitedEntry(std::string entry) {
   if (entry.size() > room) entry.resize(room);
   entry += kLineEnd;
   return entry;
-}
-
-// Everything up to and including the last separator; empty if there is none.
-std::string DirectoryPart(const std::string& path) {
-  size_t slash = path.rfind(kPathSeparator);
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Builds GlobalLog at module start and destroys it at module end.
@@ -95,21 +63,14 @@ char tFileLog::TimeSeparator() const {
 
 std::string tFileLog::GetFileName() { return FLogFileName; }
 
+// The file is opened and closed within AppendLogEntry, so under FLock.
 bool tFileLog::Write(const std::string& message) {
-  // Declared before the descriptor: the file is closed before FLock is left.
   std::lock_guard<std::mutex> hold(FLock);
   const std::string fileName = GetFileName();
   if (fileName.empty()) return false;
-
-  FileDescriptor file(OpenForAppend(fileName));
-  if (!file.valid() || !LockExclusively(file.get())) return false;
-  posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  if (lseek(file.get(), 0, SEEK_END) < 0) return false;
-
   const std::string entry =
       LimitedEntry(FormatDateTime(kEntryPrefixPattern, Now(), TimeSeparator()) + message);
-  // One write() per entry; a short write is not checked.
-  return write(file.get(), entry.data(), entry.size()) >= 0;
+  return AppendLogEntry(fileName, entry);
 }
 
 tTimeSeparatedFileLog::tTimeSeparatedFileLog(std::string pattern)
@@ -125,22 +86,16 @@ std::string tTimeSeparatedFileLog::GetFileName() {
   return FLogFileName;
 }
 
-bool IsExistingDirectory(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool CreateDirectoryChain(const std::string& path) {
   if (path.empty()) return false;
   std::string dir = path;
   if (dir.back() == kPathSeparator) dir.pop_back();
-  if (dir.empty()) return true;  // the root
+  if (IsTakenAsExisting(dir)) return true;
   if (IsExistingDirectory(dir)) return true;
   std::string parent = DirectoryPart(dir);
   if (parent == dir) return true;
   if (!CreateDirectoryChain(parent)) return false;
-  // 0777 under the umask, as for any directory a user creates.
-  return mkdir(dir.c_str(), 0777) == 0;
+  return MakeDirectory(dir);
 }
 
 void CreateGlobalLog() {

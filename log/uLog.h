@@ -85,8 +85,9 @@ bool IsExistingDirectory(const std::string& path);
 // this runs counts as a failure.
 bool CreateDirectoryChain(const std::string& path);
 
-// Builds GlobalLog for <exeDir>Logs/YYYY_MM_DD/HH_<exeName>.log; without the
-// executable's path there is no GlobalLog. Run at module start.
+// Builds GlobalLog for <exeDir>Logs/YYYY_MM_DD/HH_<exeName>.log (with
+// backslashes on Windows); without the executable's path there is no
+// GlobalLog. Run at module start.
 void CreateGlobalLog();
 
 // Destroys GlobalLog. Run at module end.

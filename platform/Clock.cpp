@@ -36,14 +36,6 @@ const Field* FieldAt(std::string_view pattern, size_t pos) {
 
 }  // namespace
 
-LocalDateTime LocalNow() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return FromTm(local, static_cast<int>(now.tv_nsec / 1000000));
-}
-
 std::tm ToTm(const LocalDateTime& t) {
   std::tm tm{};
   tm.tm_year = t.year - 1900;

@@ -6,10 +6,15 @@
 
 #include <string>
 
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
 constexpr char kPathSeparator = '/';
+#endif
 
-// Absolute path of the executable with links resolved. Throws Error when the
-// system cannot tell it.
+// Absolute path of the executable: with links resolved on Linux, the path
+// of the program's own module on Windows. Throws Error when the system
+// cannot tell it.
 std::string ExecutablePath();
 
 // Directory of the executable, with its trailing separator.

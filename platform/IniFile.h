@@ -1,15 +1,22 @@
-// Profile (INI) file reader with the rules of the Windows profile interface
-// that import.ini relies on: sections and keys without regard to letter case,
-// blanks around keys and values dropped, one pair of enclosing quotes removed,
-// values of at most 2,047 characters, ';' lines as comments, CR LF or LF.
+// Profile (INI) file reader. On Windows it is the system's profile interface
+// (GetPrivateProfileString); on Linux our own reader with the rules of that
+// interface that import.ini relies on: sections and keys without regard to
+// letter case, blanks around keys and values dropped, one pair of enclosing
+// quotes removed, values of at most 2,047 characters, ';' lines as
+// comments, CR LF or LF.
 // The file is read anew at every call and nothing is cached, so each value is
 // the one the file holds at the moment it is asked for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// The profile interface hands values through a 2,048-byte buffer that keeps
+// room for the closing NUL.
+constexpr std::size_t kMaxProfileValueLength = 2047;
 
 // The value of `key` in `section` of the file at `path`; `defaultValue` when
 // the file, the section or the key is missing. Only the first section of a

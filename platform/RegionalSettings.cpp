@@ -1,7 +1,5 @@
 #include "platform/RegionalSettings.h"
 
-#include <langinfo.h>
-
 #include <cctype>
 #include <optional>
 #include <vector>
@@ -106,7 +104,58 @@ std::optional<std::string> DateOrder(const std::vector<FormatPiece>& pieces) {
   return order;
 }
 
+// A Windows date picture ("dd.MM.yyyy", "M/d/yy", "yyyy-MM-dd 'г.'") in
+// the pieces of a strftime format: a run of d, M or y becomes %d, %m or %Y;
+// day names (ddd, dddd) and the era (g, gg) become conversions that are no
+// date part; text in single quotes and every other byte are literals.
+std::vector<FormatPiece> SplitDatePicture(std::string_view picture) {
+  std::vector<FormatPiece> pieces;
+  size_t i = 0;
+  while (i < picture.size()) {
+    const char c = picture[i];
+    if (c == '\'') {
+      size_t close = picture.find('\'', i + 1);
+      if (close == std::string_view::npos) close = picture.size();
+      for (size_t k = i + 1; k < close; ++k) pieces.push_back({0, picture[k]});
+      i = close + 1;
+      continue;
+    }
+    if (c != 'd' && c != 'M' && c != 'y' && c != 'g') {
+      pieces.push_back({0, c});
+      ++i;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == c) ++run;
+    i += run;
+    if (c == 'd') pieces.push_back({run <= 2 ? 'd' : 'a', 0});
+    if (c == 'M') pieces.push_back({'m', 0});
+    if (c == 'y') pieces.push_back({'Y', 0});
+    if (c == 'g') pieces.push_back({'z', 0});  // the era: neither day, month nor year
+  }
+  return pieces;
+}
+
+// Day, month and year, and the separator after the first of them.
+void ReadDatePieces(const std::vector<FormatPiece>& date, RegionalSettings& s) {
+  if (auto order = DateOrder(date)) s.dateOrder = *order;
+  auto isDatePart = [](char k) { return DatePart(k) != 0; };
+  if (auto sep = SeparatorAfter(date, isDatePart, isDatePart)) s.dateSeparator = *sep;
+}
+
 }  // namespace
+
+RegionalSettings RegionalSettings::FromLocaleInfo(std::string_view decimalSeparator,
+                                                  std::string_view shortDateFormat,
+                                                  std::string_view timeSeparator) {
+  RegionalSettings s;
+  if (decimalSeparator.size() == 1) s.decimalSeparator = decimalSeparator[0];
+  ReadDatePieces(SplitDatePicture(shortDateFormat), s);
+  if (timeSeparator.size() == 1 && IsUsableSeparator(timeSeparator[0])) {
+    s.timeSeparator = timeSeparator[0];
+  }
+  return s;
+}
 
 RegionalSettings RegionalSettings::FromLocaleStrings(std::string_view radix,
                                                      std::string_view dateFormat,
@@ -114,19 +163,12 @@ RegionalSettings RegionalSettings::FromLocaleStrings(std::string_view radix,
   RegionalSettings s;
   if (radix.size() == 1) s.decimalSeparator = radix[0];
 
-  std::vector<FormatPiece> date = SplitFormat(dateFormat);
-  if (auto order = DateOrder(date)) s.dateOrder = *order;
-  auto isDatePart = [](char k) { return DatePart(k) != 0; };
-  if (auto sep = SeparatorAfter(date, isDatePart, isDatePart)) s.dateSeparator = *sep;
+  ReadDatePieces(SplitFormat(dateFormat), s);
 
   std::vector<FormatPiece> time = SplitFormat(timeFormat);
   auto isMinute = [](char k) { return k == 'M'; };
   if (auto sep = SeparatorAfter(time, IsHourConversion, isMinute)) s.timeSeparator = *sep;
   return s;
-}
-
-RegionalSettings RegionalSettings::FromProcessLocale() {
-  return FromLocaleStrings(nl_langinfo(RADIXCHAR), nl_langinfo(D_FMT), nl_langinfo(T_FMT));
 }
 
 const RegionalSettings& CurrentRegionalSettings() {

@@ -1,7 +1,8 @@
 // Regional settings: the separators and date order by which numbers, dates
-// and times are written for people. Read once from the process locale
-// (main() calls setlocale(LC_ALL, "") first); a plain value object, so code
-// under test is handed one built directly instead of the process-wide one.
+// and times are written for people. Read once: on Linux from the process
+// locale (main() calls setlocale first), on Windows from the user's locale.
+// A plain value object, so code under test is handed one built directly
+// instead of the process-wide one.
 #pragma once
 
 #include <string>
@@ -14,7 +15,9 @@ struct RegionalSettings {
   // The order of day, month and year in a date: "DMY", "MDY" or "YMD".
   std::string dateOrder = "MDY";
 
-  // From the current LC_NUMERIC and LC_TIME of the process.
+  // The machine's settings: on Linux the current LC_NUMERIC and LC_TIME of
+  // the process (FromLocaleStrings), on Windows the user's locale
+  // (FromLocaleInfo).
   static RegionalSettings FromProcessLocale();
 
   // From the locale's own strings: the radix character (RADIXCHAR) and the
@@ -25,9 +28,19 @@ struct RegionalSettings {
   static RegionalSettings FromLocaleStrings(std::string_view radix,
                                             std::string_view dateFormat,
                                             std::string_view timeFormat);
+
+  // From the Windows locale's own strings: the decimal separator
+  // (LOCALE_SDECIMAL), the short date picture such as "dd.MM.yyyy"
+  // (LOCALE_SSHORTDATE), whose order of d, M and y gives the date order and
+  // whose first separator the date separator, and the time separator
+  // (LOCALE_STIME). Whatever cannot be read keeps its default, by the rules
+  // of FromLocaleStrings.
+  static RegionalSettings FromLocaleInfo(std::string_view decimalSeparator,
+                                         std::string_view shortDateFormat,
+                                         std::string_view timeSeparator);
 };
 
-// The settings of the process, read from its locale at the first call. The
-// first call must come after setlocale(LC_ALL, ""), or the "C" locale's
+// The settings of the process (FromProcessLocale), read at the first call.
+// On Linux the first call must come after setlocale, or the "C" locale's
 // settings stay for the life of the process.
 const RegionalSettings& CurrentRegionalSettings();

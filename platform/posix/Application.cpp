@@ -1,11 +1,22 @@
 #include "platform/Application.h"
 
+#include <chrono>
+
 #include "platform/Commands.h"
+
+// The loop keeps everything it needs in the Application itself.
+struct Application::Platform {};
+
+Application::Application() : platform_(std::make_unique<Platform>()) {}
+
+Application::~Application() = default;
 
 void Application::SetTimer(int intervalMs, std::function<void()> onTimer) {
   intervalMs_ = intervalMs;
   onTimer_ = std::move(onTimer);
 }
+
+void Application::EnableTimer(bool enabled) { timerEnabled_ = enabled; }
 
 void Application::Dispatch(bool stop, bool unload) {
   if (stop && onStop_) onStop_();
@@ -16,6 +27,9 @@ void Application::ProcessMessages() {
   PendingCommands c = TakeCommands(0);
   Dispatch(c.stop, c.unload);
 }
+
+// A server has no window to hide.
+void Application::Hide() {}
 
 void Application::Run() {
   using Clock = std::chrono::steady_clock;

@@ -1,0 +1,28 @@
+// What the event log asks of the file system, on the machine at hand: the
+// directory rules of its paths, directories, and the append of one entry.
+// log/posix/ and log/windows/ hold the two implementations; each also
+// defines IsExistingDirectory of log/uLog.h.
+#pragma once
+
+#include <string>
+
+// Everything up to and including the last directory separator of path ('/'
+// on Linux; '\' or the colon of a drive on Windows); empty without one.
+std::string DirectoryPart(const std::string& path);
+
+// Whether dir, without its trailing separator, is taken as existing without
+// asking: the root on Linux (dir is empty then); on Windows a drive such as
+// C:, and so any name of one or two characters.
+bool IsTakenAsExisting(const std::string& dir);
+
+// Creates one directory with default rights; false when it cannot, also
+// when somebody else has just created it.
+bool MakeDirectory(const std::string& path);
+
+// Appends entry to the file in one write, creating the file if it is
+// missing: other processes may read the file meanwhile but not write to it
+// (a writer that meets it is refused, never made to wait), the data is on
+// the disk when the write returns, and the system is told that the file is
+// written from start to end. False when the file cannot be opened or
+// positioned at its end, or the write fails; a short write is not checked.
+bool AppendLogEntry(const std::string& fileName, const std::string& entry);

@@ -1,0 +1,63 @@
+#include "log/LogFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "log/uLog.h"
+
+namespace {
+
+// Owns a descriptor and closes it on every way out. Closing also releases
+// the flock taken on it.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Write-through (O_DSYNC): the entry is on disk when write() returns.
+int OpenForAppend(const std::string& fileName) {
+  return open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
+}
+
+// Another writer (another run of the program) holds the file: the entry is
+// dropped rather than waited for, as a run must never stall on its log.
+// Readers take no lock and are never kept out.
+bool LockExclusively(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+}  // namespace
+
+std::string DirectoryPart(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool IsTakenAsExisting(const std::string& dir) { return dir.empty(); }
+
+bool IsExistingDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// 0777 under the umask, as for any directory a user creates.
+bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+bool AppendLogEntry(const std::string& fileName, const std::string& entry) {
+  FileDescriptor file(OpenForAppend(fileName));
+  if (!file.valid() || !LockExclusively(file.get())) return false;
+  posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (lseek(file.get(), 0, SEEK_END) < 0) return false;
+  // One write() per entry; a short write is not checked.
+  return write(file.get(), entry.data(), entry.size()) >= 0;
+}

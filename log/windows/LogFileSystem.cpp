@@ -1,0 +1,67 @@
+#include "log/LogFileSystem.h"
+
+#include <windows.h>
+
+#include "log/uLog.h"
+
+namespace {
+
+// Closes the handle on every way out.
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Readers are let in (FILE_SHARE_READ); another writer, another run of the
+// program included, is refused at once and drops its entry, and nobody may
+// delete the file while it is open.
+HANDLE OpenForAppend(const std::string& fileName) {
+  return CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_SEQUENTIAL_SCAN,
+                     nullptr);
+}
+
+// INVALID_SET_FILE_POINTER is also a valid low half of a large position, so
+// only the error code tells a failure.
+bool SeekToEnd(HANDLE file) {
+  SetLastError(NO_ERROR);
+  return SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER ||
+         GetLastError() == NO_ERROR;
+}
+
+bool IsDirectorySeparator(char c) { return c == '\\' || c == ':'; }
+
+}  // namespace
+
+std::string DirectoryPart(const std::string& path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsDirectorySeparator(path[i - 1])) return path.substr(0, i);
+  }
+  return std::string();
+}
+
+bool IsTakenAsExisting(const std::string& dir) { return dir.size() < 3; }
+
+bool IsExistingDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool MakeDirectory(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
+
+bool AppendLogEntry(const std::string& fileName, const std::string& entry) {
+  FileHandle file(OpenForAppend(fileName));
+  if (!file.valid() || !SeekToEnd(file.get())) return false;
+  DWORD written = 0;
+  return WriteFile(file.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr) != 0;
+}

@@ -1,0 +1,7 @@
+#include "platform/RegionalSettings.h"
+
+#include <langinfo.h>
+
+RegionalSettings RegionalSettings::FromProcessLocale() {
+  return FromLocaleStrings(nl_langinfo(RADIXCHAR), nl_langinfo(D_FMT), nl_langinfo(T_FMT));
+}

@@ -1,0 +1,122 @@
+#include "platform/Application.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "platform/Error.h"
+#include "platform/windows/ApplicationWindow.h"
+#include "platform/windows/SystemErrorText.h"
+
+namespace {
+
+const char* const kWindowClass = "TfrmUtImport";
+constexpr UINT_PTR kTimerId = 1;
+
+// Messages go to the handler registered for them, others to the system's
+// default. The window's user data points to the Platform, set from the
+// creation parameter as the window is created.
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* platform = reinterpret_cast<Application::Platform*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (platform) {
+    auto handler = platform->handlers.find(message);
+    if (handler != platform->handlers.end()) {
+      try {
+        return handler->second(wParam, lParam);
+      } catch (...) {
+        platform->pendingError = std::current_exception();
+        return 0;
+      }
+    }
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CreateHiddenWindow(Application::Platform& platform) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  cls.lpfnWndProc = WindowProcedure;
+  cls.hInstance = instance;
+  cls.lpszClassName = kWindowClass;
+  RegisterClassExA(&cls);  // fails harmlessly when the class is there already
+  // A tool window: never a taskbar button of its own, even if shown. Not a
+  // message-only window, since it must be able to take the foreground for
+  // the icon's menu.
+  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                nullptr, instance, &platform);
+  if (!window) {
+    throw Error("Cannot create the application window: " + SystemErrorText(GetLastError()));
+  }
+  return window;
+}
+
+void DispatchMessageOf(Application::Platform& platform, const MSG& msg) {
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+  if (platform.pendingError) std::rethrow_exception(std::exchange(platform.pendingError, nullptr));
+}
+
+}  // namespace
+
+Application::Application() : platform_(std::make_unique<Platform>()) {
+  platform_->handlers[WM_TIMER] = [this](WPARAM id, LPARAM) -> LRESULT {
+    if (id == kTimerId && timerEnabled_ && onTimer_) onTimer_();
+    return 0;
+  };
+  // Left to the system, WM_CLOSE would destroy the window, and the program
+  // would go on without its timer and its icon.
+  platform_->handlers[WM_CLOSE] = [this](WPARAM, LPARAM) -> LRESULT {
+    if (onCloseRequest_) onCloseRequest_();
+    return 0;
+  };
+  platform_->window = CreateHiddenWindow(*platform_);
+}
+
+Application::~Application() { DestroyWindow(platform_->window); }
+
+void Application::SetTimer(int intervalMs, std::function<void()> onTimer) {
+  intervalMs_ = intervalMs;
+  onTimer_ = std::move(onTimer);
+}
+
+// The system's timer runs from the moment it is enabled, as the form's
+// timer component does; disabling kills it, so no tick is left to come.
+void Application::EnableTimer(bool enabled) {
+  timerEnabled_ = enabled;
+  if (enabled) {
+    ::SetTimer(platform_->window, kTimerId, static_cast<UINT>(intervalMs_), nullptr);
+  } else {
+    ::KillTimer(platform_->window, kTimerId);
+  }
+}
+
+void Application::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      terminated_ = true;
+      break;
+    }
+    DispatchMessageOf(*platform_, msg);
+  }
+}
+
+void Application::Hide() { ShowWindow(platform_->window, SW_HIDE); }
+
+void Application::Run() {
+  SetWindowTextA(platform_->window, Title.c_str());
+  MSG msg;
+  while (!terminated_) {
+    // 0 is WM_QUIT, -1 a failure of the queue itself: either way no more
+    // messages will come.
+    if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+    DispatchMessageOf(*platform_, msg);
+  }
+}

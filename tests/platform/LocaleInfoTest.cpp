@@ -1,0 +1,59 @@
+// The regional settings as the Windows build reads them from the user's
+// locale: the decimal separator, the short date picture and the time
+// separator (GetLocaleInfo). The parsing is the same code on every system,
+// so it is tested here.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "platform/RegionalSettings.h"
+
+namespace {
+
+struct LocaleInfoCase {
+  const char* name;
+  const char* decimal;
+  const char* shortDate;
+  const char* time;
+  char decimalSeparator;
+  char dateSeparator;
+  char timeSeparator;
+  const char* dateOrder;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LocaleInfoCase& c, std::ostream* os) { *os << c.name; }
+
+const LocaleInfoCase kLocaleInfoCases[] = {
+    {"Russian", ",", "dd.MM.yyyy", ":", ',', '.', ':', "DMY"},
+    {"UnitedStates", ".", "M/d/yyyy", ":", '.', '/', ':', "MDY"},
+    {"IsoDateDottedTime", ".", "yyyy-MM-dd", ".", '.', '-', '.', "YMD"},
+    {"TwoDigitYear", ",", "dd/MM/yy", ":", ',', '/', ':', "DMY"},
+    // Letters in quotes are text, not day, month or year; so is a quoted
+    // separator after the year.
+    {"QuotedTextIsLiteral", ",", "'den' dd-MM-yyyy' g.'", ":", ',', '-', ':', "DMY"},
+    {"DayNameIsNoDay", ".", "ddd dd.MM.yyyy", ":", '.', '.', ':', "DMY"},
+    {"EraIsNoYear", ".", "gg yyyy/MM/dd", ":", '.', '/', ':', "YMD"},
+    {"IncompleteDateKeepsDefaultOrder", ".", "MM.yyyy", ":", '.', '.', ':', "MDY"},
+    // Separators longer than one byte, or letters, cannot serve.
+    {"LongSeparatorsKeepDefaults", "\xd9\xab", "yyyy\xe5\xb9\xb4M", "::", '.', '/', ':', "MDY"},
+    {"LetterTimeSeparatorIgnored", ".", "d.M.yyyy", "h", '.', '.', ':', "DMY"},
+    {"Empty", "", "", "", '.', '/', ':', "MDY"},
+};
+
+class FromLocaleInfoTest : public ::testing::TestWithParam<LocaleInfoCase> {};
+
+TEST_P(FromLocaleInfoTest, ReadsSeparatorsAndOrder) {
+  const LocaleInfoCase& c = GetParam();
+  RegionalSettings s = RegionalSettings::FromLocaleInfo(c.decimal, c.shortDate, c.time);
+  EXPECT_EQ(s.decimalSeparator, c.decimalSeparator);
+  EXPECT_EQ(s.dateSeparator, c.dateSeparator);
+  EXPECT_EQ(s.timeSeparator, c.timeSeparator);
+  EXPECT_EQ(s.dateOrder, c.dateOrder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleInfoTest, ::testing::ValuesIn(kLocaleInfoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
