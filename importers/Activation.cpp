@@ -1,5 +1,104 @@
-// Placeholder until the importer is written.
-#include "importers/Importers.h"
-#include "platform/Error.h"
+// Import 6: activation data of existing accounts. The line's dates and days
+// of validity go into the account's tbAccounts row, and an account not yet
+// active (status -10) becomes active. No account is ever created here: a
+// line for an unknown account fails.
+#include <optional>
 
-void ImportActivation(RecordContext&) { throw Error("ImportActivation is not written yet"); }
+#include "db/Query.h"
+#include "db/QueryRead.h"
+#include "db/udm.h"
+#include "importers/AccountSteps.h"
+#include "importers/ImporterMessages.h"
+#include "importers/Importers.h"
+#include "platform/Clock.h"
+#include "platform/DateText.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/NumberText.h"
+
+namespace {
+
+constexpr const char* kSqlCheckAccount =
+    "Select AccountID,Status From tbAccountsUpdate where (EmitterKCID=%d) and (AccountID=%d)";
+constexpr const char* kSqlUpdateFirstAccess =
+    "Update tbAccounts Set FirstAccess=:FirstAccess where (EmitterKCID=%d) and (AccountID=%d)";
+// Placeholders: days of validity, EmitterKCID, AccountID.
+constexpr const char* kSqlUpdateStartTime =
+    "Update tbAccounts Set StartTime=:StartTime,DaysLimit=%d where (EmitterKCID=%d) and (AccountID=%d)";
+constexpr const char* kSqlResetStatus =
+    "Update tbAccountsUpdate set Status=0 where (EmitterKCID=%d) and (AccountID=%d)";
+
+// The status of an account that no line has activated yet.
+constexpr std::int32_t kStatusNotActive = -10;
+// A validity of -1 days is refused; every other whole number is stored.
+constexpr std::int32_t kRefusedDaysLimit = -1;
+
+// The values arrive in quoted form; a valid date or number holds no quote,
+// so the text is converted as it is.
+std::optional<LocalDateTime> ToDateTime(const RecordContext& ctx, const std::string& text) {
+  return ParseDateTime(text, ctx.regional, LocalNow());
+}
+
+std::int32_t ReadAccountNumber(RecordContext& ctx) {
+  const std::int32_t account = ParseInteger(ctx.fields.GetFieldValue("ACCOUNTID", 0)).value_or(0);
+  if (account == 0) throw Error(kMsgBadAccount);
+  return account;
+}
+
+// The account's status; the account must have its tbAccountsUpdate row
+// under this emitter.
+std::int32_t CheckAccount(RecordContext& ctx, std::int32_t account) {
+  struct Found {
+    bool found;
+    std::int32_t status;
+  };
+  const Found row = ReadFirstRow(ctx.dm.q, Format(kSqlCheckAccount, ctx.values.EmitterKCID, account),
+                                 [](Query& q) {
+                                   const std::int32_t status = q.FieldByName("Status").AsInteger();
+                                   return Found{!q.FieldByName("AccountID").IsNull(), status};
+                                 });
+  if (!row.found) throw Error(Format(kMsgAccountNotFound, account));
+  return row.status;
+}
+
+void UpdateFirstAccess(RecordContext& ctx, std::int32_t account) {
+  const std::string text = ctx.fields.GetFieldValue("FIRSTACCESS", 0);
+  if (text.empty()) return;
+  const std::optional<LocalDateTime> firstAccess = ToDateTime(ctx, text);
+  if (!firstAccess) throw Error(kMsgBadFirstAccess);
+  Query& q = ctx.dm.q;
+  q.SetSQL(Format(kSqlUpdateFirstAccess, ctx.values.EmitterKCID, account));
+  q.ParamByName("FirstAccess").SetTimestamp(*firstAccess);
+  q.ExecSQL();
+}
+
+// The activation date and the days of validity are written together or not
+// at all: either one empty leaves both columns as they are.
+void UpdateStartTime(RecordContext& ctx, std::int32_t account) {
+  const std::string startText = ctx.fields.GetFieldValue("STARTTIME", 0);
+  if (startText.empty()) return;
+  const std::string daysText = ctx.fields.GetFieldValue("DAYSLIMIT", 0);
+  if (daysText.empty()) return;
+  const std::optional<LocalDateTime> startTime = ToDateTime(ctx, startText);
+  if (!startTime) throw Error(kMsgBadStartTime);
+  const std::optional<std::int32_t> days = ParseInteger(daysText);
+  if (!days || *days == kRefusedDaysLimit) throw Error(kMsgBadDaysLimit);
+  Query& q = ctx.dm.q;
+  q.SetSQL(Format(kSqlUpdateStartTime, *days, ctx.values.EmitterKCID, account));
+  // Spelt otherwise than in the statement: parameters match without regard
+  // to case.
+  q.ParamByName("Starttime").SetTimestamp(*startTime);
+  q.ExecSQL();
+}
+
+}  // namespace
+
+void ImportActivation(RecordContext& ctx) {
+  const std::int32_t account = ReadAccountNumber(ctx);
+  const std::int32_t status = CheckAccount(ctx, account);
+  UpdateFirstAccess(ctx, account);
+  UpdateStartTime(ctx, account);
+  // Only after both updates: a line that fails in them leaves the account
+  // inactive.
+  if (status == kStatusNotActive) RunStatement(ctx.dm.q, Format(kSqlResetStatus, ctx.values.EmitterKCID, account));
+}

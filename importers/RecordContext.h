@@ -44,6 +44,9 @@ class LineFields {
   // the field's length limit less reserve. Throws Error.
   virtual std::string GetFieldValue(const std::string& name, int reserve) = 0;
   virtual BaseTableLists BuildBaseTableLists() = 0;
+  // The length limit of the field-length table under key ("3_GEOGRAPHYNAME"),
+  // for an importer that checks a length itself.
+  virtual int LengthLimit(const std::string& key) = 0;
   virtual int AskDuplicateAction(const std::string& caption, const std::string& question,
                                  int answers) = 0;
 };

@@ -1,5 +1,238 @@
-// Placeholder until the importer is written.
-#include "importers/Importers.h"
-#include "platform/Error.h"
+// Import 5: zones and tariffs. A line may carry a locality with its output
+// zone (when it has a full code), a tariff of a tariff policy, or both. The
+// locality is found or filed in tbGeography and bound to its zone in
+// tbOutput; the zone is made in tbOutputZones when missing; the tariff row of
+// tbMtrParams for the current term is inserted or updated.
+#include <algorithm>
+#include <optional>
+#include <string>
 
-void ImportTariff(RecordContext&) { throw Error("ImportTariff is not written yet"); }
+#include "db/Query.h"
+#include "db/QueryRead.h"
+#include "db/References.h"
+#include "db/udm.h"
+#include "importers/AccountSteps.h"
+#include "importers/ImporterMessages.h"
+#include "importers/Importers.h"
+#include "importers/LocalityLookup.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/NumberText.h"
+#include "platform/SqlText.h"
+
+namespace {
+
+// Placeholders: the line's quoted name, then the line's quoted full code
+// (not the stored one, as import 3 does).
+constexpr const char* kSqlAppendName =
+    "Update tbGeography set GeographyName=GeographyName||','||'%s' where (FullCode='%s')";
+// A locality without parent leaves ParentID unwritten; the database fills
+// GeographyID and FullCode of both.
+constexpr const char* kSqlInsertTopLocality = "Insert into tbGeography(GeographyName,Code) values ('%s','%s')";
+constexpr const char* kSqlInsertChildLocality =
+    "Insert into tbGeography(GeographyName,Code,ParentID) values ('%s','%s',%d)";
+constexpr const char* kGeographyGenerator = "GNGEOGRAPHYID";
+
+constexpr const char* kSqlFindZone = "Select OutputZoneID from tbOutputZones where (OutputZoneID=%d)";
+// The zone number twice: a new zone is named after it, zone 7 "зона7".
+const std::string kSqlInsertZone =
+    Win1251("Insert into tbOutputZones(OutputZoneID,OutputZoneName) values(%d,'зона%d')");
+
+// Localities are bound to their zone in lines group -1.
+constexpr const char* kSqlFindBinding =
+    "Select OutputZoneID from tbOutput where (LinesGroupID=-1) and (GeographyID=%d)";
+constexpr const char* kSqlInsertBinding =
+    "Insert into tbOutput(LinesGroupID,GeographyID,OutputZoneID) values (-1,%d,%d)";
+constexpr const char* kSqlUpdateBinding =
+    "Update tbOutput set OutputZoneID=%d where (LinesGroupID=-1) and (GeographyID=%d)";
+
+// Placeholders: policy, service, output zone, input zone, term.
+constexpr const char* kSqlFindTariff =
+    "Select TarifPoliticID From tbMtrParams where (TarifPoliticID=%d) and (ServiceID=%d) and  (OutputZoneID=%d) and (InputZoneID=%d) and (AccountTypeID=1) and (TermID=%d)";
+// Placeholders: currency, policy, service, output zone, input zone, term.
+// The currency runs into "where" with no blank; the server still reads the
+// number and the keyword apart.
+constexpr const char* kSqlUpdateTariff =
+    "Update tbMtrParams set Tarif1=:Tarif1,Tarif2=:Tarif2,GraphID=:GraphID,ParamID=:ParamID,CurrencyID=%dwhere (TarifPoliticID=%d) and (ServiceID=%d) and  (OutputZoneID=%d) and (InputZoneID=%d) and (AccountTypeID=1) and (TermID=%d)";
+// Placeholders: term, policy, service, input zone, output zone, currency:
+// the input zone comes before the output zone here, unlike in the update.
+constexpr const char* kSqlInsertTariff =
+    "Insert into tbMtrParams(TermID,TarifPoliticID,ServiceID,InputZoneID,OutputZoneID,AccountTypeID,Tarif1,Tarif2,CurrencyID,GraphID,ParamID) values(%d,%d,%d,%d,%d,1,:Tarif1,:Tarif2,%d,:GraphID,:ParamID)";
+
+// The output zone before the line has named one, and the input zone, the
+// GraphID and the ParamID of a line that names none (the last two then
+// stored as NULL).
+constexpr std::int32_t kNoZone = -1;
+constexpr std::int32_t kNoValue = -1;
+// What a number field that must be given reads as when it is empty or not a
+// number; the caller then fails the line.
+constexpr std::int32_t kBadNumber = 0;
+
+std::int32_t ReadInteger(LineFields& fields, const char* name, std::int32_t fallback) {
+  return ParseInteger(fields.GetFieldValue(name, 0)).value_or(fallback);
+}
+
+// The rates are the one part of a line that may be missing or unreadable
+// without failing it: such a rate is 0. Only our own Error is caught (a
+// required field missing or empty, the field's lookup failing).
+double ReadRate(RecordContext& ctx, const char* name) {
+  try {
+    return ParseDecimal(ctx.fields.GetFieldValue(name, 0), ctx.regional.decimalSeparator).value_or(0);
+  } catch (const Error&) {
+    return 0;
+  }
+}
+
+// A line must carry a tariff policy or a full code, or it has nothing to do.
+void CheckSomethingToImport(LineFields& fields) {
+  if (!fields.GetFieldValue("TARIFPOLITICID", 0).empty()) return;
+  if (fields.GetFieldValue("FULLCODE", 0).empty()) throw Error(kMsgTariffAndCodeEmpty);
+}
+
+// The Code of a new locality: the line's full code without the parent's
+// FullCode in front, as stored (blanks and all). The line's full code is in
+// quoted form, so the parent's is counted in quoted form too: counted bare,
+// a quote in it would leave a character of the parent in the Code, or half
+// of a doubled quote, which would end the literal early.
+std::string NewCode(const std::string& quotedFullCode, const BestMatch& parent) {
+  return quotedFullCode.substr(std::min(QuoteSQLString(parent.fullCode, false).size(), quotedFullCode.size()));
+}
+
+// The key the database has just given the new row. GNGEOGRAPHYID is shared
+// by every connection, so its current value may already be someone else's
+// by now; the lookup runs in the line's transaction and sees the new row.
+// Only when the database filled the row's FullCode otherwise than with the
+// line's full code does the lookup miss it, and the generator stands in.
+std::int32_t NewLocalityID(Query& q, const std::string& quotedFullCode) {
+  const BestMatch inserted = FindBestMatch(q, quotedFullCode);
+  if (inserted.MatchKey() == quotedFullCode) return inserted.id;
+  return GetGeneratorValue(q, kGeographyGenerator, 0);
+}
+
+// The locality ID of the line's full code: a stored locality gets the
+// line's name appended unless it holds it already (letter case counts, and
+// no length check: the server refuses a name too long for its column); a
+// new one is filed beneath the longest stored prefix of its full code.
+std::int32_t FindOrFileLocality(Query& q, const std::string& quotedFullCode, const std::string& quotedName) {
+  const BestMatch match = FindBestMatch(q, quotedFullCode);
+  if (match.MatchKey() == quotedFullCode) {
+    if (QuoteSQLString(match.name, true).find(quotedName) == std::string::npos)
+      RunStatement(q, Format(kSqlAppendName, quotedName, quotedFullCode));
+    return match.id;
+  }
+  if (match.id == 0)
+    RunStatement(q, Format(kSqlInsertTopLocality, quotedName, quotedFullCode));
+  else
+    RunStatement(q, Format(kSqlInsertChildLocality, quotedName, NewCode(quotedFullCode, match), match.id));
+  return NewLocalityID(q, quotedFullCode);
+}
+
+void MakeSureZoneExists(Query& q, std::int32_t zone) {
+  const bool missing = ReadFirstRow(q, Format(kSqlFindZone, zone), [](Query& row) { return row.Fields(0).IsNull(); });
+  if (missing) RunStatement(q, Format(kSqlInsertZone, zone, zone));
+}
+
+void BindLocality(Query& q, std::int32_t localityID, std::int32_t zone) {
+  const std::optional<std::int32_t> bound =
+      ReadFirstRow(q, Format(kSqlFindBinding, localityID), [](Query& row) -> std::optional<std::int32_t> {
+        const Field f = row.FieldByName("OutputZoneID");
+        if (f.IsNull()) return std::nullopt;
+        return f.AsInteger();
+      });
+  if (!bound)
+    RunStatement(q, Format(kSqlInsertBinding, localityID, zone));
+  else if (*bound != zone)
+    RunStatement(q, Format(kSqlUpdateBinding, zone, localityID));
+}
+
+// Files the locality of the line's full code and binds it to the line's
+// output zone, which it returns; a locality needs a name and a zone.
+std::int32_t ImportLocalityPart(RecordContext& ctx, const std::string& quotedFullCode) {
+  Query& q = ctx.dm.q;
+  const std::string quotedName = ctx.fields.GetFieldValue("GEOGRAPHYNAME", 0);
+  if (quotedName.empty()) throw Error(kMsgLocalityNameMissing);
+  const std::int32_t localityID = FindOrFileLocality(q, quotedFullCode, quotedName);
+  const std::int32_t zone = ReadInteger(ctx.fields, "OUTPUTZONEID", kBadNumber);
+  if (zone == kBadNumber) throw Error(kMsgBadOutputZone);
+  MakeSureZoneExists(q, zone);
+  BindLocality(q, localityID, zone);
+  return zone;
+}
+
+struct Tariff {
+  std::int32_t policy = 0;
+  std::int32_t service = 0;
+  std::int32_t outputZone = kNoZone;
+  std::int32_t inputZone = kNoZone;
+  double tarif1 = 0;
+  double tarif2 = 0;
+  std::int32_t currency = 0;
+  std::int32_t graph = kNoValue;
+  std::int32_t param = kNoValue;
+};
+
+// The tariff of the line, its fields read in this order; nothing when the
+// line has no tariff policy.
+std::optional<Tariff> ReadTariff(RecordContext& ctx, std::int32_t outputZone) {
+  LineFields& fields = ctx.fields;
+  const std::string policyText = fields.GetFieldValue("TARIFPOLITICID", 0);
+  if (policyText.empty()) return std::nullopt;
+  Tariff t;
+  t.outputZone = outputZone;
+  t.policy = ParseInteger(policyText).value_or(kBadNumber);
+  if (t.policy == kBadNumber) throw Error(kMsgBadTariffPolicy);
+  t.service = ReadInteger(fields, "SERVICEID", kBadNumber);
+  if (t.service == kBadNumber) throw Error(kMsgBadService);
+  t.inputZone = ReadInteger(fields, "INPUTZONEID", kNoZone);
+  t.tarif1 = ReadRate(ctx, "TARIF1");
+  t.tarif2 = ReadRate(ctx, "TARIF2");
+  t.currency = ReadInteger(fields, "CURRENCYID", ctx.values.DefaultCurrencyID);
+  t.graph = ReadInteger(fields, "GRAPHID", kNoValue);
+  t.param = ReadInteger(fields, "PARAMID", kNoValue);
+  return t;
+}
+
+void SetNullableInteger(Param& param, std::int32_t value) {
+  if (value == kNoValue)
+    param.SetNull();
+  else
+    param.SetInteger(value);
+}
+
+bool TariffStored(Query& q, const Tariff& t, std::int32_t term) {
+  return ReadFirstRow(q, Format(kSqlFindTariff, t.policy, t.service, t.outputZone, t.inputZone, term),
+                      [](Query& row) { return !row.FieldByName("TarifPoliticID").IsNull(); });
+}
+
+void StoreTariff(Query& q, const Tariff& t, std::int32_t term) {
+  if (TariffStored(q, t, term))
+    q.SetSQL(Format(kSqlUpdateTariff, t.currency, t.policy, t.service, t.outputZone, t.inputZone, term));
+  else
+    q.SetSQL(Format(kSqlInsertTariff, term, t.policy, t.service, t.inputZone, t.outputZone, t.currency));
+  // After SetSQL, which forgets the values of the previous statement.
+  q.ParamByName("Tarif1").SetFloat(t.tarif1);
+  q.ParamByName("Tarif2").SetFloat(t.tarif2);
+  SetNullableInteger(q.ParamByName("GraphID"), t.graph);
+  SetNullableInteger(q.ParamByName("ParamID"), t.param);
+  q.ExecSQL();
+}
+
+}  // namespace
+
+void ImportTariff(RecordContext& ctx) {
+  CheckSomethingToImport(ctx.fields);
+  std::int32_t zone = kNoZone;
+  // Read again even when the check above has read it: every part reads its
+  // own fields, so a required field fails the line where that part needs it.
+  const std::string quotedFullCode = ctx.fields.GetFieldValue("FULLCODE", 0);
+  if (!quotedFullCode.empty()) zone = ImportLocalityPart(ctx, quotedFullCode);
+  // Lines without a full code, and those whose zone is -1, which the
+  // locality part has then made already.
+  if (zone == kNoZone) {
+    zone = ReadInteger(ctx.fields, "OUTPUTZONEID", kNoZone);
+    MakeSureZoneExists(ctx.dm.q, zone);
+  }
+  if (const std::optional<Tariff> tariff = ReadTariff(ctx, zone))
+    StoreTariff(ctx.dm.q, *tariff, ctx.values.CurrentTermID);
+}

@@ -78,6 +78,8 @@ BaseTableLists FieldMapping::BuildBaseTableLists() {
   });
 }
 
+int FieldMapping::LengthLimit(const std::string& key) { return FieldLengths().Limit(key); }
+
 int FieldMapping::AskDuplicateAction(const std::string&, const std::string&, int) {
   return state_.FSkipAll ? kAnswerSkipAll : kAnswerReplaceAll;
 }

@@ -16,6 +16,7 @@ class FieldMapping : public LineFields {
   std::string GetFieldValue(const std::string& name, int reserve) override;
   // Leaves q closed.
   BaseTableLists BuildBaseTableLists() override;
+  int LengthLimit(const std::string& key) override;
   // The program runs unattended and asks nobody: skip all once FSkipAll is
   // set, otherwise replace all.
   int AskDuplicateAction(const std::string& caption, const std::string& question, int answers) override;

@@ -3,9 +3,13 @@
 #   scripts/demo.sh
 # Installs what is missing, builds the executable, makes demo-run/ with a
 # fresh database (schema plus demo definitions), small input files and a copy
-# of utimport with its import.ini, runs import 4 (blocked numbers), import 1
-# (subscribers) and import 2 (organisation accounts), and prints the exit
-# codes, the event log, the rejected lines and the tables afterwards.
+# of utimport with its import.ini, and runs all six imports one after the
+# other: 4 (blocked numbers), 1 (subscribers), 2 (organisation accounts),
+# 3 (localities), 5 (zones and tariffs) and 6 (account activation). For each
+# it prints the input file, the exit code, the counts from the event log, the
+# rejected lines and the rows it wrote. Imports 5 and 6 run under Russian
+# regional settings (ru_RU.UTF-8): rates with a decimal comma, dates as
+# day.month.year.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,6 +17,7 @@ demo="$root/demo-run"
 cd "$root"
 
 bash scripts/install_firebird.sh
+bash scripts/ensure_locale.sh
 cmake -S . -B build
 cmake --build build -j2 --target utimport
 
@@ -27,73 +32,16 @@ sql_text() { printf '%s' "$1" | sed "s/'/''/g"; }
 input_dir="$(sql_text "$demo" | sed 's/[\\&|]/\\&/g')"
 sed "s|@INPUT_DIR@|$input_dir|g" schema/demo.sql > "$demo/demo.sql"
 
-# One number is blocked already, so that the file can unblock it.
-cat > "$demo/blocked-before.sql" <<'SQL'
+# Before the run: one number is blocked already, so that the file can unblock
+# it; three prepaid cards exist, not yet active (status -10), for import 6.
+cat > "$demo/before.sql" <<'SQL'
 INSERT INTO tbBadPhones (NumberA, Status, AddDate) VALUES ('4950001111', 1, '2024-01-01 09:00:00');
+INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 5001, 'Карта 5001');
+INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 5002, 'Карта 5002');
+INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 5003, 'Карта 5003');
 SQL
 
-bash scripts/create_database.sh "$demo/demo.fdb" "$demo/demo.sql" "$demo/blocked-before.sql"
-
-# Import 4: number;status. Status 1 blocks a number, any other status
-# unblocks it. Lines end in CR LF, as files from Windows do.
-printf '%s\r\n' \
-  '4951234567;1' \
-  '4951234568;1' \
-  '4951234567;1' \
-  '4950001111;0' \
-  '' \
-  ';1' \
-  '  ;0' \
-  '"4957654321";"1"' \
-  > "$demo/blocked.txt"
-cat <<'TEXT'
-Input file blocked.txt:
-  4951234567;1       blocked
-  4951234568;1       blocked
-  4951234567;1       the same number again: nothing changes
-  4950001111;0       blocked before the run: unblocked
-  (empty line)       skipped
-  ;1                 no number: rejected, goes to import.log
-    ;0               no number: rejected, goes to import.log
-  "4957654321";"1"   quoted values: blocked
-TEXT
-
-# Input files are Windows-1251, as the importer reads them.
-# Import 1: account number;group;number;locality;street;house;flat;note;FIO;address
-printf '%s\r\n' \
-  '1001;Льготный;4951110001;Москва;Тверская;1;10;;Иванов И.И.;Тверская 1-10' \
-  '1002;Обычный;4951110002;Москва;Арбат;5;2;;Петров П.П.;Арбат 5-2' \
-  '1003;ОБЫЧНЫЙ;4951110003;Москва;Арбат;7;;;Сидорова А.А.;Арбат 7' \
-  '1003;Обычный;4951110002;Москва;Арбат;7;;перенесен;Сидорова А.А.;Арбат 7' \
-  '1004;Обычный;;;;;;;Кузнецов К.К.;Ленина 3' \
-  '12a;Обычный;4951110009;Москва;Ленина;9;;;Ошибкин О.О.;Ленина 9' \
-  | iconv -f UTF-8 -t CP1251 > "$demo/subscribers.txt"
-cat <<'TEXT'
-
-Input file subscribers.txt (account;group;number;...;FIO;address):
-  1001;Льготный;4951110001;...   new account 1001, new group and value, number filed
-  1002;Обычный;4951110002;...    new account 1002
-  1003;ОБЫЧНЫЙ;4951110003;...    new account 1003; the group "Обычный" is found whatever its case
-  1003;Обычный;4951110002;...    a stored number: it moves from account 1002 to account 1003
-  1004;Обычный;;...              a line without a number: account 1004 without telephone rows
-  12a;Обычный;4951110009;...     not a whole account number: rejected, goes to import.log
-TEXT
-
-# Import 2: group;personal account;organisation;address;password;note
-printf '%s\r\n' \
-  'Организации;ORG-001;"ООО ""Ромашка""";Москва, Лесная 1;secret1;' \
-  'Организации;ORG-002;АО Вектор;Москва, Садовая 2;secret2;' \
-  'Организации;ORG-001;"ООО ""Ромашка и К""";Москва, Лесная 1а;secret3;переехали' \
-  ';ORG-003;ЗАО Без группы;Москва;secret4;' \
-  | iconv -f UTF-8 -t CP1251 > "$demo/organisations.txt"
-cat <<'TEXT'
-
-Input file organisations.txt (group;personal account;organisation;address;password;note):
-  Организации;ORG-001;...   new organisation account
-  Организации;ORG-002;...   new organisation account
-  Организации;ORG-001;...   the personal account again: its columns are updated
-  ;ORG-003;...              no group: rejected (the logged statement shows the password masked)
-TEXT
+bash scripts/create_database.sh "$demo/demo.fdb" "$demo/demo.sql" "$demo/before.sql"
 
 cp build/utimport "$demo/utimport"
 # Embedded mode: a plain path, no server, so the password is not checked.
@@ -106,49 +54,199 @@ DBLang=WIN1251
 Protocol=1
 INI
 
+# Input files are Windows-1251, as the importer reads them; lines end in
+# CR LF, as files from Windows do. Usage: write_input FILE LINE...
+write_input() {
+  local file="$1"
+  shift
+  printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP1251 > "$demo/$file"
+}
+
+# Runs an isql script (UTF-8) against the demo database and prints the result.
+show() {
+  {
+    echo "SET NAMES WIN1251;"
+    echo "SET SQL DIALECT 1;"
+    echo "CONNECT '$(sql_text "$demo/demo.fdb")' USER 'SYSDBA';"
+    cat
+  } | iconv -f UTF-8 -t CP1251 > "$demo/show.sql"
+  # isql-fb drops non-ASCII bytes from standard input: scripts go in with -i.
+  isql-fb -q -i "$demo/show.sql" 2>/dev/null | iconv -f CP1251 -t UTF-8
+}
+
 status=0
-for import in 4 1 2; do
+# Runs one import (optionally under a locale) and prints its exit code, the
+# counts and failed lines from the event log, and the lines it rejected.
+# Usage: run_import NUMBER [LC_ALL value]
+run_import() {
+  local import="$1" locale="${2:-}"
+  local code=0
+  rm -rf "$demo/Logs" "$demo/import.log"
   echo
-  echo "Running: ./utimport $import (in $demo)"
-  code=0
-  (cd "$demo" && timeout 300 ./utimport "$import") || code=$?
+  if [[ -n "$locale" ]]; then
+    echo "Running: LC_ALL=$locale ./utimport $import"
+    (cd "$demo" && LC_ALL="$locale" timeout 300 ./utimport "$import") || code=$?
+  else
+    echo "Running: ./utimport $import"
+    (cd "$demo" && timeout 300 ./utimport "$import") || code=$?
+  fi
   echo "Exit code: $code"
   [[ $code -eq 0 ]] || status=$code
-done
+  echo "Event log:"
+  if [[ -d "$demo/Logs" ]]; then
+    find "$demo/Logs" -type f | sort | xargs cat | iconv -f CP1251 -t UTF-8 | sed 's/^/  /'
+  fi
+  echo "Rejected lines (import.log):"
+  if [[ -f "$demo/import.log" ]]; then
+    iconv -f CP1251 -t UTF-8 "$demo/import.log" | sed 's/^/  /'
+  else
+    echo "  (none)"
+  fi
+}
 
-echo
-echo "Event log:"
-if [[ -d "$demo/Logs" ]]; then
-  find "$demo/Logs" -type f | sort | while read -r file; do
-    echo "--- ${file#"$demo"/}"
-    iconv -f CP1251 -t UTF-8 "$file"
-  done
-else
-  echo "(no Logs directory)"
-fi
-
-echo
-echo "Rejected lines (import.log):"
-if [[ -f "$demo/import.log" ]]; then
-  iconv -f CP1251 -t UTF-8 "$demo/import.log"
-else
-  echo "(none)"
-fi
-
-echo
-echo "Tables afterwards:"
-cat > "$demo/show.sql" <<SQL
-SET NAMES WIN1251;
-SET SQL DIALECT 1;
-CONNECT '$(sql_text "$demo/demo.fdb")' USER 'SYSDBA';
-SELECT NumberA, Status, CAST(AddDate AS VARCHAR(24)) AS AddDate FROM tbBadPhones ORDER BY NumberA;
-SELECT AccountGroupID, AccountGroupName, AuthorizationTypeID FROM tbAccountGroups ORDER BY AccountGroupID;
-SELECT AccountValueID, AccountValueName FROM tbAccountValues ORDER BY AccountValueID;
-SELECT AccountID, EmitterKCID, AccountGroupID, AccountValueID, FIO FROM tbAccounts ORDER BY AccountID DESC;
-SELECT AccountID, AccountGts, FIO, ADDRESS FROM tbGts ORDER BY AccountGts;
-SELECT AccountID, NumberA, Street, House, AdditionalInfo FROM tbPhones ORDER BY NumberA;
-SELECT AccountID, PersonalAccount, ORGFIO, ORGADDRESS, ADDITIONALINFO FROM tbPersonalAccounts ORDER BY PersonalAccount;
+echo "=== Import 4: blocked numbers (number;status)"
+write_input blocked.txt \
+  '4951234567;1' \
+  '4951234568;1' \
+  '4951234567;1' \
+  '4950001111;0' \
+  '' \
+  ';1' \
+  '  ;0' \
+  '"4957654321";"1"'
+cat <<'TEXT'
+  4951234567;1       blocked
+  4951234568;1       blocked
+  4951234567;1       the same number again: nothing changes
+  4950001111;0       blocked before the run: unblocked
+  (empty line)       skipped
+  ;1                 no number: rejected, goes to import.log
+    ;0               no number: rejected, goes to import.log
+  "4957654321";"1"   quoted values: blocked
+TEXT
+run_import 4
+show <<'SQL'
+SELECT CAST(NumberA AS VARCHAR(12)) AS NumberA, Status, CAST(AddDate AS VARCHAR(25)) AS AddDate FROM tbBadPhones ORDER BY NumberA;
 SQL
-# isql-fb drops non-ASCII bytes from standard input: scripts go in with -i.
-isql-fb -q -i "$demo/show.sql" 2>/dev/null | iconv -f CP1251 -t UTF-8
+
+echo
+echo "=== Import 1: subscribers (account;group;number;locality;street;house;flat;note;FIO;address)"
+write_input subscribers.txt \
+  '1001;Льготный;4951110001;Москва;Тверская;1;10;;Иванов И.И.;Тверская 1-10' \
+  '1002;Обычный;4951110002;Москва;Арбат;5;2;;Петров П.П.;Арбат 5-2' \
+  '1003;ОБЫЧНЫЙ;4951110003;Москва;Арбат;7;;;Сидорова А.А.;Арбат 7' \
+  '1003;Обычный;4951110002;Москва;Арбат;7;;перенесен;Сидорова А.А.;Арбат 7' \
+  '1004;Обычный;;;;;;;Кузнецов К.К.;Ленина 3' \
+  '12a;Обычный;4951110009;Москва;Ленина;9;;;Ошибкин О.О.;Ленина 9'
+cat <<'TEXT'
+  1001;Льготный;4951110001;...   new account 1001, new group and value, number filed
+  1002;Обычный;4951110002;...    new account 1002
+  1003;ОБЫЧНЫЙ;4951110003;...    new account 1003; the group "Обычный" is found whatever its case
+  1003;Обычный;4951110002;...    a stored number: it moves from account 1002 to account 1003
+  1004;Обычный;;...              a line without a number: account 1004 without telephone rows
+  12a;Обычный;4951110009;...     not a whole account number: rejected, goes to import.log
+TEXT
+run_import 1
+show <<'SQL'
+SELECT AccountGroupID, CAST(AccountGroupName AS VARCHAR(20)) AS AccountGroupName, AuthorizationTypeID FROM tbAccountGroups ORDER BY AccountGroupID;
+SELECT AccountValueID, CAST(AccountValueName AS VARCHAR(24)) AS AccountValueName FROM tbAccountValues ORDER BY AccountValueID;
+SELECT AccountID, AccountGts, CAST(FIO AS VARCHAR(20)) AS FIO, CAST(ADDRESS AS VARCHAR(20)) AS ADDRESS FROM tbGts ORDER BY AccountGts;
+SELECT AccountID, CAST(NumberA AS VARCHAR(12)) AS NumberA, CAST(Street AS VARCHAR(16)) AS Street, House, CAST(AdditionalInfo AS VARCHAR(16)) AS AdditionalInfo FROM tbPhones ORDER BY NumberA;
+SQL
+
+echo
+echo "=== Import 2: organisation accounts (group;personal account;organisation;address;password;note)"
+write_input organisations.txt \
+  'Организации;ORG-001;"ООО ""Ромашка""";Москва, Лесная 1;secret1;' \
+  'Организации;ORG-002;АО Вектор;Москва, Садовая 2;secret2;' \
+  'Организации;ORG-001;"ООО ""Ромашка и К""";Москва, Лесная 1а;secret3;переехали' \
+  ';ORG-003;ЗАО Без группы;Москва;secret4;'
+cat <<'TEXT'
+  Организации;ORG-001;...   new organisation account
+  Организации;ORG-002;...   new organisation account
+  Организации;ORG-001;...   the personal account again: its columns are updated
+  ;ORG-003;...              no group: rejected (the logged statement shows the password masked)
+TEXT
+run_import 2
+show <<'SQL'
+SELECT AccountID, EmitterKCID, AccountGroupID, AccountValueID, CAST(FIO AS VARCHAR(20)) AS FIO FROM tbAccounts WHERE AccountID < 0 ORDER BY AccountID DESC;
+SELECT AccountID, CAST(PersonalAccount AS VARCHAR(10)) AS PersonalAccount, CAST(ORGFIO AS VARCHAR(20)) AS ORGFIO, CAST(ORGADDRESS AS VARCHAR(20)) AS ORGADDRESS, CAST(ADDITIONALINFO AS VARCHAR(12)) AS ADDITIONALINFO FROM tbPersonalAccounts ORDER BY PersonalAccount;
+SQL
+
+echo
+echo "=== Import 3: localities (full code;name;directory service;time service;technical service;head)"
+write_input localities.txt \
+  '7;Россия;;;;' \
+  '7495;Москва;09;100;8-495-000-00-01;Иванов' \
+  '7495;МОСКВА;09;100;8-495-000-00-02;Петров' \
+  '74951;Зеленоград;09;100;;' \
+  '7496;Подольск;;;;' \
+  '7496;Климовск;;;;Сидоров' \
+  ';Без кода;;;;'
+cat <<'TEXT'
+  7;Россия;...          new locality at the top (no stored full code is a prefix of 7)
+  7495;Москва;...       new locality under 7, Code 495
+  7495;МОСКВА;...       stored, name already there (letter case aside): only the services change
+  74951;Зеленоград;...  new locality under 7495, Code 1
+  7496;Подольск;...     new locality under 7, Code 496
+  7496;Климовск;...     stored under another name: the name is appended after a comma
+  ;Без кода;...         no full code: rejected, goes to import.log
+TEXT
+run_import 3
+show <<'SQL'
+SELECT GeographyID, ParentID, CAST(Code AS VARCHAR(8)) AS Code, CAST(FullCode AS VARCHAR(8)) AS FullCode, CAST(GeographyName AS VARCHAR(30)) AS GeographyName, CAST(INFSERVICE AS VARCHAR(10)) AS INFSERVICE, CAST(TECHSERVICE AS VARCHAR(16)) AS TECHSERVICE, CAST(CHIEFSERVICE AS VARCHAR(12)) AS CHIEFSERVICE FROM tbGeography ORDER BY FullCode;
+SQL
+
+echo
+echo "=== Import 5: zones and tariffs (full code;name;output zone;tariff policy;service;input zone;rate 1;rate 2;currency;graph;parameter)"
+write_input tariffs.txt \
+  '74951;Зеленоград;3;;;;;;;;' \
+  '4012;Калининград;4;1;1;;1,5;2,25;;;' \
+  ';;;1;2;;0,75;0,75;;5;' \
+  ';;;1;2;;0,8;0,9;2;5;7' \
+  '74951;Зеленоград;5;;;;;;;;' \
+  '7496;Щербинка;3;;;;;;;;' \
+  ';;;;;;;;;;' \
+  '7495;Москва;3;abc;1;;1,0;1,0;;;'
+cat <<'TEXT'
+  74951;Зеленоград;3;...   stored locality bound to output zone 3 (zone 3 created as "зона3")
+  4012;Калининград;4;1;1;;1,5;2,25;...
+                           new locality at the top, zone 4, and a tariff of policy 1, service 1
+  ;;;1;2;;0,75;0,75;;5;    tariff only: output zone -1 (created as "зона-1"), graph 5
+  ;;;1;2;;0,8;0,9;2;5;7    the same tariff again: rates, currency and parameter updated
+  74951;Зеленоград;5;...   the locality moves to zone 5
+  7496;Щербинка;3;...      name not yet there (case counts here): appended, bound to zone 3
+  ;;;;;;;;;;               neither tariff policy nor full code: rejected
+  7495;Москва;3;abc;...    bad tariff policy: rejected, and its locality part is rolled back
+TEXT
+run_import 5 ru_RU.UTF-8
+show <<'SQL'
+SELECT GeographyID, ParentID, CAST(Code AS VARCHAR(8)) AS Code, CAST(FullCode AS VARCHAR(8)) AS FullCode, CAST(GeographyName AS VARCHAR(30)) AS GeographyName FROM tbGeography ORDER BY FullCode;
+SELECT OutputZoneID, CAST(OutputZoneName AS VARCHAR(12)) AS OutputZoneName FROM tbOutputZones ORDER BY OutputZoneID;
+SELECT LinesGroupID, GeographyID, OutputZoneID FROM tbOutput ORDER BY GeographyID;
+SELECT TermID, TarifPoliticID, ServiceID, InputZoneID, OutputZoneID, CAST(Tarif1 AS NUMERIC(9,4)) AS Tarif1, CAST(Tarif2 AS NUMERIC(9,4)) AS Tarif2, CurrencyID, GraphID, ParamID FROM tbMtrParams ORDER BY TarifPoliticID, ServiceID;
+SQL
+
+echo
+echo "=== Import 6: account activation (account;first use;activation date;days of validity)"
+write_input activation.txt \
+  '5001;15.01.2026 10:15:00;15.01.2026;365' \
+  '5002;;;' \
+  '5003;01.02.2026;32.02.2026;30' \
+  '9999;01.02.2026;;' \
+  'abc;;;'
+cat <<'TEXT'
+  5001;15.01.2026 10:15:00;15.01.2026;365
+                             first use, activation and validity written; status -10 becomes 0
+  5002;;;                    nothing to write: status -10 becomes 0
+  5003;01.02.2026;32.02.2026;30
+                             no 32nd of February: rejected, first use not written, status stays -10
+  9999;01.02.2026;;          no such account: rejected
+  abc;;;                     not an account number: rejected
+TEXT
+run_import 6 ru_RU.UTF-8
+show <<'SQL'
+SELECT a.AccountID, CAST(a.FirstAccess AS VARCHAR(25)) AS FirstAccess, CAST(a.StartTime AS VARCHAR(25)) AS StartTime, a.DaysLimit, u.Status FROM tbAccounts a JOIN tbAccountsUpdate u ON u.EmitterKCID = a.EmitterKCID AND u.AccountID = a.AccountID WHERE a.AccountID > 5000 ORDER BY a.AccountID;
+SQL
+
 exit "$status"

@@ -19,6 +19,7 @@ packages=(
   g++
   make
   libgtest-dev
+  locales
 )
 
 installed() {

@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bash scripts/install_firebird.sh
+bash scripts/ensure_locale.sh
 cmake -S . -B build
 cmake --build build -j2
 

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "importers/RecordContext.h"
+#include "tests/importers/CaseName.h"
 #include "tests/support/LineHarness.h"
 
 // Every row of the tables imports 1 and 2 write, one text per row, NULL
 // shown as '~', sorted. Generators are not included: they are outside any
 // transaction.
 inline std::vector<std::string> Snapshot(LineHarness& h) {
-  const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
+  return h.Rows({
       {"tbAccountGroups", {"AccountGroupID", "AccountGroupName", "AuthorizationTypeID", "TarifPoliticID"}},
       {"tbAccountValues", {"AccountValueID", "AccountValueName", "AccountTypeID", "StartAvans"}},
       {"tbAccounts", {"EmitterKCID", "AccountID", "ACCOUNTVALUEID", "ACCOUNTGROUPID", "ROUMINGMODE", "FIO", "MAXCONNECTIONS"}},
@@ -24,14 +25,7 @@ inline std::vector<std::string> Snapshot(LineHarness& h) {
       {"tbGts", {"EmitterKCID", "AccountID", "AccountGts", "FIO", "ADDRESS", "ADDITIONALINFO"}},
       {"tbPhones", {"EmitterKCID", "AccountID", "NumberA", "GName", "Street", "House", "Appartment", "AdditionalInfo", "AuthorizationTypeID"}},
       {"tbPersonalAccounts", {"EmitterKCID", "AccountID", "PersonalAccount", "ORGFIO", "ORGADDRESS", "PWD", "ADDITIONALINFO"}},
-  };
-  std::vector<std::string> rows;
-  for (const auto& [table, columns] : tables) {
-    std::string row = "'" + table + "'";
-    for (const std::string& c : columns) row += "||'|'||coalesce(cast(" + c + " as varchar(100)),'~')";
-    for (std::string& r : h.Texts("select " + row + " from " + table + " order by 1")) rows.push_back(r);
-  }
-  return rows;
+  });
 }
 
 // The real field mapping, with the repeated-record question answered by
@@ -44,6 +38,7 @@ class FixedAnswer : public LineFields {
     return real_.GetFieldValue(name, reserve);
   }
   BaseTableLists BuildBaseTableLists() override { return real_.BuildBaseTableLists(); }
+  int LengthLimit(const std::string& key) override { return real_.LengthLimit(key); }
   int AskDuplicateAction(const std::string& caption, const std::string& question, int answers) override {
     ++asked;
     this->caption = caption;
@@ -83,10 +78,3 @@ inline void ExpectFlags(const RunState& state, const Answer& a) {
   EXPECT_EQ(state.FStopped, a.stopped);
 }
 
-// Names the instances of a parameterised test after the `name` of its case.
-struct CaseName {
-  template <typename Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
-    return info.param.name;
-  }
-};

@@ -52,15 +52,7 @@ class OrganisationsTest : public ::testing::Test {
                          emitter, account));
   }
 
-  std::string Failure(const std::string& line) {
-    try {
-      h.Apply(line);
-    } catch (const Error& e) {
-      return Utf8(e.message());
-    }
-    ADD_FAILURE() << "the line did not fail: " << line;
-    return {};
-  }
+  std::string Failure(const std::string& line) { return h.Failure(line); }
 
   LineHarness h{2};
 };

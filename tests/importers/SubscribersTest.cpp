@@ -94,15 +94,7 @@ class SubscribersTest : public ::testing::Test {
   }
 
   // The message of the error that Apply raises, in UTF-8.
-  std::string Failure(const std::string& line) {
-    try {
-      h.Apply(line);
-    } catch (const Error& e) {
-      return Utf8(e.message());
-    }
-    ADD_FAILURE() << "the line did not fail: " << line;
-    return {};
-  }
+  std::string Failure(const std::string& line) { return h.Failure(line); }
 
   LineHarness h{1};
 };

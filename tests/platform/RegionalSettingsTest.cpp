@@ -53,16 +53,36 @@ TEST_P(FromLocaleStringsTest, ReadsSeparatorsAndOrder) {
 INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleStringsTest, ::testing::ValuesIn(kLocaleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RegionalSettingsTest, ProcessLocaleCIsReadAsTheCLocale) {
-  std::string saved = std::setlocale(LC_ALL, nullptr);
-  std::setlocale(LC_ALL, "C");
+struct ProcessLocaleCase {
+  const char* name;
+  const char* locale;
+  char decimalSeparator;
+  char dateSeparator;
+  char timeSeparator;
+  const char* dateOrder;
+};
+
+void PrintTo(const ProcessLocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class FromProcessLocaleTest : public ::testing::TestWithParam<ProcessLocaleCase> {};
+
+// scripts/ensure_locale.sh generates ru_RU.UTF-8 before the tests run.
+TEST_P(FromProcessLocaleTest, ReadsTheLocaleOfTheProcess) {
+  const ProcessLocaleCase& c = GetParam();
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr) << "locale " << c.locale << " is missing";
   RegionalSettings s = RegionalSettings::FromProcessLocale();
   std::setlocale(LC_ALL, saved.c_str());
 
-  EXPECT_EQ(s.decimalSeparator, '.');
-  EXPECT_EQ(s.dateSeparator, '/');
-  EXPECT_EQ(s.timeSeparator, ':');
-  EXPECT_EQ(s.dateOrder, "MDY");
+  EXPECT_EQ(s.decimalSeparator, c.decimalSeparator);
+  EXPECT_EQ(s.dateSeparator, c.dateSeparator);
+  EXPECT_EQ(s.timeSeparator, c.timeSeparator);
+  EXPECT_EQ(s.dateOrder, c.dateOrder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, FromProcessLocaleTest,
+                         ::testing::Values(ProcessLocaleCase{"C", "C", '.', '/', ':', "MDY"},
+                                           ProcessLocaleCase{"Russian", "ru_RU.UTF-8", ',', '.', ':', "DMY"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "tests/support/LineHarness.h"
 
+#include <gtest/gtest.h>
+
 #include "db/QueryRead.h"
 #include "db/References.h"
 #include "db/TransactionOps.h"
 #include "importers/Importers.h"
 #include "input/LineSplitter.h"
 #include "platform/Cp1251.h"
+#include "platform/Error.h"
 #include "platform/Format.h"
 
 LineHarness::LineHarness(std::int32_t importNumber, char divider) {
@@ -97,4 +100,24 @@ std::vector<std::string> LineHarness::Texts(const std::string& utf8Query) {
     for (; !q.Eof(); q.Next()) texts.push_back(Utf8(q.Fields(0).AsString()));
     return texts;
   });
+}
+
+std::string LineHarness::Failure(const std::string& utf8Line) {
+  try {
+    Apply(utf8Line);
+  } catch (const Error& e) {
+    return Utf8(e.message());
+  }
+  ADD_FAILURE() << "the line did not fail: " << utf8Line;
+  return {};
+}
+
+std::vector<std::string> LineHarness::Rows(const TableColumns& tables) {
+  std::vector<std::string> rows;
+  for (const auto& [table, columns] : tables) {
+    std::string row = "'" + table + "'";
+    for (const std::string& c : columns) row += "||'|'||coalesce(cast(" + c + " as varchar(100)),'~')";
+    for (std::string& r : Texts("select " + row + " from " + table + " order by 1")) rows.push_back(std::move(r));
+  }
+  return rows;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/udm.h"
@@ -37,6 +38,9 @@ class LineHarness {
   // Applies one line (UTF-8) in its own transaction. Throws what the
   // importer throws, after the rollback.
   void Apply(const std::string& utf8Line);
+  // Applies a line that must fail and returns its message (UTF-8); empty,
+  // with a test failure, when the line went through.
+  std::string Failure(const std::string& utf8Line);
 
   // First column of the first row: as integer (NULL/no row: 0), as UTF-8
   // text (NULL/no row: empty), whether a row exists, and a row count.
@@ -46,6 +50,13 @@ class LineHarness {
   std::int32_t Count(const std::string& utf8Query);
   // First column of every row, as UTF-8 text (NULL: empty), in row order.
   std::vector<std::string> Texts(const std::string& utf8Query);
+
+  // The tables and the columns of each that a picture of the database shows.
+  using TableColumns = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  // Every row of the tables, one text per row ("table|value|value"), NULL
+  // shown as '~', sorted within each table: two pictures are equal when the
+  // line between them changed nothing there.
+  std::vector<std::string> Rows(const TableColumns& tables);
 
   TestDatabase& Db() { return db_; }
   Tdm dm;

@@ -1,0 +1,91 @@
+// The executable reads rates and dates by the regional settings of the
+// locale it runs under (LC_NUMERIC, LC_TIME): a decimal comma and day.month.year
+// under Russian settings, a decimal point and month/day/year under "C".
+// scripts/ensure_locale.sh makes sure that ru_RU.UTF-8 exists.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/Cp1251.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+struct LocaleRun {
+  const char* name;
+  const char* lcAll;
+  const char* tariffLine;      // import 5: policy;service;rate 1;rate 2
+  const char* activationLine;  // import 6: account;first use
+  const char* rates;           // Tarif1*10|Tarif2*10 afterwards
+  const char* firstAccess;     // FirstAccess afterwards
+};
+
+void PrintTo(const LocaleRun& c, std::ostream* os) { *os << c.name; }
+
+const LocaleRun kLocaleRuns[] = {
+    {"Russian", "LC_ALL=ru_RU.UTF-8", "7;1;1,5;1.5", "100;31.05.2006 14:30:00", "15|0",
+     "31-MAY-2006 14:30:00.0000"},
+    {"C", "LC_ALL=C", "7;1;1,5;1.5", "100;05/31/2006 14:30:00", "0|15", "31-MAY-2006 14:30:00.0000"},
+};
+
+// The definition rows of an import: every field the importer reads must have
+// one; those beyond the end of a line read empty.
+std::string Fields(int importNumber, const std::vector<std::string>& names) {
+  std::string sql;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    sql += "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) VALUES (" +
+           std::to_string(importNumber) + ", '" + names[i] + "', " + std::to_string(i + 1) + ", 0, 0);\n";
+  return sql;
+}
+
+class RegionalProcessTest : public ::testing::TestWithParam<LocaleRun> {
+ protected:
+  RegionalProcessTest() : copy(base.dir()) {
+    base.Exec(
+        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('KCNAME', '3');\n"
+        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
+        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('CURRENCY', '2');\n"
+        "INSERT INTO tbTerms (TermID, StartDate, TermName) VALUES (1, '2000-01-01', 'Основной');\n"
+        "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (5, 'Тарифы', 59, 0, '" +
+        base.dir() + "/tariffs.txt');\n" +
+        "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (6, 'Активация', 59, 0, '" +
+        base.dir() + "/activation.txt');\n" +
+        Fields(5, {"TARIFPOLITICID", "SERVICEID", "TARIF1", "TARIF2", "FULLCODE", "GEOGRAPHYNAME",
+                   "OUTPUTZONEID", "INPUTZONEID", "CURRENCYID", "GRAPHID", "PARAMID"}) +
+        Fields(6, {"ACCOUNTID", "FIRSTACCESS", "STARTTIME", "DAYSLIMIT"}) +
+        "INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 100, 'Счет');\n");
+    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+  }
+
+  void Import(const std::string& number, const std::string& file, const std::string& line) {
+    std::ofstream(base.dir() + "/" + file, std::ios::binary) << line << "\r\n";
+    RunOptions options;
+    options.env = {GetParam().lcAll};
+    const RunResult r = copy.Run({number}, options);
+    EXPECT_EQ(r.exitCode, 0) << copy.lastOutput();
+    EXPECT_EQ(copy.ImportLogUtf8(), "") << Utf8(r.log);
+  }
+
+  TestDatabase base;
+  InstalledCopy copy;
+};
+
+TEST_P(RegionalProcessTest, RatesAndDatesFollowTheLocale) {
+  const LocaleRun& c = GetParam();
+  Import("5", "tariffs.txt", c.tariffLine);
+  Import("6", "activation.txt", c.activationLine);
+  EXPECT_EQ(base.QueryText("select cast(Tarif1*10 as integer)||'|'||cast(Tarif2*10 as integer) from tbMtrParams;"),
+            c.rates);
+  EXPECT_EQ(base.QueryText("select cast(FirstAccess as varchar(30)) from tbAccounts where AccountID=100;"),
+            c.firstAccess);
+  EXPECT_EQ(base.QueryText("select Status from tbAccountsUpdate where EmitterKCID=3 and AccountID=100;"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, RegionalProcessTest, ::testing::ValuesIn(kLocaleRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

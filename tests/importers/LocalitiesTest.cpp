@@ -1,0 +1,339 @@
+// Import 3 on a real tbGeography: where a line's locality lands in the
+// hierarchy, how its name joins the stored names, the length limit of the
+// joined name, full codes holding quotes, and the lines that fail without
+// leaving anything behind. Also the removal of the name's assignment from
+// the assignment list, on its own.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "importers/AssignmentList.h"
+#include "platform/Format.h"
+#include "tests/importers/CaseName.h"
+#include "tests/support/LineHarness.h"
+
+namespace {
+
+// Every case table has a name per row; test output shows it.
+template <typename Case>
+  requires requires(const Case& c) { std::string(c.name); }
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+  return os << c.name;
+}
+
+// ------------------------------------------------- the name's assignment
+
+struct RemovalCase {
+  const char* name;
+  std::string list;
+  std::string expected;
+};
+
+class RemoveAssignmentTest : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(RemoveAssignmentTest, TakesOutTheNameAndOneComma) {
+  EXPECT_EQ(RemoveAssignment(GetParam().list, "GEOGRAPHYNAME"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import3, RemoveAssignmentTest,
+    ::testing::Values(
+        RemovalCase{"First", "GEOGRAPHYNAME='a',INFSERVICE='b',VRM=null", "INFSERVICE='b',VRM=null"},
+        RemovalCase{"Middle", "INFSERVICE='b',GEOGRAPHYNAME='a',VRM=null", "INFSERVICE='b',VRM=null"},
+        RemovalCase{"Last", "INFSERVICE='b',VRM=null,GEOGRAPHYNAME='a'", "INFSERVICE='b',VRM=null"},
+        RemovalCase{"Only", "GEOGRAPHYNAME='a'", ""},
+        RemovalCase{"NullValue", "INFSERVICE='b',GEOGRAPHYNAME=null,VRM='c'", "INFSERVICE='b',VRM='c'"},
+        RemovalCase{"OnlyNull", "GEOGRAPHYNAME=null", ""},
+        RemovalCase{"EmptyLiteral", "GEOGRAPHYNAME='',VRM=null", "VRM=null"},
+        RemovalCase{"ValueWithComma", "GEOGRAPHYNAME='a,b',VRM='c'", "VRM='c'"},
+        RemovalCase{"ValueWithDoubledQuote", "GEOGRAPHYNAME='it''s, ok',VRM='c'", "VRM='c'"},
+        RemovalCase{"ValueEndingInDoubledQuote", "INFSERVICE='b',GEOGRAPHYNAME='x''',VRM='c'", "INFSERVICE='b',VRM='c'"},
+        RemovalCase{"NameTextInsideAnotherValue", "INFSERVICE='see GEOGRAPHYNAME=''x'',y',GEOGRAPHYNAME='a'",
+                    "INFSERVICE='see GEOGRAPHYNAME=''x'',y'"},
+        RemovalCase{"NameTextOnlyInsideAValue", "INFSERVICE=',GEOGRAPHYNAME=''x''',VRM=null",
+                    "INFSERVICE=',GEOGRAPHYNAME=''x''',VRM=null"},
+        RemovalCase{"OtherLetterCase", "VRM=null,GeographyName='a'", "VRM=null"},
+        RemovalCase{"WholeIdentifierOnly", "OLDGEOGRAPHYNAME='a',GEOGRAPHYNAMES='b'",
+                    "OLDGEOGRAPHYNAME='a',GEOGRAPHYNAMES='b'"},
+        RemovalCase{"NoNameColumn", "INFSERVICE='b',VRM=null", "INFSERVICE='b',VRM=null"},
+        RemovalCase{"EmptyList", "", ""}),
+    CaseName());
+
+// ------------------------------------------------------------ on the table
+
+std::string Repeat(const std::string& utf8Letter, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += utf8Letter;
+  return text;
+}
+
+// 100 is the field-length table's limit of GEOGRAPHYNAME (import 3).
+const std::string k69 = Repeat("ж", 69);
+const std::string k70 = Repeat("ж", 70);
+const std::string k30 = Repeat("к", 30);
+const std::string k97 = Repeat("к", 97);
+const std::string k100 = Repeat("к", 100);
+
+// A stored locality; Code is its full code, ParentID NULL (the importer
+// never looks at either). Keys above what GNGEOGRAPHYID hands out in a test.
+struct Stored {
+  int id;
+  std::string fullCode;
+  std::optional<std::string> name;  // nullopt: NULL
+};
+
+// Changes to the definition of the fixture, as statements on tbExportFields.
+const std::string kNameOptional =
+    "update tbExportFields set Required=0 where ExportID=3 and FieldNameEng='GEOGRAPHYNAME'";
+const std::string kFullCodeOptional =
+    "update tbExportFields set Required=0 where ExportID=3 and FieldNameEng='FULLCODE'";
+const std::string kOnlyNameInBaseTable =
+    "update tbExportFields set BaseTable=0 where ExportID=3 and FieldNameEng in ('INFSERVICE','VRM')";
+const std::string kNoBaseTableField = "update tbExportFields set BaseTable=0 where ExportID=3";
+
+const std::string kFieldsButName =
+    "Не определены поля базовой таблицы tbGeography для импорта \"3\", кроме GEOGRAPHYNAME";
+const std::string kNoFields = "Не определены поля базовой таблицы tbGeography для импорта \"3\"";
+
+std::string TooLong(const std::string& lineName, const std::string& storedName) {
+  return "\"" + lineName + " " + storedName + "\" не умещается в длину поля";
+}
+
+bool DataChanging(const std::string& sql) { return sql.rfind("Update", 0) == 0 || sql.rfind("Insert", 0) == 0; }
+
+// The definition of import 3 as the demo has it, as far as the tests need:
+// the full code, then the name and two services, all three base-table
+// columns. A line: full code;name;INFSERVICE;VRM.
+class LocalitiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.DefineField("FULLCODE", 1, true, false);
+    h.DefineField("GEOGRAPHYNAME", 2, true, true);
+    h.DefineField("INFSERVICE", 3, false, true);
+    h.DefineField("VRM", 4, false, true);
+  }
+
+  void Prepare(const std::vector<std::string>& changes, const std::vector<Stored>& stored) {
+    for (const std::string& change : changes) h.Sql(change);
+    for (const Stored& s : stored)
+      h.Sql(Format("insert into tbGeography(GeographyID,ParentID,Code,FullCode,GeographyName) values(%d,NULL,'%s','%s',%s)",
+                   s.id, Quoted(s.fullCode), Quoted(s.fullCode), s.name ? "'" + Quoted(*s.name) + "'" : "NULL"));
+  }
+
+  // ParentID|Code|FullCode|GeographyName|INFSERVICE|VRM per row, NULL as ~,
+  // in FullCode order.
+  std::vector<std::string> Rows() {
+    return h.Texts(
+        "select coalesce(cast(ParentID as varchar(11)),'~')||'|'||coalesce(Code,'~')||'|'||"
+        "coalesce(FullCode,'~')||'|'||coalesce(GeographyName,'~')||'|'||coalesce(INFSERVICE,'~')||'|'||"
+        "coalesce(VRM,'~') from tbGeography order by FullCode");
+  }
+
+  // The message of the line's failure (UTF-8), after checking that it left
+  // the table as it was.
+  std::string Failure(const std::string& line) {
+    const std::vector<std::string> before = Rows();
+    const std::string message = h.Failure(line);
+    EXPECT_EQ(Rows(), before);
+    return message;
+  }
+
+  std::string LastSql() { return Utf8(h.dm.q.SQL()); }
+
+  static std::string Quoted(const std::string& text) {
+    std::string quoted;
+    for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted;
+  }
+
+  LineHarness h{3};
+};
+
+// One line on a prepared table: the rows afterwards and the one statement
+// that changed them.
+struct OutcomeCase {
+  const char* name;
+  std::vector<Stored> stored;
+  std::string line;
+  std::vector<std::string> rows;
+  std::string sql;
+  std::vector<std::string> changes = {};
+};
+
+class LocalityOutcomeTest : public LocalitiesTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(LocalityOutcomeTest, Outcome) {
+  const OutcomeCase& c = GetParam();
+  Prepare(c.changes, c.stored);
+  h.Apply(c.line);
+  EXPECT_EQ(Rows(), c.rows);
+  EXPECT_EQ(LastSql(), c.sql);
+}
+
+const std::vector<Stored> k49And495 = {{101, "49", "Московская область"}, {102, "495", "Москва"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Import3, LocalityOutcomeTest,
+    ::testing::Values(
+        OutcomeCase{"BeneathTheLongestPrefix", k49And495, "4951;Зеленоград;09;100",
+                    {"~|49|49|Московская область|~|~", "~|495|495|Москва|~|~", "102|1|4951|Зеленоград|09|100"},
+                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(102,'1','Зеленоград', '09', '100')"},
+        OutcomeCase{"NoPrefixGoesToTheTop", k49And495, "812;Санкт-Петербург",
+                    {"~|49|49|Московская область|~|~", "~|495|495|Москва|~|~", "~|812|812|Санкт-Петербург|~|~"},
+                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(NULL,'812','Санкт-Петербург', null, null)"},
+        OutcomeCase{"LongerStoredCodeIsNoPrefix", {{101, "4951", "Зеленоград"}}, "495;Москва",
+                    {"~|495|495|Москва|~|~", "~|4951|4951|Зеленоград|~|~"},
+                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(NULL,'495','Москва', null, null)"},
+        OutcomeCase{"ExactMatchIsUpdatedNotInserted", k49And495, "495;Москва;09;100",
+                    {"~|49|49|Московская область|~|~", "~|495|495|Москва|09|100"},
+                    "Update tbGeography set INFSERVICE='09',VRM='100' where (FullCode='495')"},
+        OutcomeCase{"NameInOtherLetterCaseIsContained", {{102, "495", "МОСКВА"}}, "495;москва;09",
+                    {"~|495|495|МОСКВА|09|~"}, "Update tbGeography set INFSERVICE='09',VRM=null where (FullCode='495')"},
+        OutcomeCase{"PartOfTheStoredNameIsContained", {{102, "495", "МОСКВА"}}, "495;МОСК;09",
+                    {"~|495|495|МОСКВА|09|~"}, "Update tbGeography set INFSERVICE='09',VRM=null where (FullCode='495')"},
+        OutcomeCase{"NameIsAppended", {{103, "496", "Подольск"}}, "496;Климовск;09;100",
+                    {"~|496|496|Подольск,Климовск|09|100"},
+                    "Update tbGeography set INFSERVICE='09',VRM='100', GeographyName=GeographyName||',Климовск' where (FullCode='496')"},
+        OutcomeCase{"NameWithQuoteIsAppended", {{103, "496", "Подольск"}}, "496;Д'Артаньян",
+                    {"~|496|496|Подольск,Д'Артаньян|~|~"},
+                    "Update tbGeography set INFSERVICE=null,VRM=null, GeographyName=GeographyName||',Д''Артаньян' where (FullCode='496')"},
+        OutcomeCase{"JoinOfExactlyTheLimit", {{103, "496", k69}}, "496;" + k30,
+                    {"~|496|496|" + k69 + "," + k30 + "|~|~"},
+                    "Update tbGeography set INFSERVICE=null,VRM=null, GeographyName=GeographyName||'," + k30 +
+                        "' where (FullCode='496')"},
+        OutcomeCase{"BlankStoredNameIsReplaced", {{103, "496", "   "}}, "496;Химки;09",
+                    {"~|496|496|Химки|09|~"},
+                    "Update tbGeography set GeographyName='Химки',INFSERVICE='09',VRM=null where (FullCode='496')"},
+        OutcomeCase{"NullStoredNameIsReplaced", {{103, "496", std::nullopt}}, "496;Химки",
+                    {"~|496|496|Химки|~|~"},
+                    "Update tbGeography set GeographyName='Химки',INFSERVICE=null,VRM=null where (FullCode='496')"},
+        OutcomeCase{"CodeBeneathAParentWithSingleQuote", {{104, "4'9", "Квартал"}}, "4'95;Двор",
+                    {"~|4'9|4'9|Квартал|~|~", "104|5|4'95|Двор|~|~"},
+                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(104,'5','Двор', null, null)"},
+        OutcomeCase{"CodeBeneathAParentWithDoubleQuote", {{104, "7\"1", "Кавычка"}}, "7\"\"12;Двор",
+                    {"~|7\"1|7\"1|Кавычка|~|~", "104|2|7\"12|Двор|~|~"},
+                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(104,'2','Двор', null, null)"},
+        OutcomeCase{"StoredCodeWithQuoteIsUpdated", {{104, "4'9", "Квартал"}}, "4'9;Двор",
+                    {"~|4'9|4'9|Квартал,Двор|~|~"},
+                    "Update tbGeography set INFSERVICE=null,VRM=null, GeographyName=GeographyName||',Двор' where (FullCode='4''9')"},
+        OutcomeCase{"EmptyNameAppendsALoneComma", {{103, "496", "Подольск"}}, "496;\"\";09",
+                    {"~|496|496|Подольск,|09|~"},
+                    "Update tbGeography set INFSERVICE='09',VRM=null, GeographyName=GeographyName||',' where (FullCode='496')",
+                    {kNameOptional}},
+        // Matches only a stored empty full code; with none, the update finds
+        // no row and the line passes without a change.
+        OutcomeCase{"EmptyFullCodeUpdatesNoRow", {{102, "495", "Москва"}}, ";Химки;09",
+                    {"~|495|495|Москва|~|~"},
+                    "Update tbGeography set GeographyName='Химки',INFSERVICE='09',VRM=null where (FullCode='')",
+                    {kFullCodeOptional}},
+        // The name's assignment is no update's only one when no update is
+        // needed: a new locality takes the name from the column list.
+        OutcomeCase{"OnlyTheNameInTheBaseTableStillInserts", {{102, "495", "Москва"}}, "4951;Зеленоград;09",
+                    {"~|495|495|Москва|~|~", "102|1|4951|Зеленоград|~|~"},
+                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME) values(102,'1','Зеленоград')",
+                    {kOnlyNameInBaseTable}}),
+    CaseName());
+
+// A line that fails: its message, nothing written, and no data-changing
+// statement sent.
+struct FailureCase {
+  const char* name;
+  std::vector<Stored> stored;
+  std::string line;
+  std::string message;
+  std::vector<std::string> changes = {};
+};
+
+class LocalityFailureTest : public LocalitiesTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LocalityFailureTest, FailsAndLeavesNothing) {
+  const FailureCase& c = GetParam();
+  Prepare(c.changes, c.stored);
+  EXPECT_EQ(Failure(c.line), c.message);
+  EXPECT_FALSE(DataChanging(LastSql())) << LastSql();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import3, LocalityFailureTest,
+    ::testing::Values(
+        FailureCase{"JoinOneOverTheLimit", {{103, "496", k70}}, "496;" + k30, TooLong(k30, k70)},
+        FailureCase{"DoubledQuoteCountsTwice", {{103, "496", k70}}, "496;'" + Repeat("к", 28),
+                    TooLong("''" + Repeat("к", 28), k70)},
+        FailureCase{"BlankStoredNameIsCheckedToo", {{103, "496", ""}}, "496;" + k100, TooLong(k100, "")},
+        FailureCase{"StoredBlanksCount", {{103, "496", "   "}}, "496;" + k97, TooLong(k97, "   ")},
+        FailureCase{"OnlyNameToAssignOnAppend", {{102, "495", "Москва"}}, "495;Химки;09", kFieldsButName,
+                    {kOnlyNameInBaseTable}},
+        FailureCase{"OnlyNameToAssignWhenContained", {{102, "495", "Москва"}}, "495;Москва;09", kFieldsButName,
+                    {kOnlyNameInBaseTable}},
+        FailureCase{"OnlyNameToAssignOnReplace", {{102, "495", std::nullopt}}, "495;Москва;09", kFieldsButName,
+                    {kOnlyNameInBaseTable}},
+        FailureCase{"NothingToAssign", {{102, "495", "Москва"}}, "495;Химки;09", kNoFields, {kNoBaseTableField}},
+        FailureCase{"NoColumnToInsert", {{102, "495", "Москва"}}, "4951;Зеленоград;09", kNoFields,
+                    {kNoBaseTableField}},
+        FailureCase{"RequiredFullCodeEmpty", {{102, "495", "Москва"}}, "\"\";Москва",
+                    "Требуемое поле пустое в строке 1"}),
+    CaseName());
+
+// A base-table field naming a column that tbGeography lacks: the server
+// refuses the statement, and its message comes through.
+struct ServerErrorCase {
+  const char* name;
+  std::string line;
+  std::string sql;
+};
+
+class LocalityServerErrorTest : public LocalitiesTest, public ::testing::WithParamInterface<ServerErrorCase> {};
+
+TEST_P(LocalityServerErrorTest, PassesTheServersErrorOn) {
+  const ServerErrorCase& c = GetParam();
+  h.DefineField("NOSUCHCOLUMN", 5, false, true);
+  Prepare({}, {{102, "495", "Москва"}});
+  EXPECT_NE(Failure(c.line).find("NOSUCHCOLUMN"), std::string::npos);
+  EXPECT_EQ(LastSql(), c.sql);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import3, LocalityServerErrorTest,
+    ::testing::Values(
+        ServerErrorCase{"Insert", "812;Санкт-Петербург;;;x",
+                        "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM,NOSUCHCOLUMN) "
+                        "values(NULL,'812','Санкт-Петербург', null, null, 'x')"},
+        ServerErrorCase{"Update", "495;Москва;;;x",
+                        "Update tbGeography set INFSERVICE=null,VRM=null,NOSUCHCOLUMN='x' where (FullCode='495')"}),
+    CaseName());
+
+// A full code holding a quote: inserted by one line, then found again by
+// the next, which updates the same row instead of inserting a second.
+struct RepeatCase {
+  const char* name;
+  std::string lineCode;  // as written in the line
+  std::string stored;    // as stored
+  std::string update;    // the second line's statement
+};
+
+class LocalityFoundAgainTest : public LocalitiesTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(LocalityFoundAgainTest, SecondLineUpdatesTheFirstLinesRow) {
+  const RepeatCase& c = GetParam();
+  h.Apply(c.lineCode + ";Первый;1");
+  EXPECT_EQ(Rows(), std::vector<std::string>{"~|" + c.stored + "|" + c.stored + "|Первый|1|~"});
+  h.Apply(c.lineCode + ";Второй;2");
+  EXPECT_EQ(Rows(), std::vector<std::string>{"~|" + c.stored + "|" + c.stored + "|Первый,Второй|2|~"});
+  EXPECT_EQ(LastSql(), c.update);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import3, LocalityFoundAgainTest,
+    ::testing::Values(
+        RepeatCase{"DoubleQuote", "12\"\"3", "12\"3",
+                   "Update tbGeography set INFSERVICE='2',VRM=null, GeographyName=GeographyName||',Второй' where (FullCode='12\"3')"},
+        RepeatCase{"SingleQuote", "12'3", "12'3",
+                   "Update tbGeography set INFSERVICE='2',VRM=null, GeographyName=GeographyName||',Второй' where (FullCode='12''3')"}),
+    CaseName());
+
+}  // namespace
