@@ -9,52 +9,93 @@ bool IsNameChar(char c) {
   return std::isalnum(u) || c == '_' || c == '$';
 }
 
-// Copies a quoted literal that starts at sql[i] (its opening quote) into out,
-// a doubled quote being part of it; returns the index after it.
-size_t CopyQuoted(const std::string& sql, size_t i, std::string& out) {
-  const char quote = sql[i];
-  out += sql[i++];
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the quoted literal that starts at sql[i] (its opening quote), a
+// doubled quote being part of it; npos when it is left open. `value` gets
+// the text between the quotes with each doubled quote made single.
+size_t QuotedEnd(const std::string& sql, size_t i, std::string& value) {
+  const char quote = sql[i++];
   while (i < sql.size()) {
-    out += sql[i];
     if (sql[i] == quote) {
       if (i + 1 < sql.size() && sql[i + 1] == quote) {
-        out += sql[++i];
-      } else {
-        return i + 1;
+        value += quote;
+        i += 2;
+        continue;
       }
+      return i + 1;
     }
-    ++i;
+    value += sql[i++];
   }
-  return i;
+  return std::string::npos;
 }
 
-size_t CopyUntil(const std::string& sql, size_t i, const std::string& end, std::string& out) {
+size_t CommentEnd(const std::string& sql, size_t i, const std::string& end) {
   size_t stop = sql.find(end, i);
-  stop = stop == std::string::npos ? sql.size() : stop + end.size();
-  out.append(sql, i, stop - i);
-  return stop;
+  return stop == std::string::npos ? sql.size() : stop + end.size();
 }
 
-}  // namespace
+// The end of the number literal starting at sql[i] (a digit, or the '-' in
+// front of one); npos when the digits there are no literal of their own.
+size_t NumberEnd(const std::string& sql, size_t i) {
+  size_t start = sql[i] == '-' ? i + 1 : i;
+  if (start >= sql.size() || !IsDigit(sql[start])) return std::string::npos;
+  if (sql[i] == '-') {
+    // A sign only after an operator or an opening bracket: a-1 subtracts.
+    size_t before = i;
+    while (before > 0 && (sql[before - 1] == ' ' || sql[before - 1] == '\t')) --before;
+    if (before > 0 && std::string_view("=(,<>").find(sql[before - 1]) == std::string_view::npos) {
+      return std::string::npos;
+    }
+  } else if (i > 0 && (IsNameChar(sql[i - 1]) || sql[i - 1] == '.')) {
+    return std::string::npos;
+  }
+  size_t end = start;
+  while (end < sql.size() && IsDigit(sql[end])) ++end;
+  if (end < sql.size() && (IsNameChar(sql[end]) || sql[end] == '.')) return std::string::npos;
+  return end;
+}
 
-ParsedStatement ParseNamedParams(const std::string& sql) {
+ParsedStatement Parse(const std::string& sql, bool literals) {
   ParsedStatement parsed;
   std::string& out = parsed.text;
   out.reserve(sql.size());
   size_t i = 0;
   while (i < sql.size()) {
-    char c = sql[i];
+    const char c = sql[i];
     if (c == '\'' || c == '"') {
-      i = CopyQuoted(sql, i, out);
+      std::string value;
+      const size_t end = QuotedEnd(sql, i, value);
+      if (end == std::string::npos) {
+        out.append(sql, i, std::string::npos);
+        break;
+      }
+      if (literals) {
+        parsed.slots.push_back({StatementSlot::Kind::Text, std::move(value)});
+        out += '?';
+      } else {
+        out.append(sql, i, end - i);
+      }
+      i = end;
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
-      i = CopyUntil(sql, i, "\n", out);
+      const size_t end = CommentEnd(sql, i, "\n");
+      out.append(sql, i, end - i);
+      i = end;
     } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-      i = CopyUntil(sql, i, "*/", out);
+      const size_t end = CommentEnd(sql, i, "*/");
+      out.append(sql, i, end - i);
+      i = end;
     } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
       size_t start = ++i;
       while (i < sql.size() && IsNameChar(sql[i])) ++i;
       parsed.params.push_back(sql.substr(start, i - start));
+      parsed.slots.push_back({StatementSlot::Kind::Named, parsed.params.back()});
       out += '?';
+    } else if (literals && (IsDigit(c) || c == '-') && NumberEnd(sql, i) != std::string::npos) {
+      const size_t end = NumberEnd(sql, i);
+      parsed.slots.push_back({StatementSlot::Kind::Number, sql.substr(i, end - i)});
+      out += '?';
+      i = end;
     } else {
       out += c;
       ++i;
@@ -62,3 +103,9 @@ ParsedStatement ParseNamedParams(const std::string& sql) {
   }
   return parsed;
 }
+
+}  // namespace
+
+ParsedStatement ParseNamedParams(const std::string& sql) { return Parse(sql, false); }
+
+ParsedStatement ParseStatementTemplate(const std::string& sql) { return Parse(sql, true); }

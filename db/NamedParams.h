@@ -1,15 +1,39 @@
-// Named statement parameters. ":name" in SQL text becomes "?" for the
-// server, and the names are kept in the order of their places. Text in
+// Statement parameters. The server gets "?" for each parameter; the names of
+// the ":name" parameters are kept in the order of their places. Text in
 // single quotes, text in double quotes (a string literal in dialect 1) and
 // comments are skipped, so a value such as 'note:abc' stays a value.
+//
+// A statement can also be made into a template: its literal values (quoted
+// texts and whole numbers) become "?" as well and are kept as slots, so that
+// statements that differ only in their values share one prepared template
+// and the values travel as parameters.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct ParsedStatement {
-  std::string text;                 // the SQL with "?" in place of each ":name"
-  std::vector<std::string> params;  // one name per "?", in order of place
+struct StatementSlot {
+  enum class Kind { Named, Text, Number };
+  Kind kind = Kind::Named;
+  // Named: the parameter's name. Text: the literal's value, its quotes
+  // removed and its doubled quotes made single. Number: the digits, with a
+  // leading '-' when the literal is negative.
+  std::string value;
 };
 
+struct ParsedStatement {
+  std::string text;                 // the SQL with "?" in place of each slot
+  std::vector<StatementSlot> slots;  // one per "?", in order of place
+  std::vector<std::string> params;  // the names of the named slots, in order
+  bool HasLiterals() const { return slots.size() != params.size(); }
+};
+
+// Only the ":name" parameters become "?".
 ParsedStatement ParseNamedParams(const std::string& sql);
+
+// The ":name" parameters and the literal values become "?". A number is a
+// run of digits that stands alone: not part of a name, not followed by a
+// letter, a digit or a decimal point; a '-' in front of it belongs to it
+// when an operator or an opening bracket comes before (=-1, (-1, ,-1), not
+// when it subtracts (a-1). A quote left open ends the scan of literals.
+ParsedStatement ParseStatementTemplate(const std::string& sql);

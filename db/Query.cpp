@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <ctime>
 
 #include "db/Database.h"
@@ -164,14 +165,58 @@ Error UnreadableColumn(const std::string& name, const DbValue& value) {
 
 }  // namespace
 
+// What the server expects at one "?" of a prepared template.
+struct InputShape {
+  short type = 0;  // without the nullable bit
+  short length = 0;
+  short subtype = 0;
+  short scale = 0;
+};
+
 struct Query::Prepared {
-  std::string sqlText;
+  std::string serverText;  // the text as the server got it, the cache key
   isc_stmt_handle handle = 0;
-  ParsedStatement parsed;
+  // A template that the server would not prepare (a "?" where it cannot tell
+  // the type); kept so that it is not tried again.
+  bool refused = false;
   SqlDa out{1};
   bool hasRows = false;
   std::vector<DbColumn> columns;
+  std::vector<InputShape> inputs;  // templates only
 };
+
+namespace {
+
+bool IsNumericType(short type) {
+  return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64 || type == SQL_DOUBLE ||
+         type == SQL_FLOAT || type == SQL_D_FLOAT;
+}
+
+// Whether the literal can travel as a parameter with exactly the effect it
+// has in the statement text. A text goes to a text parameter it fits in; a
+// number to a numeric parameter of scale 0 that holds it. Anything else (a
+// text longer than the column it is compared with, which the server would
+// refuse as a parameter but simply not match as a literal) is sent in the
+// statement text as before.
+bool LiteralFits(const StatementSlot& slot, const InputShape& in) {
+  switch (slot.kind) {
+    case StatementSlot::Kind::Named:
+      return true;
+    case StatementSlot::Kind::Text:
+      return IsTextType(in.type) && slot.value.size() <= static_cast<std::size_t>(in.length);
+    case StatementSlot::Kind::Number: {
+      if (!IsNumericType(in.type) || in.scale != 0) return false;
+      std::int32_t value = 0;
+      const char* last = slot.value.data() + slot.value.size();
+      auto [end, ec] = std::from_chars(slot.value.data(), last, value);
+      if (ec != std::errc() || end != last) return false;
+      return in.type != SQL_SHORT || (value >= -32768 && value <= 32767);
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 // ---- Field ----------------------------------------------------------------
 
@@ -314,19 +359,20 @@ Field Query::FieldByName(const std::string& name) const {
   throw Error(Format("Field \"%s\" not found", name));
 }
 
-void Query::Open() { Run(true); }
+void Query::Open() { Run(Rows::All); }
 
-void Query::ExecSQL() { Run(false); }
+void Query::OpenFirst() { Run(Rows::First); }
 
-Query::Prepared& Query::Prepare() {
-  if (auto hit = cacheIndex_.find(sql_); hit != cacheIndex_.end()) {
+void Query::ExecSQL() { Run(Rows::None); }
+
+Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) {
+  if (auto hit = cacheIndex_.find(serverText); hit != cacheIndex_.end()) {
     cache_.splice(cache_.begin(), cache_, hit->second);
     return *cache_.front();
   }
   const FbClient& fb = Fb();
   auto p = std::make_unique<Prepared>();
-  p->sqlText = sql_;
-  p->parsed = ParseNamedParams(sql_);
+  p->serverText = serverText;
   ISC_STATUS_ARRAY status{};
   fb.dsql_allocate_statement(status, db_.Handle(), &p->handle);
   CheckStatus(status);
@@ -336,67 +382,121 @@ Query::Prepared& Query::Prepare() {
     fb.dsql_free_statement(s, &p->handle, DSQL_drop);
   };
   try {
-    fb.dsql_prepare(status, tr_.Handle(), &p->handle, 0, p->parsed.text.c_str(), kDialect, p->out.get());
-    CheckStatus(status);
-    if (p->out.get()->sqld > p->out.get()->sqln) {
-      p->out.Resize(p->out.get()->sqld);
-      fb.dsql_describe(status, &p->handle, kDialect, p->out.get());
+    fb.dsql_prepare(status, tr_.Handle(), &p->handle, 0, serverText.c_str(), kDialect, p->out.get());
+    if (status[0] == 1 && status[1] != 0 && isTemplate) {
+      // The literal texts of this shape go to the server as they are.
+      drop();
+      p->handle = 0;
+      p->refused = true;
+    } else {
       CheckStatus(status);
+      if (p->out.get()->sqld > p->out.get()->sqln) {
+        p->out.Resize(p->out.get()->sqld);
+        fb.dsql_describe(status, &p->handle, kDialect, p->out.get());
+        CheckStatus(status);
+      }
+      p->out.Bind();
+      XSQLDA* da = p->out.get();
+      for (short i = 0; i < da->sqld; ++i) {
+        const XSQLVAR& v = da->sqlvar[i];
+        p->columns.push_back({std::string(v.aliasname, v.aliasname_length), IsTextType(v.sqltype & ~1)});
+      }
+      if (isTemplate) DescribeInputs(*p);
+      char item = isc_info_sql_stmt_type;
+      char info[16] = {};
+      fb.dsql_sql_info(status, &p->handle, 1, &item, sizeof info, info);
+      CheckStatus(status);
+      int type = 0;
+      if (info[0] == isc_info_sql_stmt_type) {
+        short len = static_cast<short>(fb.vax_integer(info + 1, 2));
+        type = static_cast<int>(fb.vax_integer(info + 3, len));
+      }
+      p->hasRows = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+      ++prepareCount_;
     }
-    p->out.Bind();
-    XSQLDA* da = p->out.get();
-    for (short i = 0; i < da->sqld; ++i) {
-      const XSQLVAR& v = da->sqlvar[i];
-      p->columns.push_back({std::string(v.aliasname, v.aliasname_length), IsTextType(v.sqltype & ~1)});
-    }
-    char item = isc_info_sql_stmt_type;
-    char info[16] = {};
-    fb.dsql_sql_info(status, &p->handle, 1, &item, sizeof info, info);
-    CheckStatus(status);
-    int type = 0;
-    if (info[0] == isc_info_sql_stmt_type) {
-      short len = static_cast<short>(fb.vax_integer(info + 1, 2));
-      type = static_cast<int>(fb.vax_integer(info + 3, len));
-    }
-    p->hasRows = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
   } catch (...) {
     drop();
     throw;
   }
-  ++prepareCount_;
   cache_.push_front(std::move(p));
-  cacheIndex_[sql_] = cache_.begin();
+  cacheIndex_[serverText] = cache_.begin();
   if (cache_.size() > kCacheSize) {
     Prepared& old = *cache_.back();
-    ISC_STATUS_ARRAY s{};
-    fb.dsql_free_statement(s, &old.handle, DSQL_drop);
-    cacheIndex_.erase(old.sqlText);
+    if (!old.refused) {
+      ISC_STATUS_ARRAY s{};
+      fb.dsql_free_statement(s, &old.handle, DSQL_drop);
+    }
+    cacheIndex_.erase(old.serverText);
     cache_.pop_back();
   }
   return *cache_.front();
 }
 
-void Query::Run(bool fetchRows) {
+void Query::DescribeInputs(Prepared& p) {
+  ISC_STATUS_ARRAY status{};
+  SqlDa in(1);
+  Fb().dsql_describe_bind(status, &p.handle, kDialect, in.get());
+  CheckStatus(status);
+  if (in.get()->sqld > in.get()->sqln) {
+    in.Resize(in.get()->sqld);
+    Fb().dsql_describe_bind(status, &p.handle, kDialect, in.get());
+    CheckStatus(status);
+  }
+  for (short i = 0; i < in.get()->sqld; ++i) {
+    const XSQLVAR& v = in.get()->sqlvar[i];
+    p.inputs.push_back({static_cast<short>(v.sqltype & ~1), v.sqllen, v.sqlsubtype, v.sqlscale});
+  }
+}
+
+Query::Prepared& Query::PrepareFor(ParsedStatement& parsed) {
+  // Statements that differ only in their values share one template; the
+  // text kept for the log (SQL()) is the statement as it was built.
+  if (useTemplates_) parsed = ParseStatementTemplate(sql_);
+  if (useTemplates_ && parsed.HasLiterals()) {
+    Prepared& t = Prepare(parsed.text, true);
+    if (!t.refused && t.inputs.size() == parsed.slots.size()) {
+      bool fits = true;
+      for (std::size_t i = 0; i < parsed.slots.size() && fits; ++i) fits = LiteralFits(parsed.slots[i], t.inputs[i]);
+      if (fits) return t;
+    }
+  }
+  parsed = ParseNamedParams(sql_);
+  return Prepare(parsed.text, false);
+}
+
+void Query::Run(Rows rows) {
   Close();
   if (!db_.Connected()) throw Error("Database not connected");
   if (sql_.empty()) throw Error("Empty SQL statement");
   if (!tr_.Active()) tr_.Start();
-  Prepared& p = Prepare();
+  ParsedStatement parsed;
+  Prepared& p = PrepareFor(parsed);
 
-  const std::vector<std::string>& names = p.parsed.params;
-  SqlDa in(static_cast<short>(names.size()));
-  in.get()->sqld = static_cast<short>(names.size());
-  std::vector<ISC_TIMESTAMP> stamps(names.size());
-  std::vector<ISC_LONG> integers(names.size(), 0);
-  std::vector<double> reals(names.size(), 0);
-  std::vector<short> nulls(names.size(), 0);
-  for (size_t i = 0; i < names.size(); ++i) {
+  const std::vector<StatementSlot>& slots = parsed.slots;
+  SqlDa in(static_cast<short>(slots.size()));
+  in.get()->sqld = static_cast<short>(slots.size());
+  std::vector<ISC_TIMESTAMP> stamps(slots.size());
+  std::vector<ISC_LONG> integers(slots.size(), 0);
+  std::vector<double> reals(slots.size(), 0);
+  std::vector<short> nulls(slots.size(), 0);
+  for (size_t i = 0; i < slots.size(); ++i) {
     XSQLVAR& v = in.get()->sqlvar[i];
-    auto it = params_.find(Upper(names[i]));
-    const DbValue value = it == params_.end() ? DbValue{} : it->second.Value();
     v.sqlind = &nulls[i];
     v.sqlscale = 0;
     v.sqlsubtype = 0;
+    if (slots[i].kind != StatementSlot::Kind::Named) {
+      // The literal's own text: the server converts it as it would have
+      // read it in the statement. A text keeps the character set of the
+      // column it meets; digits need none.
+      const std::string& text = slots[i].value;
+      v.sqltype = SQL_TEXT;
+      v.sqllen = static_cast<short>(text.size());
+      v.sqldata = const_cast<char*>(text.data());
+      if (slots[i].kind == StatementSlot::Kind::Text) v.sqlsubtype = p.inputs[i].subtype;
+      continue;
+    }
+    auto it = params_.find(Upper(slots[i].value));
+    const DbValue value = it == params_.end() ? DbValue{} : it->second.Value();
     switch (value.kind) {
       case DbValue::Kind::Integer:
         // Dialect 1 knows no 64-bit integers; the system's integers are 32-bit.
@@ -430,24 +530,24 @@ void Query::Run(bool fetchRows) {
   }
 
   ISC_STATUS_ARRAY status{};
-  Fb().dsql_execute(status, tr_.Handle(), &p.handle, kDialect, names.empty() ? nullptr : in.get());
+  Fb().dsql_execute(status, tr_.Handle(), &p.handle, kDialect, slots.empty() ? nullptr : in.get());
   CheckStatus(status);
   if (!p.hasRows) return;
-  if (!fetchRows) {
+  if (rows == Rows::None) {
     Fb().dsql_free_statement(status, &p.handle, DSQL_close);
     return;
   }
   columns_ = p.columns;
-  FetchAll(p);
+  Fetch(p, rows == Rows::First ? 1 : std::numeric_limits<std::size_t>::max());
   active_ = true;
   row_ = 0;
 }
 
-void Query::FetchAll(Prepared& p) {
+void Query::Fetch(Prepared& p, std::size_t most) {
   const FbClient& fb = Fb();
   ISC_STATUS_ARRAY status{};
   XSQLDA* da = p.out.get();
-  for (;;) {
+  while (rows_.size() < most) {
     ISC_STATUS rc = fb.dsql_fetch(status, &p.handle, kDialect, da);
     if (rc == 100) break;
     if (rc != 0) {

@@ -4,7 +4,10 @@
 // Either starts the transaction when it is inactive; the transaction stays
 // active afterwards. Statements are prepared once per text and kept (a
 // bounded number of recent texts), so a text that repeats from line to line
-// is not prepared again. Named parameters (":name") are matched without
+// is not prepared again. The literal values of a statement (quoted texts,
+// whole numbers) are sent as parameters of a template shared by every
+// statement of the same shape, wherever that has exactly the effect of the
+// literal; SQL() stays the text as it was set. Named parameters (":name") are matched without
 // regard to case.
 #pragma once
 
@@ -19,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/NamedParams.h"
 #include "platform/Clock.h"
 
 class Database;
@@ -89,6 +93,9 @@ class Query {
   Param& ParamByName(const std::string& name);
 
   void Open();
+  // Open for a reader of the first row only: the cursor is closed after
+  // that row, which saves the server the round that finds the end.
+  void OpenFirst();
   void ExecSQL();
   void Close();
   bool Active() const { return active_; }
@@ -104,16 +111,31 @@ class Query {
 
   Transaction& GetTransaction() { return tr_; }
 
-  // How many different texts were prepared so far; for tests and tuning.
+  // Whether literal values travel as parameters of shared templates (the
+  // default). Off, every text goes to the server as it is; for comparisons
+  // in tests and benchmarks.
+  void UseTemplates(bool use) { useTemplates_ = use; }
+
+  // How many statements were prepared so far (templates and texts); for
+  // tests and tuning.
   std::size_t PrepareCount() const { return prepareCount_; }
 
  private:
   friend class Database;
   struct Prepared;
-  Prepared& Prepare();
-  void Run(bool fetchRows);
+  // The prepared statement for serverText, from the cache or prepared now.
+  // A template the server refuses is remembered as refused, not raised.
+  Prepared& Prepare(const std::string& serverText, bool isTemplate);
+  void DescribeInputs(Prepared& p);
+  // The prepared template of the current text with its values as slots, or,
+  // when the values cannot travel as parameters, the text itself.
+  Prepared& PrepareFor(ParsedStatement& parsed);
+  enum class Rows { None, First, All };
+  void Run(Rows rows);
   void ReleaseStatements();
-  void FetchAll(Prepared& p);
+  // Reads rows until the end or until `most` rows are held, then closes
+  // the cursor.
+  void Fetch(Prepared& p, std::size_t most);
 
   Database& db_;
   Transaction& tr_;
@@ -129,4 +151,5 @@ class Query {
   std::list<std::unique_ptr<Prepared>> cache_;
   std::unordered_map<std::string, std::list<std::unique_ptr<Prepared>>::iterator> cacheIndex_;
   std::size_t prepareCount_ = 0;
+  bool useTemplates_ = true;
 };

@@ -1,17 +1,19 @@
-// ReadFirstRow: the lookup pattern of the whole system. Runs sql on q, hands
-// q (standing on its first row, or at the end when there is none, where
-// every field reads NULL) to read, and closes q again however the reading
-// ends.
+// ReadFirstRow and ReadRows: the lookup patterns of the whole system. Each
+// runs sql on q, hands q (standing on its first row, or at the end when there
+// is none, where every field reads NULL) to read, and closes q again however
+// the reading ends. ReadFirstRow reads no further than the first row, so the
+// server is not asked for the end of the result; ReadRows holds every row
+// for a reader that walks them.
 #pragma once
 
 #include <string>
 
 #include "db/Query.h"
 
+namespace query_read {
+
 template <typename Read>
-auto ReadFirstRow(Query& q, const std::string& sql, Read read) {
-  q.SetSQL(sql);
-  q.Open();
+auto ReadAndClose(Query& q, Read read) {
   try {
     auto value = read(q);
     q.Close();
@@ -20,4 +22,20 @@ auto ReadFirstRow(Query& q, const std::string& sql, Read read) {
     q.Close();
     throw;
   }
+}
+
+}  // namespace query_read
+
+template <typename Read>
+auto ReadFirstRow(Query& q, const std::string& sql, Read read) {
+  q.SetSQL(sql);
+  q.OpenFirst();
+  return query_read::ReadAndClose(q, read);
+}
+
+template <typename Read>
+auto ReadRows(Query& q, const std::string& sql, Read read) {
+  q.SetSQL(sql);
+  q.Open();
+  return query_read::ReadAndClose(q, read);
 }

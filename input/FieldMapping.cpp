@@ -59,7 +59,7 @@ std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
 BaseTableLists FieldMapping::BuildBaseTableLists() {
   const std::string sql =
       Format("Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)", state_.FImportNumber);
-  return ReadFirstRow(dm_.q, sql, [this](Query& q) {
+  return ReadRows(dm_.q, sql, [this](Query& q) {
     BaseTableLists lists;
     for (; !q.Eof(); q.Next()) {
       const std::string column = q.FieldByName("FieldNameEng").AsString();

@@ -30,4 +30,34 @@ TEST(NamedParams, ReplacesNamesOutsideLiteralsAndComments) {
   }
 }
 
+struct TemplateCase {
+  const char* sql;
+  const char* text;
+  std::vector<std::string> values;  // slot values in order, named ones as ":name"
+};
+
+TEST(NamedParams, TemplateTakesOutQuotedTextsAndStandaloneNumbers) {
+  const TemplateCase cases[] = {
+      {"insert into t(a,b,c) values('x',:dt,12)", "insert into t(a,b,c) values(?,?,?)", {"x", ":dt", "12"}},
+      {"select a from t where (b='it''s') and (c=\"say \"\"hi\"\"\")", "select a from t where (b=?) and (c=?)",
+       {"it's", "say \"hi\""}},
+      {"update t set a='' where (b=-1) and (c= -2)", "update t set a=? where (b=?) and (c= ?)", {"", "-1", "-2"}},
+      // A minus after a value subtracts; digits in names and numbers glued
+      // to a word stay in the text.
+      {"select a-1, Tarif1 from t where b=1where", "select a-?, Tarif1 from t where b=1where", {"1"}},
+      {"select GEN_ID(g,-1) from RDB$DATABASE", "select GEN_ID(g,?) from RDB$DATABASE", {"-1"}},
+      {"select 1.5, a from t", "select 1.5, a from t", {}},
+      {"select 'x' -- 'y' 3\nfrom t", "select ? -- 'y' 3\nfrom t", {"x"}},
+      {"select 'unclosed", "select 'unclosed", {}},
+  };
+  for (const TemplateCase& c : cases) {
+    ParsedStatement p = ParseStatementTemplate(c.sql);
+    EXPECT_EQ(p.text, c.text) << c.sql;
+    std::vector<std::string> values;
+    for (const StatementSlot& s : p.slots)
+      values.push_back(s.kind == StatementSlot::Kind::Named ? ":" + s.value : s.value);
+    EXPECT_EQ(values, c.values) << c.sql;
+  }
+}
+
 }  // namespace

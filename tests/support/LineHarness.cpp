@@ -70,8 +70,8 @@ void LineHarness::Apply(const std::string& utf8Line) {
 namespace {
 
 template <typename Read>
-auto ReadFirst(Query& q, Transaction& tr, const std::string& utf8Query, Read read) {
-  auto value = ReadFirstRow(q, Win1251(utf8Query), read);
+auto ReadChecked(Query& q, Transaction& tr, const std::string& utf8Query, Read read) {
+  auto value = ReadRows(q, Win1251(utf8Query), read);
   tr.Commit();
   return value;
 }
@@ -79,23 +79,23 @@ auto ReadFirst(Query& q, Transaction& tr, const std::string& utf8Query, Read rea
 }  // namespace
 
 std::int32_t LineHarness::Int(const std::string& utf8Query) {
-  return ReadFirst(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger(); });
+  return ReadChecked(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger(); });
 }
 
 std::string LineHarness::Text(const std::string& utf8Query) {
-  return ReadFirst(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return Utf8(q.Fields(0).AsString()); });
+  return ReadChecked(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return Utf8(q.Fields(0).AsString()); });
 }
 
 bool LineHarness::Exists(const std::string& utf8Query) {
-  return ReadFirst(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return !q.Eof(); });
+  return ReadChecked(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return !q.Eof(); });
 }
 
 std::int32_t LineHarness::Count(const std::string& utf8Query) {
-  return ReadFirst(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return static_cast<std::int32_t>(q.RecordCount()); });
+  return ReadChecked(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return static_cast<std::int32_t>(q.RecordCount()); });
 }
 
 std::vector<std::string> LineHarness::Texts(const std::string& utf8Query) {
-  return ReadFirst(*checkQ_, *checkTr_, utf8Query, [](Query& q) {
+  return ReadChecked(*checkQ_, *checkTr_, utf8Query, [](Query& q) {
     std::vector<std::string> texts;
     for (; !q.Eof(); q.Next()) texts.push_back(Utf8(q.Fields(0).AsString()));
     return texts;

@@ -1,0 +1,175 @@
+// Literal values sent as parameters of a shared template: the same rows,
+// the same errors and the same statement text for the log as the statement
+// sent as it was built, and one preparation for every statement of a shape.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/SqlText.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+// Code is short on purpose: texts longer than it must behave as literals do.
+const char* const kTable = "CREATE TABLE tbValues (ID INTEGER, Name VARCHAR(40), Code VARCHAR(5));";
+
+// Two attachments' worth of the same statements on one database: `plain`
+// sends every text as it is, `templated` sends values as parameters.
+class StatementTemplateTest : public ::testing::Test {
+ protected:
+  StatementTemplateTest() {
+    base.Exec(kTable);
+    db.DatabaseName = base.path();
+    db.SetParam("user_name", "SYSDBA");
+    db.SetParam("lc_ctype", "WIN1251");
+    db.Open();
+    plain.UseTemplates(false);
+  }
+
+  // Runs sql on q and returns "ID|Name|Code" of every row, or the error.
+  static std::vector<std::string> Rows(Query& q, const std::string& sql) {
+    std::vector<std::string> rows;
+    try {
+      q.SetSQL(sql);
+      q.Open();
+      for (; !q.Eof(); q.Next())
+        rows.push_back(q.Fields(0).AsString() + "|" + q.Fields(1).AsString() + "|" + q.Fields(2).AsString());
+      q.Close();
+    } catch (const Error& e) {
+      rows.push_back(std::string("error: ") + e.what());
+    }
+    return rows;
+  }
+
+  static std::string Exec(Query& q, const std::string& sql) {
+    try {
+      q.SetSQL(sql);
+      q.ExecSQL();
+      return "done";
+    } catch (const Error& e) {
+      return std::string("error: ") + e.what();
+    }
+  }
+
+  TestDatabase base;
+  Database db;
+  Transaction tr{db, {"read_committed", "rec_version", "nowait"}};
+  Query plain{db, tr};
+  Query templated{db, tr};
+};
+
+struct ValueCase {
+  const char* name;
+  std::string value;  // UTF-8
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
+const ValueCase kValues[] = {
+    {"Plain", "Abc"},
+    {"SingleQuote", "O'Brien"},
+    {"TwoSingleQuotes", "''"},
+    {"DoubleQuote", "say \"hi\""},
+    {"LoneDoubleQuote", "\""},
+    {"Cyrillic", "Щербинка, ул. Ёлочная"},
+    {"Empty", ""},
+    {"Blanks", "  "},
+    {"TrailingBlank", "x "},
+    {"LooksLikeAParameter", "note:abc"},
+    {"Comments", "a -- b /* c */"},
+    {"Semicolon", "x; delete from tbValues"},
+    {"Digits", "12345"},
+    // Bytes 0x80, 0x88, 0xB9 and 0xFF in Windows-1251.
+    {"HighBytes", "Ђ€№я"},
+};
+
+class TemplateValueTest : public StatementTemplateTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(TemplateValueTest, SameRowsAndSameTextAsTheLiteralStatement) {
+  const std::string value = Win1251(GetParam().value);
+  const std::string single = QuoteSQLString(value, false);
+  std::string dbl;
+  for (char c : value) dbl += c == '"' ? std::string("\"\"") : std::string(1, c);
+  // The value goes into Name by a single-quoted literal and is looked up
+  // by a double-quoted one (a string in dialect 1); Code takes 5 characters.
+  const std::string insert = Format("insert into tbValues (ID, Name, Code) values (%d, '%s', '%s')", 1, single,
+                                    QuoteSQLString(value.substr(0, 5), false));
+  const std::string select = Format("select ID, Name, Code from tbValues where Name = \"%s\" and ID = -(-1)", dbl);
+  const std::string update = Format("update tbValues set Code = '%s' where (Name = '%s') and (ID=-1)", "z", single);
+
+  ASSERT_EQ(Exec(plain, insert), "done");
+  const std::vector<std::string> expected = Rows(plain, select);
+  ASSERT_EQ(expected.size(), 1u) << select;
+  EXPECT_EQ(Utf8(expected[0]), "1|" + GetParam().value + "|" + Utf8(value.substr(0, 5)));
+  tr.Rollback();
+
+  ASSERT_EQ(Exec(templated, insert), "done");
+  EXPECT_EQ(templated.SQL(), insert);
+  EXPECT_EQ(Rows(templated, select), expected);
+  EXPECT_EQ(templated.SQL(), select);
+  EXPECT_EQ(Exec(templated, update), "done");
+  EXPECT_EQ(templated.SQL(), update);
+  tr.Rollback();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TemplateValueTest, ::testing::ValuesIn(kValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StatementTemplateTest, StatementsOfOneShapeArePreparedOnce) {
+  for (int id = 1; id <= 20; ++id) {
+    ASSERT_EQ(Exec(templated, Format("insert into tbValues (ID, Name) values (%d, 'n%d')", id, id)), "done");
+    ASSERT_EQ(Rows(templated, Format("select ID, Name, Code from tbValues where ID=%d", id)).size(), 1u);
+  }
+  EXPECT_EQ(templated.PrepareCount(), 2u);
+  for (int id = 1; id <= 3; ++id) Rows(plain, Format("select ID, Name, Code from tbValues where ID=%d", id));
+  EXPECT_EQ(plain.PrepareCount(), 3u);
+}
+
+// Where a parameter would not act as the literal does, the text goes as it
+// is: a text longer than the column it meets, a number beyond 32 bits, a
+// value where the server cannot tell a parameter's type.
+struct FallbackCase {
+  const char* name;
+  std::string sql;
+  bool rows;  // a query, else a statement
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+
+const FallbackCase kFallbacks[] = {
+    {"LongerTextFindsNothing", "select ID, Name, Code from tbValues where Code = 'abcdefgh'", true},
+    {"LongerTextIsRefusedOnInsert", "insert into tbValues (ID, Code) values (7, 'abcdefgh')", false},
+    {"NumberBeyond32Bits", "select ID, Name, Code from tbValues where ID = 12345678901", true},
+    {"ValueInTheSelectList", "select 5, 'x', 'y' from RDB$DATABASE", true},
+    {"NegativeAndSubtraction", "select ID, Name, Code from tbValues where ID-1 = -1+1", true},
+    {"NumberGluedToAKeyword", "update tbValues set Code='q' where ID=1and Name='a'", false},
+};
+
+class TemplateFallbackTest : public StatementTemplateTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(TemplateFallbackTest, BehavesAsTheLiteralStatement) {
+  const FallbackCase& c = GetParam();
+  ASSERT_EQ(Exec(plain, "insert into tbValues (ID, Name, Code) values (1, 'a', 'abc')"), "done");
+  tr.Commit();
+  const auto run = [&](Query& q) {
+    std::vector<std::string> out = c.rows ? Rows(q, c.sql) : std::vector<std::string>{Exec(q, c.sql)};
+    tr.Rollback();
+    return out;
+  };
+  const std::vector<std::string> expected = run(plain);
+  EXPECT_EQ(run(templated), expected);
+  EXPECT_EQ(templated.SQL(), c.sql);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, TemplateFallbackTest, ::testing::ValuesIn(kFallbacks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
