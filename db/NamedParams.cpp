@@ -1,6 +1,7 @@
 #include "db/NamedParams.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace {
 
