@@ -192,26 +192,36 @@ bool IsNumericType(short type) {
          type == SQL_FLOAT || type == SQL_D_FLOAT;
 }
 
+bool IsIntegerType(short type) { return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64; }
+
+// A whole number that the parameter holds: decimal digits with an optional
+// '-', within 32 bits, and within 16 bits for a SMALLINT.
+bool HoldsWholeNumber(const InputShape& in, const std::string& text) {
+  std::int32_t value = 0;
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(text.data(), last, value);
+  if (text.empty() || ec != std::errc() || end != last) return false;
+  return in.type != SQL_SHORT || (value >= -32768 && value <= 32767);
+}
+
 // Whether the literal can travel as a parameter with exactly the effect it
-// has in the statement text. A text goes to a text parameter it fits in; a
-// number to a numeric parameter of scale 0 that holds it. Anything else (a
-// text longer than the column it is compared with, which the server would
-// refuse as a parameter but simply not match as a literal) is sent in the
-// statement text as before.
+// has in the statement text. A text goes to a text parameter it fits in, or
+// to an integer parameter when it is a whole number that the parameter
+// holds (a quoted account number for an integer column: converted the same
+// either way); a number goes to a numeric parameter of scale 0 that holds
+// it. Anything else (a text longer than the column it is compared with,
+// which the server would refuse as a parameter but simply not match as a
+// literal; a text that the server would convert otherwise in a comparison
+// than in an assignment) is sent in the statement text as before.
 bool LiteralFits(const StatementSlot& slot, const InputShape& in) {
   switch (slot.kind) {
     case StatementSlot::Kind::Named:
       return true;
     case StatementSlot::Kind::Text:
-      return IsTextType(in.type) && slot.value.size() <= static_cast<std::size_t>(in.length);
-    case StatementSlot::Kind::Number: {
-      if (!IsNumericType(in.type) || in.scale != 0) return false;
-      std::int32_t value = 0;
-      const char* last = slot.value.data() + slot.value.size();
-      auto [end, ec] = std::from_chars(slot.value.data(), last, value);
-      if (ec != std::errc() || end != last) return false;
-      return in.type != SQL_SHORT || (value >= -32768 && value <= 32767);
-    }
+      if (IsTextType(in.type)) return slot.value.size() <= static_cast<std::size_t>(in.length);
+      return IsIntegerType(in.type) && in.scale == 0 && HoldsWholeNumber(in, slot.value);
+    case StatementSlot::Kind::Number:
+      return IsNumericType(in.type) && in.scale == 0 && HoldsWholeNumber(in, slot.value);
   }
   return false;
 }
@@ -492,7 +502,7 @@ void Query::Run(Rows rows) {
       v.sqltype = SQL_TEXT;
       v.sqllen = static_cast<short>(text.size());
       v.sqldata = const_cast<char*>(text.data());
-      if (slots[i].kind == StatementSlot::Kind::Text) v.sqlsubtype = p.inputs[i].subtype;
+      if (IsTextType(p.inputs[i].type)) v.sqlsubtype = p.inputs[i].subtype;
       continue;
     }
     auto it = params_.find(Upper(slots[i].value));

@@ -133,9 +133,11 @@ TEST_F(StatementTemplateTest, StatementsOfOneShapeArePreparedOnce) {
   EXPECT_EQ(plain.PrepareCount(), 3u);
 }
 
-// Where a parameter would not act as the literal does, the text goes as it
-// is: a text longer than the column it meets, a number beyond 32 bits, a
-// value where the server cannot tell a parameter's type.
+// Statements at the edges of what travels as a parameter: where a parameter
+// would not act as the literal does (a text longer than the column it meets,
+// a number beyond 32 bits, a quoted decimal compared with an integer, a
+// value where the server cannot tell a parameter's type) the text goes as it
+// is; either way the outcome is the literal statement's.
 struct FallbackCase {
   const char* name;
   std::string sql;
@@ -151,6 +153,12 @@ const FallbackCase kFallbacks[] = {
     {"ValueInTheSelectList", "select 5, 'x', 'y' from RDB$DATABASE", true},
     {"NegativeAndSubtraction", "select ID, Name, Code from tbValues where ID-1 = -1+1", true},
     {"NumberGluedToAKeyword", "update tbValues set Code='q' where ID=1and Name='a'", false},
+    // Quoted numbers for an integer column: a whole one travels, converted
+    // as the literal is; others stay in the text.
+    {"QuotedWholeNumberForAnInteger", "insert into tbValues (ID, Name) values ('42', 'q')", false},
+    {"QuotedWholeNumberCompared", "select ID, Name, Code from tbValues where ID = '1'", true},
+    {"QuotedDecimalCompared", "select ID, Name, Code from tbValues where ID = '1.4'", true},
+    {"QuotedTextForAnInteger", "insert into tbValues (ID, Name) values ('x1', 'q')", false},
 };
 
 class TemplateFallbackTest : public StatementTemplateTest, public ::testing::WithParamInterface<FallbackCase> {};
