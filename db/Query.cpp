@@ -181,7 +181,7 @@ struct Query::Prepared {
   bool refused = false;
   SqlDa out{1};
   bool hasRows = false;
-  std::vector<DbColumn> columns;
+  std::shared_ptr<std::vector<DbColumn>> columns = std::make_shared<std::vector<DbColumn>>();
   std::vector<InputShape> inputs;  // templates only
 };
 
@@ -342,7 +342,7 @@ Param& Query::ParamByName(const std::string& name) {
 
 void Query::Close() {
   active_ = false;
-  columns_.clear();
+  columns_.reset();
   rows_.clear();
   row_ = 0;
 }
@@ -358,14 +358,14 @@ void Query::Last() {
 Field Query::Fields(int index) const {
   if (!active_) throw Error("Query is not open");
   if (index < 0 || index >= FieldCount()) throw Error(Format("Field index %d out of range", index));
-  return Field(columns_[index], Eof() ? nullptr : &rows_[row_][index]);
+  return Field((*columns_)[index], Eof() ? nullptr : &rows_[row_][index]);
 }
 
 Field Query::FieldByName(const std::string& name) const {
   if (!active_) throw Error("Query is not open");
   const std::string wanted = Upper(name);
   for (int i = 0; i < FieldCount(); ++i)
-    if (Upper(columns_[i].name) == wanted) return Fields(i);
+    if ((*columns_)[i].upperName == wanted) return Fields(i);
   throw Error(Format("Field \"%s\" not found", name));
 }
 
@@ -409,7 +409,9 @@ Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) 
       XSQLDA* da = p->out.get();
       for (short i = 0; i < da->sqld; ++i) {
         const XSQLVAR& v = da->sqlvar[i];
-        p->columns.push_back({std::string(v.aliasname, v.aliasname_length), IsTextType(v.sqltype & ~1)});
+        std::string name(v.aliasname, v.aliasname_length);
+        std::string upper = Upper(name);
+        p->columns->push_back({std::move(name), IsTextType(v.sqltype & ~1), std::move(upper)});
       }
       if (isTemplate) DescribeInputs(*p);
       char item = isc_info_sql_stmt_type;

@@ -46,6 +46,7 @@ struct DbValue {
 struct DbColumn {
   std::string name;
   bool isText = false;
+  std::string upperName;  // for lookups by name, which ignore letter case
 };
 
 // A column of the current row. With no current row every field reads NULL.
@@ -105,7 +106,7 @@ class Query {
   void Last();
   std::size_t RecordCount() const { return rows_.size(); }
 
-  int FieldCount() const { return static_cast<int>(columns_.size()); }
+  int FieldCount() const { return columns_ ? static_cast<int>(columns_->size()) : 0; }
   Field Fields(int index) const;
   Field FieldByName(const std::string& name) const;
 
@@ -143,7 +144,9 @@ class Query {
   std::map<std::string, Param> params_;  // by upper-cased name
 
   bool active_ = false;
-  std::vector<DbColumn> columns_;
+  // The columns of the prepared statement that gave the rows, shared with
+  // it rather than copied for every result.
+  std::shared_ptr<const std::vector<DbColumn>> columns_;
   std::vector<std::vector<DbValue>> rows_;
   std::size_t row_ = 0;
 
