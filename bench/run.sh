@@ -1,0 +1,362 @@
+#!/usr/bin/env bash
+# The benchmark of utimport against the engine's own pace:
+#   bench/run.sh [--sizes 10000,100000,1000000] [--runs 3] [--imports 4,1,3,5]
+#                [--fw-sizes 10000] [--work /tmp/utimport-bench] [--build-dir build]
+#                [--locality-max 10000] [--timeout 7200]
+# Builds utimport, generates deterministic input files (bench/generate.awk)
+# for imports 4, 1, 3 and 5 at each size, and for every import, size and run
+# imports the file into a fresh embedded database made from schema/ and
+# bench/definitions.sql, with forced writes off; sizes listed in --fw-sizes
+# run once more with forced writes on. In the same runs it measures the
+# baseline: isql-fb applying, on an identical fresh database, one single-row
+# INSERT and one COMMIT per line. Each run is checked (exit code, the finish
+# entry of the event log with the expected counts, the rejected lines, the
+# rows left in the tables) and the benchmark stops at the first run that did
+# not do what it should. Prints a table of lines/s (the median of the runs,
+# with min and max), CPU seconds, peak RSS and the ratio to the baseline, and
+# writes it to WORK/report.txt; the raw figures go to WORK/results.tsv.
+#
+# Imports 3 and 5 find a locality's longest stored prefix with a LIKE whose
+# pattern is the column, which no index serves: every line scans
+# tbGeography, so a file of N new localities costs in the order of N*N/2 row
+# visits: 30 s at 10,000 lines, but close to an hour for 100,000 lines on a
+# 2-CPU machine, and longer for import 5, which looks up twice. They run only
+# at sizes up to --locality-max lines (0: at every size).
+#
+# utimport waits one designed second before it connects, so its lines/s are
+# lines / (wall time - 1 s); isql-fb has no such wait. Peak RSS is the whole
+# process, the embedded engine and its page cache included, for both.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+sizes="10000,100000,1000000"
+runs=3
+imports="4,1,3,5"
+fw_sizes="10000"
+locality_max=10000
+work="/tmp/utimport-bench"
+build="$root/build"
+run_timeout=7200
+
+usage() { sed -n '2,6p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 64; }
+
+while [[ $# -gt 0 ]]; do
+  [[ "$1" == -h || "$1" == --help || $# -ge 2 ]] || { echo "run.sh: $1 needs a value" >&2; usage; }
+  case "$1" in
+    --sizes) sizes="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --imports) imports="$2"; shift 2 ;;
+    --fw-sizes) fw_sizes="$2"; shift 2 ;;
+    --work) work="$2"; shift 2 ;;
+    --build-dir) build="$2"; shift 2 ;;
+    --locality-max) locality_max="$2"; shift 2 ;;
+    --timeout) run_timeout="$2"; shift 2 ;;
+    -h|--help) usage ;;
+    *) echo "run.sh: unknown option $1" >&2; usage ;;
+  esac
+done
+
+die() { echo "run.sh: FAILED: $*" >&2; exit 1; }
+
+# A comma list of positive whole numbers, e.g. "10000,100000".
+check_list() {
+  [[ "$2" =~ ^[0-9]+(,[0-9]+)*$ ]] || die "$1 must be a comma-separated list of numbers, not '$2'"
+}
+check_list --sizes "$sizes"
+check_list --imports "$imports"
+[[ -z "$fw_sizes" ]] || check_list --fw-sizes "$fw_sizes"
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || die "--runs must be a positive number"
+[[ "$locality_max" =~ ^[0-9]+$ ]] || die "--locality-max must be a number of lines (0: no limit)"
+[[ "$run_timeout" =~ ^[1-9][0-9]*$ ]] || die "--timeout must be a positive number of seconds"
+# Paths given relative to where the command was started.
+build="$(realpath -m -- "$build")"
+work="$(realpath -m -- "$work")"
+IFS=, read -r -a size_list <<<"$sizes"
+IFS=, read -r -a import_list <<<"$imports"
+IFS=, read -r -a fw_list <<<"$fw_sizes"
+for n in "${import_list[@]}"; do
+  [[ "$n" =~ ^[1345]$ ]] || die "the benchmark has imports 1, 3, 4 and 5, not $n"
+done
+for n in "${size_list[@]}"; do
+  [[ "$n" -ge 1 ]] || die "a size must be at least one line"
+done
+
+# ------------------------------------------------------------------ tools
+
+for tool in cmake isql-fb gfix fbstat iconv awk timeout; do
+  command -v "$tool" >/dev/null || die "$tool is missing (bash scripts/install_firebird.sh installs the toolchain)"
+done
+if [[ ! -x /usr/bin/time ]]; then
+  echo "run.sh: installing package time (for /usr/bin/time)"
+  sudo=()
+  [[ "$(id -u)" == 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get install -y -q time >/dev/null || die "cannot install package time"
+fi
+# Import 5 reads rates with a decimal comma, under Russian regional settings.
+for n in "${import_list[@]}"; do
+  [[ "$n" != 5 ]] || { bash "$root/scripts/ensure_locale.sh"; break; }
+done
+
+echo "== Building utimport in $build"
+cd "$root"
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" --target utimport -j "$(nproc)" >/dev/null || die "the build of utimport failed"
+utimport="$build/utimport"
+
+# ------------------------------------------------------------------ input
+
+mkdir -p "$work"
+run_dir="$work/run"      # the database and the executable of the run in hand
+results="$work/results.tsv"
+printf 'target\tlines\tfw\trun\twall_s\tuser_s\tsys_s\trss_kb\n' > "$results"
+
+# Text for a single-quoted SQL string: its single quotes doubled.
+sql_text() { printf '%s' "$1" | sed "s/'/''/g"; }
+
+# Generates the files of one size once: the input of every import and the
+# baseline's script, each with its .meta (expected counts), and the
+# definitions that point at them.
+generate() {
+  local lines="$1" dir="$work/input/$1"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  local n
+  for n in "${import_list[@]}"; do
+    runs_at "$n" "$lines" || continue
+    awk -v import="$n" -v lines="$lines" -v meta="$dir/import$n.meta" -f "$root/bench/generate.awk" |
+      iconv -f UTF-8 -t CP1251 > "$dir/import$n.txt"
+  done
+  awk -v import=0 -v lines="$lines" -v meta="$dir/baseline.meta" -v db="$(sql_text "$run_dir/bench.fdb")" \
+    -f "$root/bench/generate.awk" > "$dir/baseline.sql"
+  local input_dir
+  input_dir="$(sql_text "$dir" | sed 's/[\\&|]/\\&/g')"
+  sed "s|@INPUT_DIR@|$input_dir|g" "$root/bench/definitions.sql" > "$dir/definitions.sql"
+}
+
+meta() { awk -v key="$1" '$1 == key { print $2 }' "$2"; }
+
+# ------------------------------------------------------------------ checks
+
+# Runs an isql script (UTF-8) against the run's database; prints its output.
+isql_run() {
+  {
+    echo "SET NAMES WIN1251;"
+    echo "SET SQL DIALECT 1;"
+    echo "CONNECT '$(sql_text "$run_dir/bench.fdb")' USER 'SYSDBA';"
+    cat
+  } | iconv -f UTF-8 -t CP1251 > "$run_dir/check.sql"
+  isql-fb -q -i "$run_dir/check.sql" 2>&1 | iconv -f CP1251 -t UTF-8
+}
+
+# The rows each table holds must be the ones the generator expects.
+check_rows() {
+  local meta_file="$1" what="$2" script="SET HEADING OFF;"$'\n' table
+  for table in $(awk '$1 == "rows" { print $2 }' "$meta_file"); do
+    script+="SELECT 'ROWS', '$table', COUNT(*) FROM $table;"$'\n'
+  done
+  local counted
+  counted="$(isql_run <<<"$script")"
+  for table in $(awk '$1 == "rows" { print $2 }' "$meta_file"); do
+    local want got
+    want="$(awk -v t="$table" '$1 == "rows" && $2 == t { print $3 }' "$meta_file")"
+    got="$(awk -v t="$table" '$1 == "ROWS" && $2 == t { print $3 }' <<<"$counted")"
+    [[ "$got" == "$want" ]] || die "$what: $table holds ${got:-?} rows, expected $want"$'\n'"$counted"
+  done
+}
+
+# The event log must end the run with the expected counts and nothing else
+# may have failed as a whole; import.log must hold exactly the failed lines.
+check_import() {
+  local n="$1" meta_file="$2" what="$3" code="$4"
+  local log
+  log="$(find "$run_dir/Logs" -type f -name '*.log' 2>/dev/null | sort | xargs -r cat | iconv -f CP1251 -t UTF-8)"
+  [[ "$code" == 0 ]] || die "$what: utimport ended with exit code $code"$'\n'"$(tail -n 20 <<<"$log")"
+  local lines errors rejected
+  lines="$(meta lines "$meta_file")"
+  errors="$(meta errors "$meta_file")"
+  if grep -q 'ERROR:' <<<"$log"; then
+    die "$what: the run failed"$'\n'"$(grep -A3 'ERROR:' <<<"$log" | head -n 20)"
+  fi
+  grep -qF "завершен. Импортировано: $lines. Ошибок: $errors." <<<"$log" ||
+    die "$what: no finish entry with Импортировано: $lines. Ошибок: $errors."$'\n'"$(tail -n 20 <<<"$log")"
+  rejected=0
+  [[ ! -f "$run_dir/import.log" ]] || rejected="$(wc -l < "$run_dir/import.log")"
+  [[ "$rejected" == "$errors" ]] || die "$what: import.log holds $rejected lines, expected $errors"
+  check_rows "$meta_file" "$what"
+}
+
+# ------------------------------------------------------------------- runs
+
+# A fresh database with the definitions, forced writes as asked.
+fresh_database() {
+  local lines="$1" fw="$2"
+  rm -rf "$run_dir"
+  mkdir -p "$run_dir"
+  bash "$root/scripts/create_database.sh" "$run_dir/bench.fdb" "$work/input/$lines/definitions.sql" >/dev/null
+  if [[ "$fw" == on ]]; then
+    gfix -user SYSDBA -write sync "$run_dir/bench.fdb"
+    fbstat -h "$run_dir/bench.fdb" | grep -qi 'force write' || die "forced writes did not come on"
+  else
+    ! fbstat -h "$run_dir/bench.fdb" | grep -qi 'force write' || die "forced writes are on"
+  fi
+}
+
+# Runs a command under /usr/bin/time: timed TARGET LINES FW RUN command...
+# Leaves the exit code in $code and the run's row of results.tsv in
+# $pending, which the caller appends once the run has passed its checks.
+timed() {
+  local target="$1" lines="$2" fw="$3" run="$4"
+  shift 4
+  local what="$target, $lines lines, forced writes $fw, run $run"
+  [[ "$target" == baseline ]] || what="import $what"
+  code=0
+  timeout "$run_timeout" /usr/bin/time -f '%e %U %S %M' -o "$run_dir/time.txt" "$@" \
+    > "$run_dir/stdout.txt" 2>&1 || code=$?
+  [[ "$code" != 124 ]] || die "$what: no end after $run_timeout s"
+  local wall user sys rss
+  read -r wall user sys rss < <(tail -n 1 "$run_dir/time.txt")
+  [[ "$rss" =~ ^[0-9]+$ ]] || die "$what: no figures from /usr/bin/time"$'\n'"$(cat "$run_dir/time.txt")"
+  pending="$target"$'\t'"$lines"$'\t'"$fw"$'\t'"$run"$'\t'"$wall"$'\t'"$user"$'\t'"$sys"$'\t'"$rss"
+}
+
+run_import() {
+  local n="$1" lines="$2" fw="$3" run="$4"
+  local what="import $n, $lines lines, forced writes $fw, run $run"
+  fresh_database "$lines" "$fw"
+  cp "$utimport" "$run_dir/utimport"
+  cat > "$run_dir/import.ini" <<INI
+[DB]
+DBFile=$run_dir/bench.fdb
+DBUser=SYSDBA
+DBPass=
+DBLang=WIN1251
+Protocol=1
+INI
+  local locale=C
+  [[ "$n" != 5 ]] || locale=ru_RU.UTF-8
+  local code pending
+  timed "$n" "$lines" "$fw" "$run" env -C "$run_dir" LC_ALL="$locale" ./utimport "$n"
+  check_import "$n" "$work/input/$lines/import$n.meta" "$what" "$code"
+  printf '%s\n' "$pending" >> "$results"
+  report_run "$pending" 1
+}
+
+run_baseline() {
+  local lines="$1" fw="$2" run="$3"
+  local what="baseline, $lines lines, forced writes $fw, run $run"
+  fresh_database "$lines" "$fw"
+  local code pending
+  timed baseline "$lines" "$fw" "$run" isql-fb -q -bail -i "$work/input/$lines/baseline.sql"
+  [[ "$code" == 0 ]] || die "$what: isql-fb ended with exit code $code"$'\n'"$(head -n 20 "$run_dir/stdout.txt")"
+  check_rows "$work/input/$lines/baseline.meta" "$what"
+  printf '%s\n' "$pending" >> "$results"
+  report_run "$pending" 0
+}
+
+# One line per run as it ends; the designed start second is taken off
+# utimport's wall time.
+report_run() {
+  awk -F '\t' -v start="$2" '{
+    net = $5 - start
+    printf "   %-8s %8d lines  fw %-3s  run %d: %7.2f s wall, %6.2f s CPU, %6.1f MB, %8.0f lines/s\n",
+           $1, $2, $3, $4, $5, $6 + $7, $8 / 1024, (net > 0 ? $2 / net : 0)
+  }' <<<"$1"
+}
+
+# ----------------------------------------------------------------- report
+
+report() {
+  awk -F '\t' -v sizes="$sizes" -v imports="$imports" '
+    function median(list, k,   v, n, i, j, t) {
+      n = split(list, v, " ")
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      lo[k] = v[1]; hi[k] = v[n]
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    NR > 1 {
+      key = $1 SUBSEP $2 SUBSEP $3
+      net = $5 - ($1 == "baseline" ? 0 : 1)
+      speed[key] = speed[key] " " (net > 0 ? $2 / net : 0)
+      cpu[key] = cpu[key] " " ($6 + $7)
+      rss[key] = rss[key] " " ($8 / 1024)
+      seen[key] = 1
+    }
+    END {
+      printf "%-9s %9s %4s %28s %8s %12s %10s\n", "import", "lines", "fw", "lines/s median (min-max)", "CPU s", "peak RSS MB", "ratio"
+      ns = split(sizes, size, ",")
+      for (i = 2; i <= ns; i++) for (j = i; j > 1 && size[j - 1] + 0 > size[j] + 0; j--) { t = size[j]; size[j] = size[j - 1]; size[j - 1] = t }
+      ni = split("baseline," imports, target, ",")
+      for (s = 1; s <= ns; s++) for (f = 1; f <= 2; f++) {
+        fw = f == 1 ? "off" : "on"
+        base = "baseline" SUBSEP size[s] SUBSEP fw
+        if (!(base in seen)) continue
+        baseSpeed = median(speed[base], "b")
+        for (t = 1; t <= ni; t++) {
+          key = target[t] SUBSEP size[s] SUBSEP fw
+          if (!(key in seen)) continue
+          v = median(speed[key], "s")
+          range = sprintf("%.0f (%.0f-%.0f)", v, lo["s"], hi["s"])
+          c = median(cpu[key], "c")
+          m = median(rss[key], "m")
+          mrss[target[t], size[s], fw] = m
+          printf "%-9s %9d %4s %28s %8.2f %12.1f %10s\n", target[t], size[s], fw, range, c, m,
+                 target[t] == "baseline" ? "1.00" : sprintf("%.2f", baseSpeed > 0 ? v / baseSpeed : 0)
+        }
+      }
+      # The growth of peak RSS between the two largest sizes that each import
+      # ran at, against the baseline'"'"'s between the same two sizes.
+      header = 0
+      for (t = 2; t <= ni; t++) {
+        large = small = ""
+        for (s = ns; s >= 1; s--) {
+          if (!((target[t], size[s], "off") in mrss) || !(("baseline", size[s], "off") in mrss)) continue
+          if (large == "") large = size[s]
+          else if (small == "") small = size[s]
+        }
+        if (small == "") continue
+        if (!header++) printf "\npeak RSS growth between the two largest sizes run (forced writes off):\n"
+        g = mrss[target[t], large, "off"] - mrss[target[t], small, "off"]
+        gb = mrss["baseline", large, "off"] - mrss["baseline", small, "off"]
+        printf "  %-9s %7d -> %7d lines: %+7.1f MB, baseline %+7.1f MB (%s)\n", target[t], small, large, g, gb,
+               g <= gb ? "not more" : "MORE than the baseline"
+      }
+    }' "$results"
+}
+
+# ------------------------------------------------------------------- main
+
+# Whether import N runs at this size (see --locality-max).
+runs_at() {
+  [[ "$1" != 3 && "$1" != 5 ]] || [[ "$locality_max" == 0 || "$2" -le "$locality_max" ]]
+}
+
+started=$SECONDS
+echo "== $(date '+%Y-%m-%d %H:%M'), $(nproc) CPUs, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
+for lines in "${size_list[@]}"; do
+  echo "== Generating $lines lines per import"
+  generate "$lines"
+  fws=(off)
+  for f in "${fw_list[@]}"; do [[ "$f" != "$lines" ]] || fws+=(on); done
+  for fw in "${fws[@]}"; do
+    for ((run = 1; run <= runs; run++)); do
+      run_baseline "$lines" "$fw" "$run"
+      for n in "${import_list[@]}"; do
+        if runs_at "$n" "$lines"; then run_import "$n" "$lines" "$fw" "$run"; fi
+      done
+    done
+  done
+done
+rm -rf "$run_dir" "$work/input"
+
+echo
+echo "== utimport against isql-fb (one INSERT and one COMMIT per line), $runs run(s) each,"
+echo "   lines/s net of utimport's designed one-second start; took $((SECONDS - started)) s"
+report | tee "$work/report.txt"
+for n in 3 5; do
+  for lines in "${size_list[@]}"; do
+    if [[ ",$imports," == *",$n,"* ]] && ! runs_at "$n" "$lines"; then
+      echo "import $n did not run at $lines lines: above --locality-max $locality_max (see bench/run.sh)" |
+        tee -a "$work/report.txt"
+    fi
+  done
+done
