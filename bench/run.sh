@@ -6,7 +6,7 @@
 # Builds utimport, generates deterministic input files (bench/generate.awk)
 # for imports 4, 1, 3 and 5 at each size, and for every import, size and run
 # imports the file into a fresh embedded database made from schema/ and
-# bench/definitions.sql, with forced writes off; sizes listed in --fw-sizes
+# the definitions of schema/demo.sql, with forced writes off; sizes listed in --fw-sizes
 # run once more with forced writes on. In the same runs it measures the
 # baseline: isql-fb applying, on an identical fresh database, one single-row
 # INSERT and one COMMIT per line. Each run is checked (exit code, the finish
@@ -113,6 +113,17 @@ printf 'target\tlines\tfw\trun\twall_s\tuser_s\tsys_s\trss_kb\n' > "$results"
 # Text for a single-quoted SQL string: its single quotes doubled.
 sql_text() { printf '%s' "$1" | sed "s/'/''/g"; }
 
+# The input file that the definition of import $1 in schema/demo.sql reads.
+input_file() {
+  case "$1" in
+    1) echo subscribers.txt ;;
+    3) echo localities.txt ;;
+    4) echo blocked.txt ;;
+    5) echo tariffs.txt ;;
+    *) die "no input file for import $1" ;;
+  esac
+}
+
 # Generates the files of one size once: the input of every import and the
 # baseline's script, each with its .meta (expected counts), and the
 # definitions that point at them.
@@ -124,13 +135,13 @@ generate() {
   for n in "${import_list[@]}"; do
     runs_at "$n" "$lines" || continue
     awk -v import="$n" -v lines="$lines" -v meta="$dir/import$n.meta" -f "$root/bench/generate.awk" |
-      iconv -f UTF-8 -t CP1251 > "$dir/import$n.txt"
+      iconv -f UTF-8 -t CP1251 > "$dir/$(input_file "$n")"
   done
   awk -v import=0 -v lines="$lines" -v meta="$dir/baseline.meta" -v db="$(sql_text "$run_dir/bench.fdb")" \
     -f "$root/bench/generate.awk" > "$dir/baseline.sql"
   local input_dir
   input_dir="$(sql_text "$dir" | sed 's/[\\&|]/\\&/g')"
-  sed "s|@INPUT_DIR@|$input_dir|g" "$root/bench/definitions.sql" > "$dir/definitions.sql"
+  sed "s|@INPUT_DIR@|$input_dir|g" "$root/schema/demo.sql" > "$dir/definitions.sql"
 }
 
 meta() { awk -v key="$1" '$1 == key { print $2 }' "$2"; }

@@ -89,8 +89,7 @@ ParsedStatement Parse(const std::string& sql, bool literals) {
     } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
       size_t start = ++i;
       while (i < sql.size() && IsNameChar(sql[i])) ++i;
-      parsed.params.push_back(sql.substr(start, i - start));
-      parsed.slots.push_back({StatementSlot::Kind::Named, parsed.params.back()});
+      parsed.slots.push_back({StatementSlot::Kind::Named, sql.substr(start, i - start)});
       out += '?';
     } else if (literals && (IsDigit(c) || c == '-') && NumberEnd(sql, i) != std::string::npos) {
       const size_t end = NumberEnd(sql, i);
@@ -106,6 +105,12 @@ ParsedStatement Parse(const std::string& sql, bool literals) {
 }
 
 }  // namespace
+
+bool ParsedStatement::HasLiterals() const {
+  for (const StatementSlot& slot : slots)
+    if (slot.kind != StatementSlot::Kind::Named) return true;
+  return false;
+}
 
 ParsedStatement ParseNamedParams(const std::string& sql) { return Parse(sql, false); }
 

@@ -24,8 +24,7 @@ struct StatementSlot {
 struct ParsedStatement {
   std::string text;                 // the SQL with "?" in place of each slot
   std::vector<StatementSlot> slots;  // one per "?", in order of place
-  std::vector<std::string> params;  // the names of the named slots, in order
-  bool HasLiterals() const { return slots.size() != params.size(); }
+  bool HasLiterals() const;
 };
 
 // Only the ":name" parameters become "?".

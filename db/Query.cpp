@@ -334,9 +334,9 @@ void Query::SetSQL(const std::string& text) {
 }
 
 Param& Query::ParamByName(const std::string& name) {
-  const ParsedStatement parsed = ParseNamedParams(sql_);
-  for (const std::string& p : parsed.params)
-    if (Upper(p) == Upper(name)) return params_[Upper(name)];
+  const std::string wanted = Upper(name);
+  for (const StatementSlot& slot : ParseNamedParams(sql_).slots)
+    if (Upper(slot.value) == wanted) return params_[wanted];
   throw Error(Format("Parameter \"%s\" not found", name));
 }
 

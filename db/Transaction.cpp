@@ -7,6 +7,12 @@
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
 
+namespace {
+
+constexpr const char* kMsgNotActive = "Transaction is not active";
+
+}  // namespace
+
 Transaction::Transaction(Database& db, std::vector<std::string> params)
     : db_(db), params_(std::move(params)) {
   db_.Register(this);
@@ -50,21 +56,21 @@ void Transaction::Start() {
 }
 
 void Transaction::Commit() {
-  if (!Active()) throw Error("Transaction is not active");
+  if (!Active()) throw Error(kMsgNotActive);
   ISC_STATUS_ARRAY status{};
   Fb().commit_transaction(status, &handle_);
   CheckStatus(status);
 }
 
 void Transaction::CommitRetaining() {
-  if (!Active()) throw Error("Transaction is not active");
+  if (!Active()) throw Error(kMsgNotActive);
   ISC_STATUS_ARRAY status{};
   Fb().commit_retaining(status, &handle_);
   CheckStatus(status);
 }
 
 void Transaction::Rollback() {
-  if (!Active()) throw Error("Transaction is not active");
+  if (!Active()) throw Error(kMsgNotActive);
   ISC_STATUS_ARRAY status{};
   Fb().rollback_transaction(status, &handle_);
   CheckStatus(status);

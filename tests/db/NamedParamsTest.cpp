@@ -26,7 +26,9 @@ TEST(NamedParams, ReplacesNamesOutsideLiteralsAndComments) {
   for (const Case& c : cases) {
     ParsedStatement p = ParseNamedParams(c.sql);
     EXPECT_EQ(p.text, c.text) << c.sql;
-    EXPECT_EQ(p.params, c.params) << c.sql;
+    std::vector<std::string> names;
+    for (const StatementSlot& s : p.slots) names.push_back(s.value);
+    EXPECT_EQ(names, c.params) << c.sql;
   }
 }
 
