@@ -18,17 +18,33 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 size_t QuotedEnd(const std::string& sql, size_t i, std::string& value) {
   const char quote = sql[i++];
   while (i < sql.size()) {
-    if (sql[i] == quote) {
-      if (i + 1 < sql.size() && sql[i + 1] == quote) {
-        value += quote;
-        i += 2;
-        continue;
-      }
-      return i + 1;
+    const size_t next = sql.find(quote, i);
+    if (next == std::string::npos) return std::string::npos;
+    value.append(sql, i, next - i);
+    if (next + 1 < sql.size() && sql[next + 1] == quote) {
+      value += quote;
+      i = next + 2;
+      continue;
     }
-    value += sql[i++];
+    return next + 1;
   }
   return std::string::npos;
+}
+
+// Whether a scan must look closer at c: a quote, the start of a comment or
+// a parameter, or (when literals are taken) a number. Everything else is
+// copied through in runs.
+bool MayStartToken(char c, bool literals) {
+  switch (c) {
+    case '\'':
+    case '"':
+    case '-':
+    case '/':
+    case ':':
+      return true;
+    default:
+      return literals && IsDigit(c);
+  }
 }
 
 size_t CommentEnd(const std::string& sql, size_t i, const std::string& end) {
@@ -57,9 +73,10 @@ size_t NumberEnd(const std::string& sql, size_t i) {
   return end;
 }
 
-ParsedStatement Parse(const std::string& sql, bool literals) {
-  ParsedStatement parsed;
+void Parse(const std::string& sql, bool literals, ParsedStatement& parsed) {
+  parsed.slots.clear();
   std::string& out = parsed.text;
+  out.clear();
   out.reserve(sql.size());
   size_t i = 0;
   while (i < sql.size()) {
@@ -97,11 +114,12 @@ ParsedStatement Parse(const std::string& sql, bool literals) {
       out += '?';
       i = end;
     } else {
-      out += c;
-      ++i;
+      size_t end = i + 1;
+      while (end < sql.size() && !MayStartToken(sql[end], literals)) ++end;
+      out.append(sql, i, end - i);
+      i = end;
     }
   }
-  return parsed;
 }
 
 }  // namespace
@@ -112,6 +130,18 @@ bool ParsedStatement::HasLiterals() const {
   return false;
 }
 
-ParsedStatement ParseNamedParams(const std::string& sql) { return Parse(sql, false); }
+ParsedStatement ParseNamedParams(const std::string& sql) {
+  ParsedStatement parsed;
+  Parse(sql, false, parsed);
+  return parsed;
+}
 
-ParsedStatement ParseStatementTemplate(const std::string& sql) { return Parse(sql, true); }
+ParsedStatement ParseStatementTemplate(const std::string& sql) {
+  ParsedStatement parsed;
+  Parse(sql, true, parsed);
+  return parsed;
+}
+
+void ParseNamedParams(const std::string& sql, ParsedStatement& into) { Parse(sql, false, into); }
+
+void ParseStatementTemplate(const std::string& sql, ParsedStatement& into) { Parse(sql, true, into); }

@@ -36,3 +36,8 @@ ParsedStatement ParseNamedParams(const std::string& sql);
 // when an operator or an opening bracket comes before (=-1, (-1, ,-1), not
 // when it subtracts (a-1). A quote left open ends the scan of literals.
 ParsedStatement ParseStatementTemplate(const std::string& sql);
+
+// The same two into a statement of the caller's, whose storage is reused
+// from one statement to the next.
+void ParseNamedParams(const std::string& sql, ParsedStatement& into);
+void ParseStatementTemplate(const std::string& sql, ParsedStatement& into);

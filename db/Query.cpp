@@ -36,6 +36,12 @@ class SqlDa {
     get()->sqln = count;
     get()->sqld = 0;
   }
+  // Room for n variables, keeping the storage when it is large enough: the
+  // input of every statement goes through the same one.
+  void Reserve(short n) {
+    if (n > get()->sqln) Resize(n);
+    get()->sqld = n;
+  }
   // Gives each variable a data buffer of its declared length and a null
   // indicator.
   void Bind() {
@@ -171,6 +177,23 @@ struct InputShape {
   short length = 0;
   short subtype = 0;
   short scale = 0;
+};
+
+// The input variables of the statement being run, kept from one run to the
+// next so that running a statement allocates nothing here.
+struct Query::InputBuffers {
+  SqlDa da{1};
+  std::vector<ISC_TIMESTAMP> stamps;
+  std::vector<ISC_LONG> integers;
+  std::vector<double> reals;
+  std::vector<short> nulls;
+  void Reserve(std::size_t n) {
+    da.Reserve(static_cast<short>(n));
+    stamps.assign(n, ISC_TIMESTAMP{});
+    integers.assign(n, 0);
+    reals.assign(n, 0);
+    nulls.assign(n, 0);
+  }
 };
 
 struct Query::Prepared {
@@ -317,7 +340,10 @@ void Param::SetNull() { value_ = {}; }
 
 // ---- Query ----------------------------------------------------------------
 
-Query::Query(Database& db, Transaction& tr) : db_(db), tr_(tr) { db_.Register(this); }
+Query::Query(Database& db, Transaction& tr)
+    : db_(db), tr_(tr), inputs_(std::make_unique<InputBuffers>()) {
+  db_.Register(this);
+}
 
 Query::~Query() {
   try {
@@ -335,7 +361,8 @@ void Query::SetSQL(const std::string& text) {
 
 Param& Query::ParamByName(const std::string& name) {
   const std::string wanted = Upper(name);
-  for (const StatementSlot& slot : ParseNamedParams(sql_).slots)
+  ParseNamedParams(sql_, parsed_);
+  for (const StatementSlot& slot : parsed_.slots)
     if (Upper(slot.value) == wanted) return params_[wanted];
   throw Error(Format("Parameter \"%s\" not found", name));
 }
@@ -463,7 +490,7 @@ void Query::DescribeInputs(Prepared& p) {
 Query::Prepared& Query::PrepareFor(ParsedStatement& parsed) {
   // Statements that differ only in their values share one template; the
   // text kept for the log (SQL()) is the statement as it was built.
-  if (useTemplates_) parsed = ParseStatementTemplate(sql_);
+  if (useTemplates_) ParseStatementTemplate(sql_, parsed);
   if (useTemplates_ && parsed.HasLiterals()) {
     Prepared& t = Prepare(parsed.text, true);
     if (!t.refused && t.inputs.size() == parsed.slots.size()) {
@@ -472,7 +499,7 @@ Query::Prepared& Query::PrepareFor(ParsedStatement& parsed) {
       if (fits) return t;
     }
   }
-  parsed = ParseNamedParams(sql_);
+  ParseNamedParams(sql_, parsed);
   return Prepare(parsed.text, false);
 }
 
@@ -481,16 +508,16 @@ void Query::Run(Rows rows) {
   if (!db_.Connected()) throw Error("Database not connected");
   if (sql_.empty()) throw Error("Empty SQL statement");
   if (!tr_.Active()) tr_.Start();
-  ParsedStatement parsed;
-  Prepared& p = PrepareFor(parsed);
+  Prepared& p = PrepareFor(parsed_);
 
-  const std::vector<StatementSlot>& slots = parsed.slots;
-  SqlDa in(static_cast<short>(slots.size()));
-  in.get()->sqld = static_cast<short>(slots.size());
-  std::vector<ISC_TIMESTAMP> stamps(slots.size());
-  std::vector<ISC_LONG> integers(slots.size(), 0);
-  std::vector<double> reals(slots.size(), 0);
-  std::vector<short> nulls(slots.size(), 0);
+  const std::vector<StatementSlot>& slots = parsed_.slots;
+  InputBuffers& buffers = *inputs_;
+  buffers.Reserve(slots.size());
+  SqlDa& in = buffers.da;
+  std::vector<ISC_TIMESTAMP>& stamps = buffers.stamps;
+  std::vector<ISC_LONG>& integers = buffers.integers;
+  std::vector<double>& reals = buffers.reals;
+  std::vector<short>& nulls = buffers.nulls;
   for (size_t i = 0; i < slots.size(); ++i) {
     XSQLVAR& v = in.get()->sqlvar[i];
     v.sqlind = &nulls[i];

@@ -124,6 +124,7 @@ class Query {
  private:
   friend class Database;
   struct Prepared;
+  struct InputBuffers;
   // The prepared statement for serverText, from the cache or prepared now.
   // A template the server refuses is remembered as refused, not raised.
   Prepared& Prepare(const std::string& serverText, bool isTemplate);
@@ -142,6 +143,9 @@ class Query {
   Transaction& tr_;
   std::string sql_;
   std::map<std::string, Param> params_;  // by upper-cased name
+  // The current text's parameters; storage reused from run to run.
+  ParsedStatement parsed_;
+  std::unique_ptr<InputBuffers> inputs_;
 
   bool active_ = false;
   // The columns of the prepared statement that gave the rows, shared with

@@ -25,17 +25,21 @@ std::optional<int> ParseLimit(std::string_view text) {
 
 }  // namespace
 
-FieldLengthTable::FieldLengthTable(std::vector<std::string> rows) : rows_(std::move(rows)) {}
+FieldLengthTable::FieldLengthTable(std::vector<std::string> rows) : rows_(std::move(rows)) {
+  // Every field read looks its limit up, so the keys are upper-cased and the
+  // limits read once here; a row without "=" names no key.
+  for (const std::string& row : rows_) {
+    std::size_t eq = row.find('=');
+    if (eq == std::string::npos) continue;
+    keys_.push_back({UpperCase(std::string_view(row).substr(0, eq)),
+                     ParseLimit(std::string_view(row).substr(eq + 1)).value_or(kDefaultLimit)});
+  }
+}
 
 int FieldLengthTable::Limit(const std::string& key) const {
   const std::string wanted = UpperCase(key);
-  for (const std::string& row : rows_) {
-    std::size_t eq = row.find('=');
-    if (eq == std::string::npos || UpperCase(std::string_view(row).substr(0, eq)) != wanted) {
-      continue;
-    }
-    return ParseLimit(std::string_view(row).substr(eq + 1)).value_or(kDefaultLimit);
-  }
+  for (const Key& k : keys_)
+    if (k.upperName == wanted) return k.limit;
   return kDefaultLimit;
 }
 

@@ -22,7 +22,12 @@ class FieldLengthTable {
   int Limit(const std::string& key) const;
 
  private:
+  struct Key {
+    std::string upperName;
+    int limit;
+  };
   std::vector<std::string> rows_;
+  std::vector<Key> keys_;  // the rows' keys upper-cased, with their limits, in order
 };
 
 // The process-wide table with the system's rows, built at first use.

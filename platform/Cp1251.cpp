@@ -107,13 +107,15 @@ char UpperChar(char c) { return Tables().upper[static_cast<unsigned char>(c)]; }
 char LowerChar(char c) { return Tables().lower[static_cast<unsigned char>(c)]; }
 
 std::string UpperCase(std::string_view text) {
+  const std::array<char, 256>& upper = Tables().upper;
   std::string out(text);
-  for (char& c : out) c = UpperChar(c);
+  for (char& c : out) c = upper[static_cast<unsigned char>(c)];
   return out;
 }
 
 std::string LowerCase(std::string_view text) {
+  const std::array<char, 256>& lower = Tables().lower;
   std::string out(text);
-  for (char& c : out) c = LowerChar(c);
+  for (char& c : out) c = lower[static_cast<unsigned char>(c)];
   return out;
 }

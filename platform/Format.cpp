@@ -1,18 +1,23 @@
 #include "platform/Format.h"
 
+#include <charconv>
+
 #include "platform/Error.h"
 
-std::string FormatList(const std::string& tmpl, const std::vector<FormatArg>& args) {
+std::string FormatList(std::string_view tmpl, const FormatArg* args, std::size_t count) {
   std::string out;
   out.reserve(tmpl.size() + 32);
-  size_t next = 0;
-  for (size_t i = 0; i < tmpl.size(); ++i) {
-    char c = tmpl[i];
-    if (c != '%' || i + 1 >= tmpl.size()) {
-      out += c;
-      continue;
+  std::size_t next = 0;
+  std::size_t i = 0;
+  while (i < tmpl.size()) {
+    const std::size_t percent = tmpl.find('%', i);
+    if (percent == std::string_view::npos || percent + 1 >= tmpl.size()) {
+      out.append(tmpl, i);
+      break;
     }
-    char spec = tmpl[++i];
+    out.append(tmpl, i, percent - i);
+    const char spec = tmpl[percent + 1];
+    i = percent + 2;
     if (spec == '%') {
       out += '%';
       continue;
@@ -22,12 +27,14 @@ std::string FormatList(const std::string& tmpl, const std::vector<FormatArg>& ar
       out += spec;
       continue;
     }
-    if (next >= args.size()) throw Error("Format: too few arguments for \"" + tmpl + "\"");
+    if (next >= count) throw Error("Format: too few arguments for \"" + std::string(tmpl) + "\"");
     const FormatArg& a = args[next++];
     if (const auto* n = std::get_if<std::int64_t>(&a)) {
-      out += std::to_string(*n);
+      char digits[24];
+      auto [end, ec] = std::to_chars(digits, digits + sizeof digits, *n);
+      out.append(digits, end);
     } else {
-      out += std::get<std::string>(a);
+      out.append(std::get<std::string_view>(a));
     }
   }
   return out;
