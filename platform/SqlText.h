@@ -1,7 +1,8 @@
-// SqlText: the two text operations on SQL statements that the importer needs.
+// SqlText: the text operations on SQL statements that the importer needs.
 // QuoteSQLString prepares a value to stand between single quotes; the caller
 // adds the quotes. MaskColumnValue hides one column's value in a statement
-// text before it is written to the event log (the PWD password of accounts).
+// text before it is written to the event log (the PWD password of accounts),
+// and MaskColumnValueInText hides it in the database's error about it.
 #pragma once
 
 #include <string>
@@ -17,7 +18,18 @@ std::string QuoteSQLString(const std::string& text, bool trim);
 // The column is matched without regard to letter case, as a whole identifier
 // (OLDPWD is not PWD), outside quoted literals. Every occurrence is masked;
 // NULL and numbers are masked too, so the log does not tell whether a value
-// was set. An insert whose lists cannot be read is left as it is; assignments
-// are masked wherever they stand.
+// was set. An assignment's value runs to the next comma, closing parenthesis
+// or WHERE/AND/OR outside its own parentheses. An insert that names the
+// column but whose lists cannot be matched up has its whole values list (or
+// all that follows its column list) masked instead.
 std::string MaskColumnValue(const std::string& sql, const std::string& column,
                             const std::string& mask = "***");
+
+// `text` (a database error raised by `sql`, which may quote the value, e.g.
+// in a key violation or a conversion error) with every occurrence of a
+// quoted literal that MaskColumnValue would hide in `sql` replaced by
+// `mask`, both as written in the statement and as the server reads it
+// ('se''cret' and se'cret). Plain substrings: a short value masks all its
+// occurrences, whatever they belong to.
+std::string MaskColumnValueInText(const std::string& text, const std::string& sql,
+                                  const std::string& column, const std::string& mask = "***");
