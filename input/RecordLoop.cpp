@@ -31,6 +31,8 @@ constexpr int kImportActivation = 6;
 // Characters a terminated line may carry: the buffer less terminator and NUL.
 constexpr int kMaxLineLength = static_cast<int>(LineReader::kLineBufferSize) - 2;
 const char* const kRejectedLinesFile = "import.log";
+// An account password that import 2 may write as a base-table field.
+const char* const kPasswordColumn = "PWD";
 
 // Reads inside the read-only bracket of trR. A failure is swallowed: the
 // loop starts all the same, with what was read so far.
@@ -84,10 +86,13 @@ void RejectLine(RunState& state, Tdm& dm, const std::string& taken, const std::s
 }  // namespace
 
 std::string LineFailureEntry(std::int32_t lineNumber, const std::string& error, const std::string& sql) {
-  std::string entry = Format(kMsgLineFailed, lineNumber) + error + "\r\n";
-  // The statement as its lines, each followed by CR LF; a password written
-  // as a base-table field never reaches the log.
-  const std::string text = MaskColumnValue(sql, "PWD");
+  // A password written as a base-table field never reaches the log: not in
+  // the statement, nor in the server's error, which may quote it (a key
+  // violation, a conversion error, a trigger's exception).
+  std::string entry =
+      Format(kMsgLineFailed, lineNumber) + MaskColumnValueInText(error, sql, kPasswordColumn) + "\r\n";
+  // The statement as its lines, each followed by CR LF.
+  const std::string text = MaskColumnValue(sql, kPasswordColumn);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
