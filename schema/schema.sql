@@ -254,11 +254,14 @@ SET TERM ^ ;
 
 /* Lower-cases Windows-1251 text, Cyrillic included (LOWER does so for a
    WIN1251 string). Groups are found by comparing UFLOWERCASE of the stored
-   name with the name the importer has lower-cased itself. */
+   name with the name the importer has lower-cased itself. LOWER turns the
+   one unassigned byte of the code page, 0x98, into a NUL, where the
+   importer keeps it; it is put back, or a name holding it would never be
+   found again and every line would add its group anew. */
 CREATE FUNCTION UFLOWERCASE (S VARCHAR(255)) RETURNS VARCHAR(255)
 AS
 BEGIN
-  RETURN LOWER(S);
+  RETURN REPLACE(LOWER(S), ASCII_CHAR(0), ASCII_CHAR(152));
 END^
 
 /* The KCNAME option as a number; 0 when it is missing or not a number, as
