@@ -19,9 +19,15 @@ inline const std::string kMsgFileMissing = Win1251("Файл \"%s\" не сущ�
 
 inline const std::string kMsgCannotOpen = Win1251("Не удалось открыть файл \"%s\": %s");
 inline const std::string kMsgCannotRead = Win1251("Ошибка чтения файла \"%s\": %s");
+// The reason of kMsgCannotRead when the input file was cut short under the
+// reader: bytes read, and the file's size when it was opened.
+inline const std::string kMsgFileCutShort = Win1251("файл укорочен во время чтения: прочитано %d байт из %d");
 inline const std::string kMsgCannotWrite = Win1251("Ошибка записи в файл \"%s\": %s");
 inline const std::string kMsgProgress = Win1251("Обработано: %d");
 inline const std::string kMsgLineFailed = Win1251("Ошибка при импорте строки № %d  ");
+// The error that ended a run, and the number of the line where it stopped:
+// the lines before it are done, that line and those after it are not.
+inline const std::string kMsgRunStoppedAtLine = Win1251("%s (импорт прерван на строке № %d)");
 inline const std::string kMsgLineTooLong =
     Win1251("Строка длиннее %d символов: строка не импортирована и сохранена целиком в import.log");
 

@@ -1,6 +1,7 @@
 #include "input/LineReader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,8 @@ bool IsTerminator(char c) { return c == '\r' || c == '\n'; }
 LineReader::LineReader(const std::string& path) : path_(path), buffer_(kReadChunk) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throw Error(Format(kMsgCannotOpen, path, std::strerror(errno)));
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && st.st_size > 0) sizeAtOpen_ = static_cast<std::uint64_t>(st.st_size);
 }
 
 LineReader::~LineReader() {
@@ -37,6 +40,11 @@ bool LineReader::Fill() {
     got = ::read(fd_, buffer_.data(), buffer_.size());
   } while (got < 0 && errno == EINTR);  // the stop signals must not fail a read
   if (got < 0) throw Error(Format(kMsgCannotRead, path_, std::strerror(errno)));
+  // The end came before the size the file had when it was opened: it was
+  // cut short while it was read, and what was cut off can never be read.
+  if (got == 0 && consumed_ < sizeAtOpen_)
+    throw Error(Format(kMsgCannotRead, path_, Format(kMsgFileCutShort, consumed_, sizeAtOpen_)));
+  consumed_ += static_cast<std::uint64_t>(got);
   next_ = 0;
   filled_ = static_cast<std::size_t>(got);
   eof_ = got == 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,11 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // True at the physical end or when the next byte is 26. Raises Error on a
-  // read error.
+  // read error, and when the file ends before the size it had when opened.
   bool AtEnd();
 
   // Reads up to and including the next CR or LF, or to the end. At the end it
-  // gives an empty line. Raises Error on a read error.
+  // gives an empty line. Raises Error as AtEnd does.
   Line ReadLine();
 
  private:
@@ -43,4 +44,6 @@ class LineReader {
   std::size_t next_ = 0;   // first unread byte in buffer_
   std::size_t filled_ = 0; // bytes of buffer_ that hold file data
   bool eof_ = false;
+  std::uint64_t sizeAtOpen_ = 0;  // bytes
+  std::uint64_t consumed_ = 0;    // bytes read from the file so far
 };

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "db/References.h"
@@ -69,18 +70,39 @@ void ReadBracketedValues(const RunState& state, Tdm& dm, ReferenceValues& values
   }
 }
 
-// Handles the failure of one line; raises when import.log cannot be written,
-// after the line's rollback all the same.
+// Handles the failure of one line. When import.log cannot take the line, or
+// the rollback fails (the line's work could then be committed with the next
+// line's), the run cannot go on: raises, after the rollback all the same,
+// naming the line, so that the run's last entry says where it stopped.
 void RejectLine(RunState& state, Tdm& dm, const std::string& taken, const std::string& error) {
   ++state.FErrorCount;
   WriteLog(LineFailureEntry(state.FLineNumber, error, dm.q.SQL()));
+  std::optional<std::string> fatal;
   try {
     AppendLineToFile(taken, kRejectedLinesFile);
-  } catch (...) {
-    RollbackTransaction(dm.tr);
-    throw;
+  } catch (const std::exception& e) {
+    fatal = e.what();
   }
-  RollbackTransaction(dm.tr);
+  try {
+    RollbackTransaction(dm.tr);
+  } catch (const std::exception& e) {
+    if (!fatal) fatal = e.what();
+  }
+  if (fatal) throw Error(Format(kMsgRunStoppedAtLine, *fatal, state.FLineNumber));
+}
+
+// Reads from the input file. A read error is no failure of a line, which
+// could then be neither taken nor copied to import.log: it ends the run,
+// whether the end-of-file test or the reading of a line meets it (which of
+// the two does depends only on where the reader's buffer ends), and its
+// message says from which line on nothing was imported.
+template <typename Read>
+auto ReadInput(const RunState& state, Read read) {
+  try {
+    return read();
+  } catch (const std::exception& e) {
+    throw Error(Format(kMsgRunStoppedAtLine, std::string(e.what()), state.FLineNumber + 1));
+  }
 }
 
 }  // namespace
@@ -113,7 +135,9 @@ void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& processMessage
 
 void AppendLineToFile(const std::string& line, const std::string& fileName) {
   const std::string path = ExecutableDir() + fileName;
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Rejected lines are kept as read, an account's password included, so the
+  // file is created readable by the account that runs the import only.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) throw Error(Format(kMsgCannotOpen, path, std::string(std::strerror(errno))));
   const std::string record = line + "\r\n";
   ssize_t written = write(fd, record.data(), record.size());
@@ -141,14 +165,13 @@ void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessa
 
   FieldMapping fields(state, dm);
   RecordContext ctx{values, state, fields, dm};
-  while (!reader.AtEnd()) {
-    std::string taken;
+  while (!ReadInput(state, [&] { return reader.AtEnd(); })) {
+    state.FLineFields.clear();
+    const LineReader::Line line = ReadInput(state, [&] { return reader.ReadLine(); });
+    const std::string taken = Trim(line.text);
+    if (state.FStopped) break;
+    if (taken.empty()) continue;
     try {
-      state.FLineFields.clear();
-      const LineReader::Line line = reader.ReadLine();
-      taken = Trim(line.text);
-      if (state.FStopped) break;
-      if (taken.empty()) continue;
       ShowProgress(state.FLineNumber, processMessages);
       if (line.tooLong) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
       SplitLine(taken, state.FDivider, state.FLineFields);

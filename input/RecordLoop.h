@@ -24,8 +24,9 @@ using PauseFn = std::function<void(std::int32_t milliseconds)>;
 void SleepMilliseconds(std::int32_t milliseconds);
 
 // Raises Error when the run cannot go on: the default tariff policy cannot
-// be read, the input file cannot be opened or read, or import.log cannot be
-// written (after the failed line's rollback).
+// be read, the input file cannot be opened or read, or a failed line cannot
+// be written to import.log or rolled back (after the rollback all the same).
+// Once lines are read, the error names the line where the run stopped.
 void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
                  const PauseFn& pause = SleepMilliseconds);
 

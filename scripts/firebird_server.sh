@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
 # Starts or stops a Firebird server on 127.0.0.1:3050 for the tests:
-#   scripts/firebird_server.sh start|stop|status
+#   scripts/firebird_server.sh start|stop|status|kill
+# (kill ends a private server with SIGKILL, the way a crash would, for the
+# fault tests.)
+#
+# UTIMPORT_FIREBIRD_STATE names the directory of its state (default
+# /tmp/utimport-firebird), UTIMPORT_FIREBIRD_PORT its port (default 3050).
+# A server on another port is a private one that a test may kill and start
+# again without disturbing the shared one: it keeps its lock files and its
+# own security database (SYSDBA with the same password) in its state
+# directory, since the shared server holds Debian's security database
+# exclusively while it runs.
 #
 # The server package's own service does not start on our build machines, so
 # the Debian SuperServer binary is started here, as the firebird user. It
@@ -13,13 +23,28 @@ set -euo pipefail
 
 readonly SERVER=/usr/sbin/firebird
 readonly HOST=127.0.0.1
-readonly PORT=3050
+readonly SHARED_PORT=3050
+readonly PORT="${UTIMPORT_FIREBIRD_PORT:-$SHARED_PORT}"
 readonly STATE_DIR="${UTIMPORT_FIREBIRD_STATE:-/tmp/utimport-firebird}"
 readonly ROOT_DIR="$STATE_DIR/root"
+readonly LOCK_DIR="$STATE_DIR/lock"
+readonly SECURITY_DB="$STATE_DIR/security3.fdb"
+readonly PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
 readonly PID_FILE="$STATE_DIR/firebird.pid"
 readonly OUT_FILE="$STATE_DIR/firebird.out"
 
 log() { echo "firebird_server: $*"; }
+
+private_server() { [[ "$PORT" != "$SHARED_PORT" ]]; }
+
+# The environment of the server and of the embedded isql-fb that makes a
+# private server's security database: the private root, and for a private
+# server its own lock directory.
+ENGINE_ENV=("FIREBIRD=$ROOT_DIR")
+if private_server; then
+  ENGINE_ENV+=("FIREBIRD_LOCK=$LOCK_DIR")
+fi
+readonly ENGINE_ENV
 
 port_answers() {
   (exec 3<>"/dev/tcp/$HOST/$PORT") 2>/dev/null
@@ -82,9 +107,38 @@ prepare_root() {
       "$home/firebird.conf" || true
     echo "RemoteBindAddress = $HOST"
     echo "RemoteServicePort = $PORT"
+    if private_server; then
+      echo "SecurityDatabase = $SECURITY_DB"
+    fi
   } > "$ROOT_DIR/firebird.conf"
   chmod 755 "$STATE_DIR" "$ROOT_DIR" "$ROOT_DIR/intl"
   chmod 644 "$ROOT_DIR/firebird.conf" "$ROOT_DIR/intl/"*
+}
+
+# Once per state directory: an empty security database with SYSDBA, made in
+# embedded mode under the private configuration, which names it.
+prepare_security_db() {
+  private_server || return 0
+  mkdir -p "$LOCK_DIR"
+  if [[ ! -s "$SECURITY_DB" ]]; then
+    local password script="$STATE_DIR/security.sql"
+    password="$(. "$PASSWORD_FILE" && echo "$ISC_PASSWORD")"
+    rm -f "$SECURITY_DB"
+    # The script holds the password for a moment: readable by us only.
+    (umask 077 && printf "CREATE DATABASE '%s';\nCREATE USER SYSDBA PASSWORD '%s';\nCOMMIT;\n" \
+      "$SECURITY_DB" "$password" > "$script")
+    if ! env "${ENGINE_ENV[@]}" isql-fb -q -user SYSDBA -i "$script" >>"$OUT_FILE" 2>&1; then
+      rm -f "$script" "$SECURITY_DB"
+      log "cannot make the security database $SECURITY_DB; see $OUT_FILE" >&2
+      exit 1
+    fi
+    rm -f "$script"
+  fi
+  if [[ "$(id -u)" == 0 ]]; then
+    chown -R firebird:firebird "$LOCK_DIR" "$SECURITY_DB"
+  fi
+  chmod 770 "$LOCK_DIR"
+  chmod 660 "$SECURITY_DB"
 }
 
 launch() {
@@ -96,7 +150,7 @@ launch() {
   # keep a pipe reader (CI, ctest) waiting until the server ends.
   (
     cd /
-    FIREBIRD="$ROOT_DIR" exec "${as_firebird[@]}" "$SERVER" </dev/null >>"$OUT_FILE" 2>&1
+    exec env "${ENGINE_ENV[@]}" "${as_firebird[@]}" "$SERVER" </dev/null >>"$OUT_FILE" 2>&1
   ) &
   echo $! > "$PID_FILE"
 }
@@ -137,6 +191,7 @@ start() {
   mkdir -p "$STATE_DIR"
   prepare_root
   : > "$OUT_FILE"
+  prepare_security_db
   launch
   pid="$(cat "$PID_FILE")"
   wait_until_listening "$pid"
@@ -168,6 +223,32 @@ stop() {
   log "stopped (pid $pid)"
 }
 
+# SIGKILL, as a crash would end it: no clean-up of its own. A test starts it
+# again with start. Only a private server: others' tests use the shared one.
+kill_server() {
+  local pid i
+  if ! private_server; then
+    log "kill is for a private server (UTIMPORT_FIREBIRD_PORT other than $SHARED_PORT)" >&2
+    return 64
+  fi
+  pid="$(running_pid)"
+  if [[ -z "$pid" ]]; then
+    log "not running" >&2
+    return 1
+  fi
+  kill -KILL "$pid"
+  for i in $(seq 1 150); do
+    alive "$pid" || break
+    sleep 0.1
+  done
+  if alive "$pid"; then
+    log "pid $pid outlived SIGKILL" >&2
+    return 1
+  fi
+  rm -f "$PID_FILE"
+  log "killed (pid $pid)"
+}
+
 status() {
   local pid
   pid="$(running_pid)"
@@ -183,5 +264,6 @@ case "${1:-}" in
   start) start ;;
   stop) stop ;;
   status) status ;;
-  *) echo "usage: $0 start|stop|status" >&2; exit 64 ;;
+  kill) kill_server ;;
+  *) echo "usage: $0 start|stop|status|kill" >&2; exit 64 ;;
 esac

@@ -340,8 +340,11 @@ TEST(AppendLineToFile, CreatesThenAppendsWithCrLfBesideTheExecutable) {
   AppendLineToFile("third", name);
   std::ifstream in(path, std::ios::binary);
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Rejected lines may carry a password: nobody but the owner reads them.
+  const fs::perms perms = fs::status(path).permissions();
   fs::remove(path);
   EXPECT_EQ(content, Win1251("первая;1") + "\r\n\r\nthird\r\n");
+  EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 TEST(AppendLineToFile, RaisesWhenTheFileCannotBeOpened) {

@@ -1,0 +1,126 @@
+// What the fault tests share: a database with the definitions of imports 4
+// and 1 and a gate that holds a chosen line inside its transaction, a
+// private Firebird server that a test may kill and start again, ways to
+// catch a running utimport at a known point, and the event log read as its
+// messages. Every wait here is a safety net with a generous limit, never a
+// measurement: a test waits for a state, not for a time.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+using Entries = std::vector<std::string>;
+
+// The messages of an event log (UTF-8), without their time prefix; a
+// message of several lines keeps its inner line ends.
+Entries Messages(const std::string& utf8Log);
+
+bool StartsWith(const std::string& text, const std::string& prefix);
+
+// The messages of a run, in UTF-8.
+std::string ConnectedMessage(const std::string& dbFile);
+std::string StartedMessage(const std::string& importName);
+std::string FinishedMessage(const std::string& importName, int lines, int errors);
+std::string LineFailurePrefix(int lineNumber);
+extern const char* const kDisconnected;
+extern const char* const kConnectFailedPrefix;
+
+// An import as the fault tests run it: its definition, its input lines, and
+// what one committed line leaves in the database.
+struct FaultImport {
+  const char* name;
+  int number;
+  std::string importName;   // ExportName
+  std::vector<std::string> lines;  // UTF-8, one per non-empty input line
+  // The table and column whose insert the gate watches, and for each line
+  // the value that line inserts there.
+  const char* gateTable;
+  const char* gateColumn;
+  std::vector<std::string> gateValues;
+  // Rows of the database that the committed lines leave, one text each,
+  // sorted; `footprint(k)` is that text for the first k lines.
+  std::string footprintQuery;
+  std::function<std::string(int committed)> footprint;
+};
+
+// Import 4, blocked numbers: line i blocks 555000i.
+FaultImport BlockedNumbersImport(int lines);
+// Import 1, subscribers: line i files account 100i with number 495111000i,
+// a new account each, in one group; Cyrillic text in every line.
+FaultImport SubscribersImport(int lines);
+
+// SQL that makes a database ready for `import`: options, the definition
+// (reading inputFile, with the given pause) and its fields, the generators
+// FAULT_REACHED and FAULT_GATE, and the exception FAULT_FAIL.
+std::string DefinitionSql(const FaultImport& import, const std::string& inputFile, int sleepPause);
+
+// A trigger that holds the line inserting `value` into the gate table: it
+// adds one to FAULT_REACHED and then spins in the server until FAULT_GATE is
+// set (for good, when nobody sets it).
+std::string GateTriggerSql(const FaultImport& import, const std::string& value);
+// A trigger that fails the line inserting `value`, after its earlier
+// statements have run.
+std::string FailTriggerSql(const FaultImport& import, const std::string& value);
+
+// The input file of `import`: its lines in Windows-1251, each ending in CR LF.
+void WriteInput(const std::string& path, const std::vector<std::string>& utf8Lines);
+// The given lines as import.log holds them.
+std::string RejectedLines(const std::vector<std::string>& utf8Lines);
+
+// Runs Firebird on a loopback port of its own, with state, lock files and
+// security database in a directory of its own (scripts/firebird_server.sh),
+// so that a test may kill it without touching the shared server. Killed
+// when the object goes: the server lets a SIGTERM wait for many seconds once
+// it has served a client, and nothing of a test server outlives its test.
+class PrivateServer {
+ public:
+  PrivateServer();
+  ~PrivateServer();
+  PrivateServer(const PrivateServer&) = delete;
+  PrivateServer& operator=(const PrivateServer&) = delete;
+
+  int port() const { return port_; }
+  // "127.0.0.1/<port>:<path>", the connection string for a database file.
+  std::string Path(const std::string& dbPath) const;
+
+  void Start();
+  // SIGKILL, as a crash would end it; returns once it is gone.
+  void Kill();
+
+  // Runs an isql-fb script (UTF-8) on a database through this server, as
+  // TestDatabase::Exec and QueryText do in embedded mode.
+  void Exec(const std::string& dbPath, const std::string& utf8Sql) const;
+  std::string QueryText(const std::string& dbPath, const std::string& utf8Sql) const;
+
+ private:
+  void Script(const std::string& command) const;
+  std::string RunIsql(const std::string& dbPath, const std::string& utf8Body) const;
+
+  TempDir state_;
+  int port_;
+};
+
+// Polls `done` until it holds; throws std::runtime_error naming `what` when
+// the limit passes first.
+void WaitUntil(const std::function<bool()>& done, const std::string& what,
+               std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+// Stops the process (SIGSTOP) at a moment when it sleeps the pause after an
+// imported line (between two lines, with no transaction of its own open) and
+// `wanted`, asked while it is stopped, holds. The caller resumes it with
+// SIGCONT.
+void StopInPause(pid_t pid, const std::function<bool()>& wanted);
+
+// The CPU time the process has used so far.
+std::chrono::milliseconds CpuTime(pid_t pid);
+
+// The read position of the process in the file at `path`, from
+// /proc/<pid>/fdinfo; -1 when it has the file not open.
+std::int64_t ReadPosition(pid_t pid, const std::string& path);

@@ -1,0 +1,143 @@
+// The input file changes under a running import. The program is caught in
+// the pause after the first line, when it has read the file's first block
+// only, and the file is then removed or cut short.
+//
+// Removed: the program reads the file it opened, to its end, as it was.
+// Cut short: the lines past the cut can never be read; a run that ended
+// there with its finish message would report the lost lines as never
+// having existed, so the run must end as failed instead.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "platform/Cp1251.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPauseMs = 1000;
+// Empty lines, skipped by the program, that push the later lines past the
+// first block the program reads (64 KiB).
+const std::string kFiller(70000, '\n');
+
+class InputFileTest : public ::testing::Test {
+ protected:
+  InputFileTest() : import(BlockedNumbersImport(3)), copy(app.path()) {
+    base.Exec(DefinitionSql(import, Input(), kPauseMs));
+    std::ofstream(Input(), std::ios::binary)
+        << import.lines[0] << "\r\n" << kFiller << import.lines[1] << "\r\n" << import.lines[2] << "\r\n";
+    secondLineAt = static_cast<std::int64_t>(import.lines[0].size() + 2 + kFiller.size());
+    thirdLineAt = secondLineAt + static_cast<std::int64_t>(import.lines[1].size() + 2);
+    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+  }
+
+  std::string Input() const { return base.dir() + "/input.txt"; }
+
+  // Runs the import and calls `change` on the file (with cutAt) while the
+  // program sleeps after the first line, before it has read the second.
+  RunResult RunChanging(void (*change)(const std::string& path, std::int64_t cutAt)) {
+    RunOptions options;
+    options.afterStart = [&](pid_t pid) {
+      std::int64_t position = -1;
+      StopInPause(pid, [&] {
+        position = ReadPosition(pid, Input());
+        return position > 0;
+      });
+      const bool beforeSecondLine = position < secondLineAt;
+      if (beforeSecondLine) change(Input(), cutAt);
+      kill(pid, SIGCONT);
+      ASSERT_TRUE(beforeSecondLine) << "read position " << position << ", second line at " << secondLineAt;
+    };
+    return copy.Run({"4"}, options);
+  }
+
+  TestDatabase base;
+  TempDir app{"ut-faultapp"};
+  FaultImport import;
+  InstalledCopy copy;
+  std::int64_t secondLineAt = 0, thirdLineAt = 0, cutAt = 0;
+};
+
+TEST_F(InputFileTest, RemovedFileIsReadToItsEnd) {
+  const RunResult r = RunChanging([](const std::string& path, std::int64_t) { fs::remove(path); });
+  EXPECT_EQ(r.exitCode, 0) << copy.lastOutput();
+  EXPECT_EQ(Messages(Utf8(r.log)),
+            (Entries{ConnectedMessage(base.path()), StartedMessage(import.importName),
+                     FinishedMessage(import.importName, 3, 0), kDisconnected}));
+  EXPECT_EQ(copy.ImportLog(), "");
+  EXPECT_EQ(base.QueryText(import.footprintQuery), import.footprint(3));
+}
+
+struct Cut {
+  const char* name;
+  // Where the file is cut: at the start of the third line, or inside the
+  // second; the first line the run cannot import.
+  bool insideSecondLine;
+  int stoppedAt;
+};
+
+void PrintTo(const Cut& c, std::ostream* os) { *os << c.name; }
+
+const Cut kCuts[] = {{"AtALineEnd", false, 3}, {"InsideALine", true, 2}};
+
+class InputCutTest : public InputFileTest, public ::testing::WithParamInterface<Cut> {};
+
+// The reader cannot see a cut file yet: it takes the new end for the end
+// of the file, and the run reports the lines past the cut as never having
+// existed.
+TEST_P(InputCutTest, FileCutShortEndsTheRunWhereItWasCut) {
+  const Cut& cut = GetParam();
+  cutAt = cut.insideSecondLine ? secondLineAt + 4 : thirdLineAt;
+  const RunResult r = RunChanging([](const std::string& path, std::int64_t at) {
+    fs::resize_file(path, static_cast<std::uintmax_t>(at));
+  });
+  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  const Entries m = Messages(Utf8(r.log));
+  ASSERT_EQ(m.size(), 4u) << ::testing::PrintToString(m);
+  EXPECT_EQ(m[0], ConnectedMessage(base.path()));
+  EXPECT_EQ(m[1], StartedMessage(import.importName));
+  EXPECT_EQ(m[2], kDisconnected);
+  const std::string stopped = " (импорт прерван на строке № " + std::to_string(cut.stoppedAt) + ")\"";
+  EXPECT_TRUE(StartsWith(m[3], "ERROR:\"Ошибка чтения файла \"" + Input() + "\": ") &&
+              m[3].size() > stopped.size() && m[3].substr(m[3].size() - stopped.size()) == stopped)
+      << m[3];
+  EXPECT_EQ(copy.ImportLog(), "");
+  // The lines before the cut are imported, and no part of a cut line.
+  EXPECT_EQ(base.QueryText(import.footprintQuery), import.footprint(cut.stoppedAt - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, InputCutTest, ::testing::ValuesIn(kCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The input cannot be read at all: /proc/self/mem is a file that every
+// process has, and whose first bytes no process can read.
+TEST(InputReadErrorTest, RunEndsNamingTheFileAndTheLine) {
+  FaultImport import = BlockedNumbersImport(1);
+  TestDatabase base;
+  base.Exec(DefinitionSql(import, "/proc/self/mem", 0));
+  TempDir app("ut-faultapp");
+  InstalledCopy copy(app.path());
+  copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+  const RunResult r = copy.Run({"4"});
+  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(Messages(Utf8(r.log)),
+            (Entries{ConnectedMessage(base.path()), StartedMessage(import.importName), kDisconnected,
+                     "ERROR:\"Ошибка чтения файла \"/proc/self/mem\": " + std::string(std::strerror(EIO)) +
+                         " (импорт прерван на строке № 1)\""}));
+  EXPECT_EQ(copy.ImportLog(), "");
+  EXPECT_EQ(base.QueryText(import.footprintQuery), "");
+}
+
+}  // namespace

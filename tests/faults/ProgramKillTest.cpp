@@ -1,0 +1,106 @@
+// utimport itself dies (SIGKILL) while a line is in hand: everything before
+// that line stays committed, nothing of that line remains, and nothing after
+// it was touched. Through a server, and in embedded mode, where the engine
+// dies with the program.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Cp1251.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+constexpr int kLines = 5;
+constexpr int kLineInHand = 3;
+// The gate spins inside the program's own engine in embedded mode, where the
+// test cannot read the gate's counter. The program's CPU time tells instead:
+// reading the definition and filing two lines take a small part of this,
+// so a program that has used this much is spinning in the gate.
+constexpr std::chrono::milliseconds kSpinningCpu{3000};
+
+struct ProgramKill {
+  const char* name;
+  bool throughServer;
+};
+
+void PrintTo(const ProgramKill& c, std::ostream* os) { *os << c.name; }
+
+const ProgramKill kProgramKills[] = {{"ThroughServer", true}, {"Embedded", false}};
+
+class ProgramKillTest : public ::testing::TestWithParam<ProgramKill> {
+ protected:
+  ProgramKillTest() : import(SubscribersImport(kLines)), copy(app.path()) {
+    base.Exec(DefinitionSql(import, base.dir() + "/input.txt", 0) +
+              GateTriggerSql(import, import.gateValues[kLineInHand - 1]));
+    WriteInput(base.dir() + "/input.txt", import.lines);
+    dbFile = base.path();
+    std::string password;
+    if (GetParam().throughServer) {
+      base.ServerPath();
+      server = std::make_unique<PrivateServer>();
+      dbFile = server->Path(base.path());
+      password = SysdbaPassword();
+    }
+    copy.WriteIni("[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBPass=" + password +
+                  "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+  }
+
+  // Waits until the line in hand is held by the gate, then kills the
+  // program; a gate in the server is opened afterwards, so that the server
+  // finishes the statement and finds its client gone.
+  void KillInGate(pid_t pid) {
+    if (server) {
+      WaitUntil([&] {
+        return server->QueryText(base.path(), "select gen_id(FAULT_REACHED, 0) from rdb$database;") == "1";
+      }, "the line in hand reaches the gate");
+    } else {
+      WaitUntil([&] { return CpuTime(pid) >= kSpinningCpu; }, "the program spins in the gate",
+                std::chrono::minutes(2));
+    }
+    if (kill(pid, SIGKILL) != 0) throw std::runtime_error("the program ended before the kill");
+    if (server) server->QueryText(base.path(), "select gen_id(FAULT_GATE, 1) from rdb$database;");
+  }
+
+  // What the database holds once nobody is attached any more: a server
+  // started afresh has forgotten the dead client's transaction.
+  std::string Footprint() {
+    if (!server) return base.QueryText(import.footprintQuery);
+    server->Kill();
+    server->Start();
+    return server->QueryText(base.path(), import.footprintQuery);
+  }
+
+  TestDatabase base;
+  TempDir app{"ut-faultapp"};
+  FaultImport import;
+  InstalledCopy copy;
+  std::unique_ptr<PrivateServer> server;
+  std::string dbFile;
+};
+
+TEST_P(ProgramKillTest, LinesBeforeTheOneInHandStayAndNothingOfItRemains) {
+  RunOptions options;
+  options.afterStart = [&](pid_t pid) { KillInGate(pid); };
+  const RunResult r = copy.Run({"1"}, options);
+  EXPECT_EQ(r.exitCode, 128 + SIGKILL) << copy.lastOutput();
+  // The program got no chance to say anything after the start.
+  EXPECT_EQ(Messages(Utf8(r.log)),
+            (Entries{ConnectedMessage(dbFile), StartedMessage(import.importName)}));
+  EXPECT_EQ(copy.ImportLog(), "");
+  // The line in hand had written its account and tbGts row when it was
+  // killed in its telephone insert.
+  EXPECT_EQ(Footprint(), import.footprint(kLineInHand - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ProgramKillTest, ::testing::ValuesIn(kProgramKills),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The database server dies (SIGKILL) in the middle of a run and is started
+// again. The program has no way back to its lost connection, so every line
+// from the one in hand on is rejected; each line ends either committed once
+// or in import.log with its entry in the event log, and the run still ends
+// with its finish message.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Cp1251.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+constexpr int kLines = 6;
+// The gate holds this line inside its transaction.
+constexpr int kGatedLine = 3;
+// Long enough to catch the program in it; the test waits for the pause, it
+// does not measure it.
+constexpr int kPauseMs = 1000;
+
+enum class KillPoint {
+  kInsideLine,  // while the gated line's statement runs in the server
+  kInPause,     // while the program sleeps between two lines
+};
+
+struct ServerKill {
+  const char* name;
+  FaultImport (*import)(int lines);
+  KillPoint point;
+};
+
+void PrintTo(const ServerKill& c, std::ostream* os) { *os << c.name; }
+
+const ServerKill kServerKills[] = {
+    {"BlockedNumbersInsideLine", BlockedNumbersImport, KillPoint::kInsideLine},
+    {"BlockedNumbersInPause", BlockedNumbersImport, KillPoint::kInPause},
+    {"SubscribersInsideLine", SubscribersImport, KillPoint::kInsideLine},
+    {"SubscribersInPause", SubscribersImport, KillPoint::kInPause},
+};
+
+class ServerKillTest : public ::testing::TestWithParam<ServerKill> {
+ protected:
+  ServerKillTest() : import(GetParam().import(kLines)), copy(app.path()) {
+    const bool inside = GetParam().point == KillPoint::kInsideLine;
+    base.Exec(DefinitionSql(import, InputFile(), inside ? 0 : kPauseMs) +
+              (inside ? GateTriggerSql(import, import.gateValues[kGatedLine - 1]) : ""));
+    WriteInput(InputFile(), import.lines);
+    // As a production database has it: a commit is on the disk when the
+    // server answers.
+    CommandResult gfix = RunCommand({"gfix", "-write", "sync", base.path()});
+    if (gfix.exitCode != 0) throw std::runtime_error("gfix: " + gfix.output + gfix.errors);
+    base.ServerPath();  // hands the files to the server's user
+    server = std::make_unique<PrivateServer>();
+    dbFile = server->Path(base.path());
+    copy.WriteIni("[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBPass=" + SysdbaPassword() +
+                  "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+  }
+
+  std::string InputFile() const { return base.dir() + "/input.txt"; }
+
+  std::string Footprint() const { return server->QueryText(base.path(), import.footprintQuery); }
+
+  // The number of lines whose work the database holds, when it holds the
+  // work of a whole number of leading lines and nothing else; else -1.
+  int CommittedLines() const {
+    const std::string now = Footprint();
+    for (int k = 0; k <= kLines; ++k)
+      if (now == import.footprint(k)) return k;
+    return -1;
+  }
+
+  std::string Reached() const {
+    return server->QueryText(base.path(), "select gen_id(FAULT_REACHED, 0) from rdb$database;");
+  }
+
+  void OpenGate() const {
+    server->QueryText(base.path(), "select gen_id(FAULT_GATE, 1) from rdb$database;");
+  }
+
+  // Kills the server while the gated line runs inside it, and starts it again.
+  void KillInsideLine(pid_t) {
+    WaitUntil([&] { return Reached() == "1"; }, "the gated line reaches the server");
+    committedBeforeKill = kGatedLine - 1;
+    server->Kill();
+    server->Start();
+    // Nothing should run the gated line again; if something did, it should
+    // show in the database, not hang the test.
+    OpenGate();
+  }
+
+  // Catches the program between two lines, kills the server and starts it
+  // again, and lets the program go on against the new one.
+  void KillInPause(pid_t pid) {
+    StopInPause(pid, [&] {
+      committedBeforeKill = CommittedLines();
+      return committedBeforeKill != 0;
+    });
+    server->Kill();
+    server->Start();
+    kill(pid, SIGCONT);
+  }
+
+  TestDatabase base;
+  TempDir app{"ut-faultapp"};
+  FaultImport import;
+  InstalledCopy copy;
+  std::unique_ptr<PrivateServer> server;
+  std::string dbFile;
+  int committedBeforeKill = -1;
+};
+
+TEST_P(ServerKillTest, EveryLineIsCommittedOnceOrRejected) {
+  RunOptions options;
+  options.afterStart = [&](pid_t pid) {
+    if (GetParam().point == KillPoint::kInsideLine)
+      KillInsideLine(pid);
+    else
+      KillInPause(pid);
+  };
+  const RunResult r = copy.Run({std::to_string(import.number)}, options);
+  const int j = committedBeforeKill;
+  ASSERT_GE(j, 1) << "the database held part of a line when the server was killed";
+  ASSERT_LT(j, kLines) << "the run was over before the server was killed";
+
+  EXPECT_EQ(r.exitCode, 0) << copy.lastOutput();
+  const Entries m = Messages(Utf8(r.log));
+  const size_t rejected = kLines - j;
+  ASSERT_EQ(m.size(), rejected + 4) << ::testing::PrintToString(m);
+  EXPECT_EQ(m[0], ConnectedMessage(dbFile));
+  EXPECT_EQ(m[1], StartedMessage(import.importName));
+  for (size_t i = 0; i < rejected; ++i)
+    EXPECT_TRUE(StartsWith(m[2 + i], LineFailurePrefix(j + 1 + static_cast<int>(i)))) << m[2 + i];
+  EXPECT_EQ(m[2 + rejected], FinishedMessage(import.importName, kLines, static_cast<int>(rejected)));
+  EXPECT_EQ(m[3 + rejected], kDisconnected);
+
+  const std::vector<std::string> after(import.lines.begin() + j, import.lines.end());
+  EXPECT_EQ(copy.ImportLogUtf8(), RejectedLines(after));
+  // The lines before the kill once each, nothing of the others: no line
+  // half applied, none applied again after the restart.
+  EXPECT_EQ(Footprint(), import.footprint(j));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ServerKillTest, ::testing::ValuesIn(kServerKills),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
