@@ -17,38 +17,9 @@
 #include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TextHelpers.h"
 
 namespace {
-
-using Entries = std::vector<std::string>;
-
-// "HH:NN:SS " with any separator: the start of an entry in a log file.
-bool StartsEntry(const std::string& line) {
-  auto digit = [&](size_t i) { return line[i] >= '0' && line[i] <= '9'; };
-  return line.size() >= 9 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7) &&
-         line[8] == ' ';
-}
-
-// The messages of a log (UTF-8), without their time prefix. A message of
-// several lines keeps its inner line ends.
-Entries Messages(const std::string& utf8Log) {
-  Entries entries;
-  size_t start = 0;
-  while (start < utf8Log.size()) {
-    size_t end = utf8Log.find("\r\n", start);
-    if (end == std::string::npos) end = utf8Log.size();
-    const std::string line = utf8Log.substr(start, end - start);
-    if (StartsEntry(line)) {
-      entries.push_back(line.substr(9));
-    } else if (!entries.empty()) {
-      entries.back() += "\r\n" + line;
-    } else {
-      ADD_FAILURE() << "the log does not start with an entry: " << utf8Log;
-    }
-    start = end + 2;
-  }
-  return entries;
-}
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;

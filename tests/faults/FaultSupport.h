@@ -15,12 +15,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
-
-using Entries = std::vector<std::string>;
-
-// The messages of an event log (UTF-8), without their time prefix; a
-// message of several lines keeps its inner line ends.
-Entries Messages(const std::string& utf8Log);
+#include "tests/support/TextHelpers.h"
 
 bool StartsWith(const std::string& text, const std::string& prefix);
 

@@ -12,6 +12,7 @@
 
 #include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
+#include "tests/support/TextHelpers.h"
 
 #ifndef UT_SOURCE_DIR
 #error "UT_SOURCE_DIR must name the source directory"
@@ -22,34 +23,6 @@ namespace {
 const char* const kPasswordFile = "/etc/firebird/3.0/SYSDBA.password";
 // scripts/firebird_server.sh binds the server to this address only.
 const char* const kServerHost = "127.0.0.1";
-
-std::string QuotedSqlString(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c;
-    if (c == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
-
-std::string Trimmed(const std::string& line) {
-  const char* blanks = " \t\r";
-  size_t first = line.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return line.substr(first, line.find_last_not_of(blanks) - first + 1);
-}
-
-std::string CompactLines(const std::string& text) {
-  std::istringstream in(text);
-  std::string line, compact;
-  while (std::getline(in, line)) {
-    line = Trimmed(line);
-    if (line.empty()) continue;
-    if (!compact.empty()) compact += '\n';
-    compact += line;
-  }
-  return compact;
-}
 
 void HandToFirebirdUser(const std::string& path, mode_t ownerMode, mode_t everyoneMode) {
   const passwd* firebird = getpwnam("firebird");
