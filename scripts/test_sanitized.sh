@@ -35,12 +35,32 @@ export ASAN_OPTIONS="detect_leaks=1:exitcode=86:log_path=$reports/asan:strict_st
 # never a frame of ours.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
 
-# Prints the reports written so far; false when there are any.
+# LeakSanitizer stops every thread of the process with ptrace before it
+# looks for leaks at exit; now and then its tracer crashes while the embedded
+# Firebird engine's threads are ending ("Tracer caught signal 11"), which
+# ends the process with a fatal error of LeakSanitizer's own, not with a
+# finding. Such a report says nothing of our code: it is shown, not counted,
+# and CTest runs the test once more (--repeat until-pass:2), so the test has
+# to pass on a run of its own all the same.
+tracer_crash_only() {
+  grep -q 'Tracer caught signal' "$1" &&
+    ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:' "$1"
+}
+
+# Prints the reports written so far; false when there are any findings.
 no_reports() {
   compgen -G "$reports/*" >/dev/null || return 0
-  echo "test_sanitized: sanitizer reports:" >&2
-  cat "$reports"/* >&2
-  return 1
+  local file found=0
+  for file in "$reports"/*; do
+    if tracer_crash_only "$file"; then
+      echo "test_sanitized: LeakSanitizer's tracer crashed (no finding), $file:" >&2
+    else
+      echo "test_sanitized: sanitizer report $file:" >&2
+      found=1
+    fi
+    cat "$file" >&2
+  done
+  return "$found"
 }
 
 cmake --build "$build" -j2 || { no_reports || true; exit 1; }
@@ -54,6 +74,6 @@ fi
 bash scripts/firebird_server.sh start
 
 status=0
-ctest --test-dir "$build" --output-on-failure "$@" || status=$?
+ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 "$@" || status=$?
 no_reports || exit 1
 exit "$status"
