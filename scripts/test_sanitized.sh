@@ -74,6 +74,13 @@ fi
 bash scripts/firebird_server.sh start
 
 status=0
-ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 "$@" || status=$?
+# This test ends with a connection whose commit a trigger refused; at the
+# exit of its process LeakSanitizer's tracer crashes every time while it
+# stops the engine's threads. It runs with everything but the leak check.
+leak_check_crashes='^Connection\.DisconnectFailureIsLoggedAndStopsThere$'
+ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -E "$leak_check_crashes" "$@" ||
+  status=$?
+ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
+  ctest --test-dir "$build" --output-on-failure -R "$leak_check_crashes" || status=$?
 no_reports || exit 1
 exit "$status"
