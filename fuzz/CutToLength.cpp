@@ -15,24 +15,6 @@
 #include "platform/SqlText.h"
 #include "platform/Trim.h"
 
-namespace {
-
-bool QuotesDoubled(const std::string& value) {
-  std::size_t run = 0;
-  for (char c : value + '.') {
-    if (c == '\'') {
-      ++run;
-    } else if (run % 2 != 0) {
-      return false;
-    } else {
-      run = 0;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   // Limits less the reserve of the importers can be below zero.

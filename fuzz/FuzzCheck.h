@@ -3,8 +3,10 @@
 // input that broke it; the message names the rule.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #define FUZZ_CHECK(condition)                                                     \
   do {                                                                            \
@@ -13,3 +15,19 @@
       std::abort();                                                               \
     }                                                                             \
   } while (0)
+
+// The quoted form's rule: single quotes come only in pairs, each run of them
+// of even length.
+inline bool QuotesDoubled(const std::string& value) {
+  std::size_t run = 0;
+  for (char c : value + '.') {
+    if (c == '\'') {
+      ++run;
+    } else if (run % 2 != 0) {
+      return false;
+    } else {
+      run = 0;
+    }
+  }
+  return true;
+}

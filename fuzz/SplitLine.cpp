@@ -20,21 +20,6 @@ namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// Single quotes come only in pairs: each run of them has an even length.
-bool QuotesDoubled(const std::string& value) {
-  std::size_t run = 0;
-  for (char c : value + '.') {
-    if (c == '\'') {
-      ++run;
-    } else if (run % 2 != 0) {
-      return false;
-    } else {
-      run = 0;
-    }
-  }
-  return true;
-}
-
 // The value a quoted form stands for: each pair of single quotes made one.
 std::string Unquoted(const std::string& quoted) {
   std::string value;
