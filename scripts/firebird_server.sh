@@ -68,10 +68,13 @@ running_pid() {
 }
 
 # Debian keeps the engine's files (plugins, messages, charsets) in one
-# directory whose name depends on the architecture.
+# directory whose name depends on the architecture. The machine's own
+# architecture comes first: a client library of another one (libfbclient2:i386
+# for Wine's 32-bit tests) brings a directory of its own, without intl.
 firebird_home() {
   local dir
-  for dir in /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0; do
+  for dir in "/usr/lib/$(uname -m)-linux-gnu/firebird/3.0" /usr/lib/*/firebird/3.0 \
+             /usr/lib/firebird/3.0; do
     if [[ -e "$dir/firebird.msg" ]]; then
       echo "$dir"
       return

@@ -64,5 +64,8 @@ printf '#!/bin/sh\n# No service starts while install_firebird.sh runs.\nexit 101
 "${sudo[@]}" chmod 755 "$policy"
 
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+# Another install in progress (a second script, unattended upgrades) holds
+# the package lock: wait for it rather than fail.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+"${sudo[@]}" apt-get "${lock_wait[@]}" update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y --no-install-recommends "${missing[@]}"
