@@ -4,6 +4,7 @@
 // defines IsExistingDirectory of log/uLog.h.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 // Everything up to and including the last directory separator of path ('/'
@@ -19,9 +20,14 @@ bool IsTakenAsExisting(const std::string& dir);
 // when somebody else has just created it.
 bool MakeDirectory(const std::string& path);
 
+// How long an entry waits for another writer (another run of the program
+// writing the same hourly file) before it is dropped. Each writer holds the
+// file only for the microseconds of its own entry.
+constexpr std::chrono::milliseconds kLockWait{2000};
+
 // Appends entry to the file in one write, creating the file if it is
 // missing: other processes may read the file meanwhile but not write to it
-// (a writer that meets it is refused, never made to wait), the data is on
+// (a writer that meets it waits its turn, up to kLockWait), the data is on
 // the disk when the write returns, and the system is told that the file is
 // written from start to end. False when the file cannot be opened or
 // positioned at its end, or the write fails; a short write is not checked.

@@ -8,6 +8,7 @@
 #include "platform/ExePath.h"
 #include "platform/Format.h"
 #include "platform/RegionalSettings.h"
+#include "platform/StandardError.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const std::string kGlobalLogTemplate = "\"%sLogs/\"YYYY\"_\"MM\"_\"DD\"/\"HH\"_%
 #endif
 
 const std::string kEntryPrefixPattern = "HH:NN:SS ";
+constexpr std::string_view kRunFailurePrefix = "ERROR:";
 constexpr std::string_view kLineEnd = "\r\n";
 
 // One entry goes out in one write() from a buffer of this size at most.
@@ -111,6 +113,9 @@ void CreateGlobalLog() {
 void FreeGlobalLog() { GlobalLog.reset(); }
 
 bool WriteLog(const std::string& message) {
+  // A failure of the run as a whole goes to standard error as well, where
+  // the scheduler that started the run looks, even when no log is written.
+  if (message.starts_with(kRunFailurePrefix)) WriteStandardErrorLine(message);
   try {
     if (!GlobalLog) return false;
     GlobalLog->Write(message);

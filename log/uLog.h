@@ -95,7 +95,7 @@ void FreeGlobalLog();
 
 // Writes one entry through GlobalLog. Never raises. False when there is no
 // GlobalLog or its Write raised; true otherwise, even if Write dropped the
-// entry.
+// entry. An entry that begins with "ERROR:" also goes to standard error.
 bool WriteLog(const std::string& message);
 
 // For tests: puts log in place of GlobalLog (nullptr: no GlobalLog).

@@ -1,6 +1,7 @@
 // The operator's two commands on Linux, where a server has no notification
-// area: SIGUSR1 is "stop after the line in hand", SIGUSR2 is "unload", and
-// SIGINT / SIGTERM are both at once. The signals are blocked from the start
+// area: SIGUSR1 is "stop after the line in hand", SIGUSR2 is "unload",
+// SIGINT / SIGTERM are both at once, and SIGHUP (the terminal that started
+// the program has gone) is stop. The signals are blocked from the start
 // and only collected where the program handles its messages (the event loop
 // and the record loop's progress step), so a command never interrupts a
 // statement or a line half-way.

@@ -60,7 +60,59 @@ const CaseTables& Tables() {
   return tables;
 }
 
+bool IsContinuation(unsigned char b, unsigned char low = 0x80, unsigned char high = 0xBF) {
+  return b >= low && b <= high;
+}
+
+// The length of the well-formed UTF-8 sequence at text[i] (RFC 3629,
+// table 3-7 of Unicode), 0 when there is none, and its code point.
+std::size_t WellFormedSequence(std::string_view text, std::size_t i, char32_t& cp) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const std::size_t left = text.size() - i;
+  const unsigned char b = at(0);
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  std::size_t len = 0;
+  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+  if (b >= 0xC2 && b <= 0xDF) len = 2;
+  else if (b >= 0xE0 && b <= 0xEF) len = 3, low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+  else if (b >= 0xF0 && b <= 0xF4) len = 4, low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+  if (len == 0 || left < len || !IsContinuation(at(1), low, high)) return 0;
+  for (std::size_t k = 2; k < len; ++k)
+    if (!IsContinuation(at(k))) return 0;
+  cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (at(k) & 0x3F);
+  return len;
+}
+
 }  // namespace
+
+Utf8Reading ReadUtf8(std::string_view text) {
+  Utf8Reading reading;
+  bool multibyte = false;
+  std::string converted;
+  converted.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const std::size_t len = WellFormedSequence(text, i, cp);
+    if (len == 0) return {};
+    multibyte = multibyte || len > 1;
+    const int b = ByteOf(cp);
+    if (b < 0 && reading.unmappable == 0) reading.unmappable = cp;
+    converted += static_cast<char>(b);
+    i += len;
+  }
+  if (!multibyte) return {};
+  if (reading.unmappable != 0) {
+    reading.kind = Utf8Reading::Kind::kUnmappable;
+  } else {
+    reading.kind = Utf8Reading::Kind::kConverted;
+    reading.text = std::move(converted);
+  }
+  return reading;
+}
 
 std::string Win1251(std::string_view utf8) {
   std::string out;

@@ -3,7 +3,8 @@
 // interface that import.ini relies on: sections and keys without regard to
 // letter case, blanks around keys and values dropped, one pair of enclosing
 // quotes removed, values of at most 2,047 characters, ';' lines as
-// comments, CR LF or LF.
+// comments, CR LF or LF, and a UTF-8 byte-order mark at the start skipped
+// (the system's reader skips it too).
 // The file is read anew at every call and nothing is cached, so each value is
 // the one the file holds at the moment it is asked for.
 #pragma once
@@ -23,6 +24,9 @@ constexpr std::size_t kMaxProfileValueLength = 2047;
 // name is searched, and in it the first line of the key counts.
 std::string ReadProfileString(const std::string& path, const std::string& section,
                               const std::string& key, const std::string& defaultValue = "");
+
+// Whether the file at `path` has a section of that name (letter case aside).
+bool ProfileHasSection(const std::string& path, const std::string& section);
 
 // The same value read as an integer (ParseProfileInteger); `defaultValue`
 // when it is missing or not an integer.

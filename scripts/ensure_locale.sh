@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes sure that the Russian locale (ru_RU.UTF-8) exists: the tests and the
-# demo run the zone-and-tariff and activation imports under it, where rates
-# are written with a decimal comma and dates as 31.05.2006.
+# Makes sure that the Russian locales exist: the tests and the demo run the
+# zone-and-tariff and activation imports under ru_RU.UTF-8, where rates are
+# written with a decimal comma and dates as 31.05.2006, and the tests check
+# what the program writes to standard error under ru_RU.CP1251.
 #
 # The locale is registered in /etc/locale.gen and made with locale-gen, not
 # with localedef alone: every upgrade of the package locales (installing any
@@ -9,14 +10,28 @@
 # and deletes anything else. Scripts that need the locale call this right
 # before they use it. Needs root (or sudo) only when something is missing.
 #   bash scripts/ensure_locale.sh [--check]
-# --check only tells: exit 0 when the locale is there, 1 when it is not.
+# --check only tells: exit 0 when the locales are there, 1 when they are not.
 set -euo pipefail
 
 readonly LOCALE_GEN=/etc/locale.gen
-readonly ENTRY="ru_RU.UTF-8 UTF-8"
+# locale.gen's line of each locale, and the name locale -a gives it.
+readonly ENTRIES=("ru_RU.UTF-8 UTF-8" "ru_RU.CP1251 CP1251")
+readonly NAMES=("ru_RU.utf8" "ru_RU.cp1251")
 
-present() { locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; }
-registered() { [[ -r "$LOCALE_GEN" ]] && grep -qE '^[[:space:]]*ru_RU\.UTF-8[[:space:]]+UTF-8' "$LOCALE_GEN"; }
+present() {
+  local all name
+  all="$(locale -a 2>/dev/null)"
+  for name in "${NAMES[@]}"; do
+    grep -qix "$name" <<<"$all" || return 1
+  done
+}
+registered_entry() { [[ -r "$LOCALE_GEN" ]] && grep -qxE "[[:space:]]*${1//./\\.}[[:space:]]*" "$LOCALE_GEN"; }
+registered() {
+  local entry
+  for entry in "${ENTRIES[@]}"; do
+    registered_entry "$entry" || return 1
+  done
+}
 
 if [[ "${1:-}" == "--check" ]]; then
   present
@@ -37,12 +52,14 @@ if ! command -v locale-gen >/dev/null; then
   bash "$(dirname "${BASH_SOURCE[0]}")/install_missing.sh" locales
 fi
 
-if ! registered; then
-  echo "ensure_locale: registering ru_RU.UTF-8 in $LOCALE_GEN"
-  echo "$ENTRY" | "${sudo[@]}" tee -a "$LOCALE_GEN" >/dev/null
-fi
+for entry in "${ENTRIES[@]}"; do
+  if ! registered_entry "$entry"; then
+    echo "ensure_locale: registering ${entry%% *} in $LOCALE_GEN"
+    echo "$entry" | "${sudo[@]}" tee -a "$LOCALE_GEN" >/dev/null
+  fi
+done
 if ! present; then
-  echo "ensure_locale: generating ru_RU.UTF-8"
+  echo "ensure_locale: generating the Russian locales"
   "${sudo[@]}" locale-gen >/dev/null
 fi
-present || { echo "ensure_locale: ru_RU.UTF-8 is still missing after locale-gen" >&2; exit 1; }
+present || { echo "ensure_locale: the Russian locales are still missing after locale-gen" >&2; exit 1; }

@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include "log/uLog.h"
 
 namespace {
@@ -31,10 +36,24 @@ int OpenForAppend(const std::string& fileName) {
   return open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
 }
 
-// Another writer (another run of the program) holds the file: the entry is
-// dropped rather than waited for, as a run must never stall on its log.
-// Readers take no lock and are never kept out.
-bool LockExclusively(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+// Another writer (another run of the program) holds the file for the few
+// microseconds of its entry: the entry waits its turn, briefly polling, so
+// that no entry is lost to a neighbour. A writer that keeps the lock far
+// longer (a hung process, a stalled disk) is not waited for beyond
+// kLockWait: the entry is dropped then, as a run must never stall on its
+// log. Readers take no lock and are never kept out.
+bool LockExclusively(int fd) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + kLockWait;
+  auto pause = std::chrono::microseconds(50);
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(5000));
+  }
+}
 
 }  // namespace
 

@@ -22,13 +22,22 @@ class FileHandle {
   HANDLE handle_;
 };
 
-// Readers are let in (FILE_SHARE_READ); another writer, another run of the
-// program included, is refused at once and drops its entry, and nobody may
-// delete the file while it is open.
+// Readers are let in (FILE_SHARE_READ); nobody may write or delete the file
+// while it is open. Another writer, another run of the program included,
+// holds it only for the moment of its own entry: a sharing violation is
+// retried until kLockWait has passed, and only then is the entry dropped.
 HANDLE OpenForAppend(const std::string& fileName) {
-  return CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_SEQUENTIAL_SCAN,
-                     nullptr);
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(kLockWait.count());
+  DWORD pauseMs = 1;
+  for (;;) {
+    HANDLE file = CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_SEQUENTIAL_SCAN,
+                              nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) return file;
+    if (GetTickCount64() >= deadline) return INVALID_HANDLE_VALUE;
+    Sleep(pauseMs);
+    pauseMs = pauseMs < 8 ? pauseMs * 2 : pauseMs;
+  }
 }
 
 // INVALID_SET_FILE_POINTER is also a valid low half of a large position, so

@@ -12,11 +12,15 @@ sigset_t CommandSet() {
   sigaddset(&set, SIGUSR2);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
 void Note(int sig, PendingCommands& out) {
-  if (sig == SIGUSR1 || sig == SIGINT || sig == SIGTERM) out.stop = true;
+  // SIGHUP: the terminal session that started the run has closed. The run
+  // is stopped after the line in hand, as the operator would stop it, and
+  // does not die half-way through a line.
+  if (sig == SIGUSR1 || sig == SIGINT || sig == SIGTERM || sig == SIGHUP) out.stop = true;
   if (sig == SIGUSR2 || sig == SIGINT || sig == SIGTERM) out.unload = true;
 }
 

@@ -25,11 +25,21 @@ std::string Unquote(std::string value) {
   return value;
 }
 
+// A UTF-8 byte-order mark, which editors may put at the start of the file,
+// belongs to no line.
+void SkipByteOrderMark(std::istream& in) {
+  char mark[3] = {};
+  if (in.read(mark, sizeof mark) && std::string_view(mark, sizeof mark) == "\xEF\xBB\xBF") return;
+  in.clear();
+  in.seekg(0);
+}
+
 std::optional<std::string> FindValue(std::istream& in, const std::string& section,
                                      const std::string& key) {
   bool inSection = false;
   bool sectionSeen = false;
   std::string raw;
+  SkipByteOrderMark(in);
   while (std::getline(in, raw)) {
     std::string line = Trim(raw);  // also drops the CR of a CR LF line end
     if (line.empty() || line.front() == ';') continue;
@@ -56,4 +66,17 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
   std::ifstream in(path, std::ios::binary);
   if (!in) return defaultValue;
   return FindValue(in, section, key).value_or(defaultValue);
+}
+
+bool ProfileHasSection(const std::string& path, const std::string& section) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  SkipByteOrderMark(in);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    const std::string line = Trim(raw);
+    if (line.empty() || line.front() == ';') continue;
+    if (auto name = SectionName(line); name && SameName(*name, section)) return true;
+  }
+  return false;
 }

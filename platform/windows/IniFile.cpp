@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <vector>
 
 // The system reads the file anew at every call; its rules for blanks,
@@ -13,4 +14,14 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
   DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(),
                                           buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
   return std::string(buffer.data(), length);
+}
+
+bool ProfileHasSection(const std::string& path, const std::string& section) {
+  // The names come NUL-separated, closed by a second NUL.
+  std::vector<char> names(32 * 1024);
+  const DWORD length =
+      GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), path.c_str());
+  for (const char* name = names.data(); name < names.data() + length && *name; name += std::strlen(name) + 1)
+    if (lstrcmpiA(name, section.c_str()) == 0) return true;
+  return false;
 }

@@ -100,6 +100,27 @@ TEST_F(IniFileTest, ReadsLfOnlyFilesAndTheFileAnewAtEachCall) {
   EXPECT_EQ(ReadProfileString(path, "DB", "DBFile"), "changed");
 }
 
+// Editors on both systems may open the file with a UTF-8 byte-order mark;
+// the section on its first line is found all the same.
+TEST_F(IniFileTest, ByteOrderMarkBeforeTheFirstSectionIsSkipped) {
+  const std::string path = Write("\xEF\xBB\xBF[DB]\r\nDBFile=base.fdb\r\n");
+  EXPECT_EQ(ReadProfileString(path, "DB", "DBFile"), "base.fdb");
+  EXPECT_TRUE(ProfileHasSection(path, "db"));
+  // Only at the very start: elsewhere the bytes are part of the text.
+  const std::string inside = Write("[DB]\r\nDBFile=\xEF\xBB\xBF" "base.fdb\r\n");
+  EXPECT_EQ(ReadProfileString(inside, "DB", "DBFile"), "\xEF\xBB\xBF" "base.fdb");
+}
+
+TEST_F(IniFileTest, TellsWhetherASectionIsThere) {
+  const std::string path = Write(kIni);
+  EXPECT_TRUE(ProfileHasSection(path, "DB"));
+  EXPECT_TRUE(ProfileHasSection(path, "other"));
+  EXPECT_TRUE(ProfileHasSection(path, Win1251("раздел")));
+  EXPECT_FALSE(ProfileHasSection(path, "Nowhere"));
+  EXPECT_FALSE(ProfileHasSection(Write("; [DB] only in a comment\r\nDBFile=x\r\n"), "DB"));
+  EXPECT_FALSE(ProfileHasSection(dir_ + "/absent.ini", "DB"));
+}
+
 TEST_F(IniFileTest, MissingFileGivesTheDefaults) {
   const std::string path = dir_ + "/absent.ini";
   EXPECT_EQ(ReadProfileString(path, "DB", "DBFile"), "");

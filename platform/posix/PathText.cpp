@@ -1,0 +1,24 @@
+#include "platform/PathText.h"
+
+#include <sys/stat.h>
+
+#include "platform/Cp1251.h"
+
+std::string OpenablePath(const std::string& cp1251Path) {
+  struct stat info {};
+  if (stat(cp1251Path.c_str(), &info) == 0) return cp1251Path;
+  return Utf8(cp1251Path);
+}
+
+std::string PathForLog(const std::string& path) {
+  const Utf8Reading reading = ReadUtf8(path);
+  switch (reading.kind) {
+    case Utf8Reading::Kind::kConverted:
+      return reading.text;
+    case Utf8Reading::Kind::kUnmappable:
+      return Win1251(path);
+    case Utf8Reading::Kind::kNotUtf8:
+      break;
+  }
+  return path;
+}

@@ -1,0 +1,69 @@
+#include "platform/StandardError.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/Cp1251.h"
+
+namespace {
+
+// The encoding of the process locale, read without changing the locale of
+// the process: the program keeps LC_CTYPE "C" for everything else.
+std::string LocaleEncoding() {
+  std::string encoding;
+  if (locale_t locale = newlocale(LC_CTYPE_MASK, "", nullptr)) {
+    encoding = nl_langinfo_l(CODESET, locale);
+    freelocale(locale);
+  }
+  return encoding;
+}
+
+bool IsAscii(const std::string& encoding) {
+  return encoding.empty() || encoding == "ANSI_X3.4-1968" || encoding == "ASCII" ||
+         encoding == "US-ASCII";
+}
+
+// Characters that the encoding lacks become '?'.
+std::string Converted(const std::string& cp1251Text, const std::string& encoding) {
+  iconv_t cd = iconv_open(encoding.c_str(), "CP1251");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return Utf8(cp1251Text);
+  std::string out;
+  char buffer[1024];
+  char* in = const_cast<char*>(cp1251Text.data());
+  std::size_t inLeft = cp1251Text.size();
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, outPtr - buffer);
+    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out += '?';  // a character the encoding lacks
+      ++in;
+      --inLeft;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+void WriteStandardErrorLine(const std::string& cp1251Text) {
+  const std::string encoding = LocaleEncoding();
+  std::string text = IsAscii(encoding) ? Utf8(cp1251Text) : Converted(cp1251Text, encoding);
+  text += '\n';
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = write(STDERR_FILENO, data, left);
+    if (written <= 0) return;  // no standard error, or a full pipe: nothing to be done
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
