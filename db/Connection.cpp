@@ -2,15 +2,28 @@
 
 #include <exception>
 
+#include "db/ConnectionLost.h"
 #include "db/DbMessages.h"
 #include "db/Settings.h"
 #include "db/udm.h"
 #include "log/uLog.h"
 #include "platform/Format.h"
+#include "platform/PathText.h"
 
 namespace {
 
 std::string MessageOf(const std::exception& e) { return e.what(); }
+
+// The connection is gone: there is nothing left to disconnect from, and
+// nothing to commit (lines are committed one by one). The entry that ended
+// the run has said what happened; none claims a disconnection that did not
+// happen. Closing only releases what is left on this side.
+void ReleaseLostConnection(Tdm& dm) {
+  try {
+    dm.db.Close();
+  } catch (...) {
+  }
+}
 
 }  // namespace
 
@@ -22,19 +35,27 @@ bool ConnectDatabase(Tdm& dm, const std::string& iniPath, std::int32_t& verbose)
     dm.db.SetParam("lc_ctype", ReadIniString(iniPath, "DB", "DBLang"));
     verbose = ReadIniInteger(iniPath, "DB", "Protocol");
     dm.db.Open();
-    if (verbose == 1) WriteLog(Format(kMsgConnected, dm.db.DatabaseName));
+    if (verbose == 1) WriteLog(Format(kMsgConnected, PathForLog(dm.db.DatabaseName)));
     return true;
   } catch (const std::exception& e) {
-    WriteLog(Format(kMsgConnectFailed, MessageOf(e)));
+    // The client library's own texts name files in the file system's
+    // encoding; the server's come in the connection's.
+    WriteLog(Format(kMsgConnectFailed, PathForLog(MessageOf(e))) + DescribeSettingsGap(iniPath).value_or(""));
     return false;
   }
 }
 
 void DisconnectDatabase(Tdm& dm, std::int32_t verbose) {
+  if (dm.db.Lost()) {
+    ReleaseLostConnection(dm);
+    return;
+  }
   try {
     if (dm.tr.Active()) dm.tr.Commit();
     dm.db.Close();
     if (verbose == 1) WriteLog(kMsgDisconnected);
+  } catch (const ConnectionLost&) {
+    ReleaseLostConnection(dm);
   } catch (const std::exception& e) {
     WriteLog(Format(kMsgDisconnectFailed, MessageOf(e)));
   }

@@ -12,5 +12,6 @@ class Tdm;
 // the connection failed (logged as an "ERROR:" entry).
 bool ConnectDatabase(Tdm& dm, const std::string& iniPath, std::int32_t& verbose);
 
-// Commits an active `tr` and closes the connection.
+// Commits an active `tr` and closes the connection. A connection found gone
+// during the run is only released, without an entry.
 void DisconnectDatabase(Tdm& dm, std::int32_t verbose);

@@ -62,19 +62,43 @@ std::vector<char> Database::BuildDpb() const {
     dpb.push_back(static_cast<char>(value.size()));
     dpb.insert(dpb.end(), value.begin(), value.end());
   }
+#ifndef _WIN32
+  // The database name goes to the client library in UTF-8 (ClientFileName),
+  // the way a Linux file system names files, and this says so.
+  dpb.push_back(isc_dpb_utf8_filename);
+  dpb.push_back(0);
+#endif
   return dpb;
 }
+
+namespace {
+
+// The database name as the client library is to read it. On Linux: UTF-8.
+// The name comes from the settings as Windows-1251 text, unless an editor
+// stored it in UTF-8 already. On Windows the library reads it in the ANSI
+// code page, which is the settings' own.
+std::string ClientFileName(const std::string& name) {
+#ifdef _WIN32
+  return name;
+#else
+  return ReadUtf8(name).kind == Utf8Reading::Kind::kNotUtf8 ? Utf8(name) : name;
+#endif
+}
+
+}  // namespace
 
 void Database::Open() {
   if (Connected()) return;
   const FbClient& fb = Fb();
   std::vector<char> dpb = BuildDpb();
   ISC_STATUS_ARRAY status{};
-  fb.attach_database(status, 0, DatabaseName.c_str(), &handle_, static_cast<short>(dpb.size()),
+  const std::string fileName = ClientFileName(DatabaseName);
+  fb.attach_database(status, 0, fileName.c_str(), &handle_, static_cast<short>(dpb.size()),
                      dpb.data());
+  lost_ = false;
   if (status[0] == 1 && status[1]) {
     handle_ = 0;
-    CheckStatus(status);
+    Check(status);
   }
 }
 
@@ -87,7 +111,16 @@ void Database::Close() {
   ISC_STATUS_ARRAY status{};
   Fb().detach_database(status, &handle_);
   handle_ = 0;
-  CheckStatus(status);
+  Check(status);
+}
+
+void Database::Check(const ISC_STATUS* status) {
+  if (status[0] == 1 && status[1] != 0) Throw(status);
+}
+
+void Database::Throw(const ISC_STATUS* status) {
+  if (IsConnectionLoss(status)) lost_ = true;
+  ThrowStatus(status);
 }
 
 void Database::Register(Query* q) { queries_.push_back(q); }

@@ -31,6 +31,15 @@ class Database {
   // detaches. Transactions still active are rolled back by the server.
   void Close();
   bool Connected() const { return handle_ != 0; }
+  // Whether a call on this connection has found it gone (ConnectionLost)
+  // since it was opened: nothing more can be done on it, closing included.
+  bool Lost() const { return lost_; }
+
+  // Throw, when the status vector reports a failure.
+  void Check(const ISC_STATUS* status);
+  // Throws the error of a failed status vector, as CheckStatus does; one
+  // that says the connection is gone marks it Lost first.
+  [[noreturn]] void Throw(const ISC_STATUS* status);
 
   isc_db_handle* Handle() { return &handle_; }
 
@@ -45,6 +54,7 @@ class Database {
 
   std::vector<std::string> params_;
   isc_db_handle handle_ = 0;
+  bool lost_ = false;
   std::vector<Query*> queries_;
   std::vector<Transaction*> transactions_;
 };

@@ -1,10 +1,13 @@
 #include "db/FbClient.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "db/ConnectionLost.h"
 #include "platform/Error.h"
 #include "platform/SharedLibrary.h"
 
@@ -77,6 +80,29 @@ std::string StatusText(const ISC_STATUS* status) {
   return text.empty() ? "Unknown database error" : text;
 }
 
+bool IsConnectionLoss(const ISC_STATUS* status) {
+  static constexpr ISC_STATUS kLossCodes[] = {
+      isc_network_error,       isc_net_read_err,  isc_net_write_err, isc_lost_db_connection,
+      isc_conn_lost,           isc_shutdown,      isc_att_shutdown,  isc_net_server_shutdown,
+  };
+  // The vector is a sequence of (kind, value) pairs, a counted string taking
+  // two values, ending with isc_arg_end within the status array.
+  const ISC_STATUS* const end = status + ISC_STATUS_LENGTH - 1;
+  for (const ISC_STATUS* p = status; p < end && *p != isc_arg_end;) {
+    const ISC_STATUS kind = *p++;
+    if (kind == isc_arg_gds && std::find(std::begin(kLossCodes), std::end(kLossCodes), *p) !=
+                                   std::end(kLossCodes))
+      return true;
+    p += kind == isc_arg_cstring ? 2 : 1;
+  }
+  return false;
+}
+
+void ThrowStatus(const ISC_STATUS* status) {
+  if (IsConnectionLoss(status)) throw ConnectionLost(StatusText(status));
+  throw Error(StatusText(status));
+}
+
 void CheckStatus(const ISC_STATUS* status) {
-  if (status[0] == 1 && status[1] != 0) throw Error(StatusText(status));
+  if (status[0] == 1 && status[1] != 0) ThrowStatus(status);
 }

@@ -36,8 +36,17 @@ struct FbClient {
 const FbClient& Fb();
 
 // Throws Error with the server's message text when the status vector
-// reports a failure.
+// reports a failure: ConnectionLost when its codes say that the connection
+// itself is gone (IsConnectionLoss).
 void CheckStatus(const ISC_STATUS* status);
+
+// Throws the error that the failed status vector describes, as CheckStatus.
+[[noreturn]] void ThrowStatus(const ISC_STATUS* status);
+
+// Whether any error code of the status vector says that the connection is
+// gone: network read or write errors, a lost connection, a database or
+// attachment shut down.
+bool IsConnectionLoss(const ISC_STATUS* status);
 
 // The text of a status vector, one line per message, joined by CR LF.
 std::string StatusText(const ISC_STATUS* status);

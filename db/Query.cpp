@@ -412,7 +412,7 @@ Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) 
   p->serverText = serverText;
   ISC_STATUS_ARRAY status{};
   fb.dsql_allocate_statement(status, db_.Handle(), &p->handle);
-  CheckStatus(status);
+  db_.Check(status);
   // From here the handle must be dropped if anything fails.
   auto drop = [&] {
     ISC_STATUS_ARRAY s{};
@@ -426,11 +426,11 @@ Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) 
       p->handle = 0;
       p->refused = true;
     } else {
-      CheckStatus(status);
+      db_.Check(status);
       if (p->out.get()->sqld > p->out.get()->sqln) {
         p->out.Resize(p->out.get()->sqld);
         fb.dsql_describe(status, &p->handle, kDialect, p->out.get());
-        CheckStatus(status);
+        db_.Check(status);
       }
       p->out.Bind();
       XSQLDA* da = p->out.get();
@@ -444,7 +444,7 @@ Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) 
       char item = isc_info_sql_stmt_type;
       char info[16] = {};
       fb.dsql_sql_info(status, &p->handle, 1, &item, sizeof info, info);
-      CheckStatus(status);
+      db_.Check(status);
       int type = 0;
       if (info[0] == isc_info_sql_stmt_type) {
         short len = static_cast<short>(fb.vax_integer(info + 1, 2));
@@ -475,11 +475,11 @@ void Query::DescribeInputs(Prepared& p) {
   ISC_STATUS_ARRAY status{};
   SqlDa in(1);
   Fb().dsql_describe_bind(status, &p.handle, kDialect, in.get());
-  CheckStatus(status);
+  db_.Check(status);
   if (in.get()->sqld > in.get()->sqln) {
     in.Resize(in.get()->sqld);
     Fb().dsql_describe_bind(status, &p.handle, kDialect, in.get());
-    CheckStatus(status);
+    db_.Check(status);
   }
   for (short i = 0; i < in.get()->sqld; ++i) {
     const XSQLVAR& v = in.get()->sqlvar[i];
@@ -570,7 +570,7 @@ void Query::Run(Rows rows) {
 
   ISC_STATUS_ARRAY status{};
   Fb().dsql_execute(status, tr_.Handle(), &p.handle, kDialect, slots.empty() ? nullptr : in.get());
-  CheckStatus(status);
+  db_.Check(status);
   if (!p.hasRows) return;
   if (rows == Rows::None) {
     Fb().dsql_free_statement(status, &p.handle, DSQL_close);
@@ -590,10 +590,9 @@ void Query::Fetch(Prepared& p, std::size_t most) {
     ISC_STATUS rc = fb.dsql_fetch(status, &p.handle, kDialect, da);
     if (rc == 100) break;
     if (rc != 0) {
-      std::string text = StatusText(status);
       ISC_STATUS_ARRAY s{};
       fb.dsql_free_statement(s, &p.handle, DSQL_close);
-      throw Error(text);
+      db_.Throw(status);
     }
     std::vector<DbValue> row;
     row.reserve(da->sqld);
@@ -607,7 +606,7 @@ void Query::Fetch(Prepared& p, std::size_t most) {
     rows_.push_back(std::move(row));
   }
   fb.dsql_free_statement(status, &p.handle, DSQL_close);
-  CheckStatus(status);
+  db_.Check(status);
 }
 
 void Query::ReleaseStatements() {

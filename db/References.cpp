@@ -1,11 +1,25 @@
 #include "db/References.h"
 
+#include "db/ConnectionLost.h"
+#include "db/DbMessages.h"
 #include "db/QueryRead.h"
 #include "platform/Format.h"
 
 namespace {
 
 std::int32_t FirstColumn(Query& q) { return q.Fields(0).AsInteger(); }
+
+// An option's value as an integer. A failure names the option, so that a
+// missing row or a value that is not a number says what to put right.
+std::int32_t ReadOption(Query& q, const char* sql, const char* option) {
+  try {
+    return ReadFirstRow(q, sql, FirstColumn);
+  } catch (const ConnectionLost&) {
+    throw;
+  } catch (const Error& e) {
+    throw Error(e.message() + Format(kMsgOptionUnreadable, std::string(option)));
+  }
+}
 
 }  // namespace
 
@@ -28,10 +42,10 @@ std::int32_t GetCurrentTermID(Query& q) {
 }
 
 std::int32_t GetDefaultCurrencyID(Query& q) {
-  return ReadFirstRow(q, "SELECT DefaultValue FROM DBOptions WHERE OptionName='CURRENCY' ", FirstColumn);
+  return ReadOption(q, "SELECT DefaultValue FROM DBOptions WHERE OptionName='CURRENCY' ", "CURRENCY");
 }
 
 std::int32_t GetDefaultTarifPoliticID(Query& q) {
-  return ReadFirstRow(q, "SELECT DefaultValue FROM DBOptions WHERE OptionName='TARIFPOLITIC' ",
-                     FirstColumn);
+  return ReadOption(q, "SELECT DefaultValue FROM DBOptions WHERE OptionName='TARIFPOLITIC' ",
+                    "TARIFPOLITIC");
 }

@@ -52,28 +52,28 @@ void Transaction::Start() {
   Fb().start_transaction(status, &handle_, 1, db_.Handle(), static_cast<unsigned short>(tpb.size()),
                          tpb.data());
   if (status[0] == 1 && status[1]) handle_ = 0;
-  CheckStatus(status);
+  db_.Check(status);
 }
 
 void Transaction::Commit() {
   if (!Active()) throw Error(kMsgNotActive);
   ISC_STATUS_ARRAY status{};
   Fb().commit_transaction(status, &handle_);
-  CheckStatus(status);
+  db_.Check(status);
 }
 
 void Transaction::CommitRetaining() {
   if (!Active()) throw Error(kMsgNotActive);
   ISC_STATUS_ARRAY status{};
   Fb().commit_retaining(status, &handle_);
-  CheckStatus(status);
+  db_.Check(status);
 }
 
 void Transaction::Rollback() {
   if (!Active()) throw Error(kMsgNotActive);
   ISC_STATUS_ARRAY status{};
   Fb().rollback_transaction(status, &handle_);
-  CheckStatus(status);
+  db_.Check(status);
 }
 
 void Transaction::RollbackQuietly() {

@@ -42,14 +42,17 @@ std::string Joined(const CapturedLog& log) {
 const char* const kDisconnected = "Отключение от БД  успешно";
 const char* const kFailedPrefix = "ERROR:Ошибка подкдючения к БД \"";
 
-// The text between the double quotes of a connection failure entry; fails
-// the test when the entry has another form.
-std::string FailureText(const std::string& utf8Entry) {
+// The text between the double quotes of a connection failure entry, which
+// ends with `after`; fails the test when the entry has another form.
+std::string FailureText(const std::string& utf8Entry, const std::string& after = "") {
   const std::string prefix = kFailedPrefix;
+  const std::string suffix = "\"" + after;
   EXPECT_EQ(utf8Entry.rfind(prefix, 0), 0u) << utf8Entry;
-  EXPECT_FALSE(utf8Entry.empty() || utf8Entry.back() != '"') << utf8Entry;
-  if (utf8Entry.size() < prefix.size() + 1) return "";
-  return utf8Entry.substr(prefix.size(), utf8Entry.size() - prefix.size() - 1);
+  const bool ends = utf8Entry.size() >= prefix.size() + suffix.size() &&
+                    utf8Entry.compare(utf8Entry.size() - suffix.size(), suffix.size(), suffix) == 0;
+  EXPECT_TRUE(ends) << utf8Entry;
+  if (!ends) return "";
+  return utf8Entry.substr(prefix.size(), utf8Entry.size() - prefix.size() - suffix.size());
 }
 
 TEST(Connection, MessagesFollowProtocol) {
@@ -158,7 +161,9 @@ TEST(Connection, FailuresAreLoggedWithTheServersText) {
     EXPECT_FALSE(dm.db.Connected()) << c.name;
     const Entries entries = log.Utf8Entries();
     ASSERT_EQ(entries.size(), 1u) << c.name;
-    const std::string inner = FailureText(entries[0]);
+    // Without a settings file the entry says so after the library's text.
+    const std::string inner =
+        FailureText(entries[0], c.ini.empty() ? ": файл настроек \"" + ini + "\" не найден" : "");
     EXPECT_FALSE(inner.empty()) << c.name;
     EXPECT_NE(inner.find(c.text), std::string::npos) << c.name << ": " << inner;
   }
