@@ -9,6 +9,21 @@ inline const std::string kAppTitle = Win1251("Импорт");
 inline const std::string kMsgImportStarted = Win1251("Импорт \"%s\" стартовал");
 inline const std::string kMsgImportFinished = Win1251("Импорт \"%s\" завершен. Импортировано: %d. Ошибок: %d. ");
 inline const std::string kMsgApplicationError = "ERROR:\"%s\"";
+// After the line in hand, when a command stopped the run: the number of the
+// last line taken (0 when none was).
+inline const std::string kMsgStoppedByCommand = Win1251("Импорт остановлен командой после строки № %d");
+
+// One run per import number: the lock file beside the executable, by number.
+inline const std::string kImportLockFile = "import-%d.lock";
+// The import number, the lock file, and kMsgLockHolder or nothing.
+inline const std::string kMsgImportLocked = Win1251(
+    "ERROR:Импорт %d уже выполняется другим процессом (файл блокировки \"%s\"%s): этот запуск "
+    "завершен, ничего не изменив");
+inline const std::string kMsgLockHolder = Win1251(", процесс %d");
+// The import number, the lock file, the system's reason.
+inline const std::string kMsgLockUnavailable = Win1251(
+    "Не удалось взять блокировку импорта %d (файл \"%s\": %s): импорт выполняется без защиты от "
+    "второго запуска");
 // Followed directly by the system's text for the error.
 inline const std::string kMsgTrayIconCreateFailed = "TrayIcon Shell_NotifyIcon(Create): ";
 inline const std::string kCaptionStop = Win1251("Остановить");

@@ -2,11 +2,13 @@
 // ends by itself. See README.md.
 #include <clocale>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppMessages.h"
-#include "app/ExitCodes.h"
+#include "app/InfoOptions.h"
+#include "app/RunOutcome.h"
 #include "app/uUtImportMain.h"
 #include "db/Settings.h"
 #include "db/udm.h"
@@ -42,6 +44,8 @@ int RunApplication(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::optional<int> answered = AnswerInfoOption(args)) return *answered;
 #ifdef _WIN32
   // The input file and import.log are read and written byte for byte, line
   // ends included; the C runtime would otherwise open them in text mode.
@@ -58,13 +62,19 @@ int main(int argc, char** argv) {
   // ASCII in the Windows-1251 log.
   std::setlocale(LC_NUMERIC, "");
   std::setlocale(LC_TIME, "");
+#ifndef _WIN32
+  // The Firebird client library converts a database's file name to the
+  // character set of the process, which must be the file system's: UTF-8.
+  // In "C" a Cyrillic path cannot be opened at all.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
 
   try {
-    return RunApplication(std::vector<std::string>(argv + 1, argv + argc));
+    return RunApplication(std::move(args));
   } catch (const std::exception& e) {
     // The application itself could not be set up (on Windows: its window,
     // when there is no desktop to make it on). Nothing has run.
     WriteLog(Format(kMsgApplicationError, std::string(e.what())));
-    return kExitRunFailed;
+    return ExitCodeFor(RunOutcome::kFailed);
   }
 }

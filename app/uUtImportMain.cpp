@@ -1,14 +1,17 @@
 #include "app/uUtImportMain.h"
 
 #include "app/AppMessages.h"
-#include "app/ExitCodes.h"
 #include "db/Connection.h"
 #include "db/udm.h"
 #include "input/ImportDefinition.h"
 #include "input/RecordLoop.h"
 #include "log/uLog.h"
 #include "platform/Application.h"
+#include "platform/ExePath.h"
+#include "platform/FileLock.h"
 #include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/PathText.h"
 
 namespace {
 constexpr int kStartDelayMs = 1000;
@@ -25,6 +28,8 @@ TfrmUtImport::TfrmUtImport(Application& app, Tdm& dm, std::vector<std::string> a
                 {{kCaptionStop, [this] { nStopClick(); }},
                  {kTrayMenuSeparator, nullptr},
                  {kCaptionExit, [this] { nExitClick(); }}}) {}
+
+TfrmUtImport::~TfrmUtImport() = default;
 
 void TfrmUtImport::FormCreate() {
   AddTrayIcon();
@@ -69,7 +74,7 @@ void TfrmUtImport::HideToTray() { app_.Hide(); }
 void TfrmUtImport::tmTimer() {
   app_.EnableTimer(false);
   try {
-    RunImport();
+    outcome_ = RunImport();
   } catch (const std::exception& e) {
     state_.FCloseAllowed = true;
     Close();
@@ -87,30 +92,57 @@ void TfrmUtImport::nExitClick() {
   Close();
 }
 
-void TfrmUtImport::RunImport() {
-  if (!ConnectDatabase(dm_, iniPath_, state_.FVerbose)) {
-    exitCode_ = kExitConnectionFailed;
-    return;
-  }
-  try {
-    if (LoadImportDefinition(state_, dm_, args_)) {
-      if (state_.FVerbose == 1) WriteLog(Format(kMsgImportStarted, state_.FImportName));
-      state_.FLineNumber = 0;
-      state_.FErrorCount = 0;
-      ProcessFile(state_, dm_, [this] { app_.ProcessMessages(); });
-      if (state_.FVerbose == 1)
-        WriteLog(Format(kMsgImportFinished, state_.FImportName, state_.FLineNumber, state_.FErrorCount));
-    } else {
-      exitCode_ = kExitRunFailed;
+bool TfrmUtImport::LockImportNumber() {
+  const std::int32_t number = args_.empty() ? 0 : ParseProfileInteger(args_[0]).value_or(0);
+  if (number == 0) return true;  // the definition's check reports it
+  const std::string path = ExecutableDir() + Format(kImportLockFile, number);
+  import_lock_ = std::make_unique<FileLock>(path);
+  switch (import_lock_->GetState()) {
+    case FileLock::State::kTaken:
+      return true;
+    case FileLock::State::kHeldElsewhere: {
+      const std::int64_t holder = import_lock_->HolderId();
+      WriteLog(Format(kMsgImportLocked, number, PathForLog(path),
+                      holder != 0 ? Format(kMsgLockHolder, holder) : std::string()));
+      return false;
     }
+    case FileLock::State::kUnavailable:
+      // A directory that the account may not write to: the run goes on as
+      // it always could there, unguarded, and the log says so.
+      WriteLog(Format(kMsgLockUnavailable, number, PathForLog(path), import_lock_->Reason()));
+      return true;
+  }
+  return true;
+}
+
+RunOutcome TfrmUtImport::RunImport() {
+  if (!LockImportNumber()) return RunOutcome::kFailed;
+  if (!ConnectDatabase(dm_, iniPath_, state_.FVerbose)) return RunOutcome::kConnectionFailed;
+  RunOutcome outcome;
+  try {
+    outcome = ImportOnConnection();
   } catch (...) {
     DisconnectDatabase(dm_, state_.FVerbose);
     throw;
   }
   DisconnectDatabase(dm_, state_.FVerbose);
+  return outcome;
+}
+
+RunOutcome TfrmUtImport::ImportOnConnection() {
+  if (!LoadImportDefinition(state_, dm_, args_)) return RunOutcome::kFailed;
+  if (state_.FVerbose == 1) WriteLog(Format(kMsgImportStarted, state_.FImportName));
+  state_.FLineNumber = 0;
+  state_.FErrorCount = 0;
+  const LoopEnd end = ProcessFile(state_, dm_, [this] { app_.ProcessMessages(); });
+  if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, state_.FLineNumber));
+  if (state_.FVerbose == 1)
+    WriteLog(Format(kMsgImportFinished, state_.FImportName, state_.FLineNumber, state_.FErrorCount));
+  if (end == LoopEnd::kStopped) return RunOutcome::kStopped;
+  return state_.FErrorCount > 0 ? RunOutcome::kLinesRejected : RunOutcome::kCompleted;
 }
 
 void TfrmUtImport::LogApplicationException(const std::exception& error) {
   WriteLog(Format(kMsgApplicationError, std::string(error.what())));
-  exitCode_ = kExitRunFailed;
+  outcome_ = RunOutcome::kFailed;
 }

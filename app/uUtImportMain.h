@@ -5,11 +5,15 @@
 // icon's menu on Windows, as signals on Linux.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/RunOutcome.h"
 #include "importers/RunState.h"
 #include "platform/TrayIcon.h"
+
+class FileLock;
 
 class Application;
 class Tdm;
@@ -19,6 +23,7 @@ class TfrmUtImport {
   // args: the command-line arguments after the program name; iniPath: the
   // settings file.
   TfrmUtImport(Application& app, Tdm& dm, std::vector<std::string> args, std::string iniPath);
+  ~TfrmUtImport();
 
   void FormCreate();
   void FormDestroy();
@@ -34,18 +39,27 @@ class TfrmUtImport {
   void AddTrayIcon();
   void RemoveTrayIcon();
 
-  void RunImport();
+  RunOutcome RunImport();
   void LogApplicationException(const std::exception& error);
 
   RunState& State() { return state_; }
-  int ExitCode() const { return exitCode_; }
+  int ExitCode() const { return ExitCodeFor(outcome_); }
 
  private:
   Application& app_;
   Tdm& dm_;
   std::vector<std::string> args_;
   std::string iniPath_;
+  // Takes the lock of the import number of the command line, when it has
+  // one; false when another run of that import holds it (logged).
+  bool LockImportNumber();
+  // The import itself, on an open connection.
+  RunOutcome ImportOnConnection();
+
   RunState state_;
   TrayIcon trayIcon_;
-  int exitCode_ = 0;
+  // Held from before the connection until the process ends.
+  std::unique_ptr<FileLock> import_lock_;
+  // Until the timer runs the import, an unload ends a run that never began.
+  RunOutcome outcome_ = RunOutcome::kUnloadedBeforeRun;
 };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "db/ConnectionLost.h"
 #include "db/Query.h"
 #include "db/QueryRead.h"
 #include "db/References.h"
@@ -75,10 +76,13 @@ std::int32_t ReadInteger(LineFields& fields, const char* name, std::int32_t fall
 
 // The rates are the one part of a line that may be missing or unreadable
 // without failing it: such a rate is 0. Only our own Error is caught (a
-// required field missing or empty, the field's lookup failing).
+// required field missing or empty, the field's lookup failing), and not a
+// lost connection, which no line can get past.
 double ReadRate(RecordContext& ctx, const char* name) {
   try {
     return ParseDecimal(ctx.fields.GetFieldValue(name, 0), ctx.regional.decimalSeparator).value_or(0);
+  } catch (const ConnectionLost&) {
+    throw;
   } catch (const Error&) {
     return 0;
   }

@@ -48,7 +48,9 @@ std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
   if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, state_.FLineNumber));
   std::string result;
   if (d.position < count) {
-    if (d.position < 0) throw Error(Format(kMsgListIndexOutOfBounds, d.position));
+    if (d.position < 0)
+      throw Error(Format(kMsgListIndexOutOfBounds, d.position) +
+                  Format(kMsgFieldNotDefined, upperName, state_.FImportNumber));
     result = state_.FLineFields[d.position];
   }
   if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.FLineNumber));

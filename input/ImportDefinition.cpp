@@ -11,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "platform/PathText.h"
 
 namespace {
 
@@ -18,9 +19,11 @@ namespace {
 constexpr int kForeignComma = 188;
 constexpr int kComma = 44;
 
-bool FileExists(const std::string& path) {
+// The stored path is Windows-1251 text; OpenablePath finds the file under
+// its UTF-8 name too, where the file system names files so.
+bool FileExists(const std::string& storedPath) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return stat(OpenablePath(storedPath).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 void ReadDefinitionRow(RunState& state, Query& q) {

@@ -28,9 +28,17 @@ inline const std::string kMsgLineFailed = Win1251("Ошибка при импо�
 // The error that ended a run, and the number of the line where it stopped:
 // the lines before it are done, that line and those after it are not.
 inline const std::string kMsgRunStoppedAtLine = Win1251("%s (импорт прерван на строке № %d)");
+// The line was read as UTF-8 and holds this character (U+XXXX), which
+// Windows-1251 lacks.
+inline const std::string kMsgUtf8Unmappable = Win1251(
+    "Строка в кодировке UTF-8 содержит символ %s, которого нет в Windows-1251: строка не "
+    "импортирована и сохранена в import.log как прочитана");
 inline const std::string kMsgLineTooLong =
     Win1251("Строка длиннее %d символов: строка не импортирована и сохранена целиком в import.log");
 
 inline const std::string kMsgRequiredFieldMissing = Win1251("Нет требуемого поля в строке %d");
 inline const std::string kMsgRequiredFieldEmpty = Win1251("Требуемое поле пустое в строке %d");
 inline const std::string kMsgListIndexOutOfBounds = "List index out of bounds (%d)";
+// Follows kMsgListIndexOutOfBounds: the field's name and the import number.
+inline const std::string kMsgFieldNotDefined =
+    Win1251(": поле \"%s\" импорта %d не описано в tbExportFields (нет строки, или FieldIndex меньше 1)");

@@ -6,15 +6,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "input/InputMessages.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/PathText.h"
 
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr char kEndOfFileMark = 26;  // Ctrl-Z
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsTerminator(char c) { return c == '\r' || c == '\n'; }
 
@@ -22,7 +25,7 @@ bool IsTerminator(char c) { return c == '\r' || c == '\n'; }
 
 LineReader::LineReader(const std::string& path) : path_(path), buffer_(kReadChunk) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw Error(Format(kMsgCannotOpen, path, std::strerror(errno)));
+  if (fd_ < 0) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::strerror(errno)));
   struct stat st;
   if (::fstat(fd_, &st) == 0 && st.st_size > 0) sizeAtOpen_ = static_cast<std::uint64_t>(st.st_size);
 }
@@ -39,14 +42,19 @@ bool LineReader::Fill() {
   do {
     got = ::read(fd_, buffer_.data(), buffer_.size());
   } while (got < 0 && errno == EINTR);  // the stop signals must not fail a read
-  if (got < 0) throw Error(Format(kMsgCannotRead, path_, std::strerror(errno)));
+  if (got < 0) throw Error(Format(kMsgCannotRead, PathForLog(path_), std::strerror(errno)));
   // The end came before the size the file had when it was opened: it was
   // cut short while it was read, and what was cut off can never be read.
   if (got == 0 && consumed_ < sizeAtOpen_)
-    throw Error(Format(kMsgCannotRead, path_, Format(kMsgFileCutShort, consumed_, sizeAtOpen_)));
+    throw Error(Format(kMsgCannotRead, PathForLog(path_), Format(kMsgFileCutShort, consumed_, sizeAtOpen_)));
+  const bool first = consumed_ == 0;
   consumed_ += static_cast<std::uint64_t>(got);
   next_ = 0;
   filled_ = static_cast<std::size_t>(got);
+  // A UTF-8 byte-order mark opens the file, not its first line.
+  if (first && filled_ >= kByteOrderMark.size() &&
+      std::string_view(buffer_.data(), kByteOrderMark.size()) == kByteOrderMark)
+    next_ = kByteOrderMark.size();
   eof_ = got == 0;
   return !eof_;
 }

@@ -2,6 +2,7 @@
 // system's rules through a large buffer. A line ends after a CR or an LF
 // (so CR LF gives a line and then an empty one), or at the end of the file;
 // a byte 26 (Ctrl-Z) is the end of the file and nothing from it on is read.
+// A UTF-8 byte-order mark at the very start is skipped: it belongs to no line.
 // Owns the open file descriptor and closes it when destroyed.
 #pragma once
 

@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <thread>
 
+#include "db/ConnectionLost.h"
 #include "db/References.h"
 #include "db/TransactionOps.h"
 #include "db/udm.h"
@@ -18,9 +20,11 @@
 #include "input/LineReader.h"
 #include "input/LineSplitter.h"
 #include "log/uLog.h"
+#include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
 #include "platform/Format.h"
+#include "platform/PathText.h"
 #include "platform/SqlText.h"
 #include "platform/Trim.h"
 
@@ -91,6 +95,42 @@ void RejectLine(RunState& state, Tdm& dm, const std::string& taken, const std::s
   if (fatal) throw Error(Format(kMsgRunStoppedAtLine, *fatal, state.FLineNumber));
 }
 
+// The connection itself is gone: no later line could succeed, and this one
+// is not rejected (it is sound; it only could not be applied). The run
+// stops here, naming the line, with the server's text. The rollback cannot
+// reach the server; the server drops the line's work with the connection.
+[[noreturn]] void StopAtLostConnection(const RunState& state, Tdm& dm, const ConnectionLost& lost) {
+  try {
+    RollbackTransaction(dm.tr);
+  } catch (...) {
+  }
+  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.message(), state.FLineNumber));
+}
+
+// U+XXXX, as characters are named.
+std::string CodePointName(char32_t cp) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+  return name;
+}
+
+// The taken line as the program's text: a line in UTF-8 (with at least one
+// character beyond ASCII) is converted to Windows-1251, or refused when it
+// holds a character that Windows-1251 lacks. Any other line is Windows-1251
+// already. import.log keeps the line as read either way.
+std::string Win1251Line(const std::string& taken) {
+  Utf8Reading reading = ReadUtf8(taken);
+  switch (reading.kind) {
+    case Utf8Reading::Kind::kConverted:
+      return std::move(reading.text);
+    case Utf8Reading::Kind::kUnmappable:
+      throw Error(Format(kMsgUtf8Unmappable, CodePointName(reading.unmappable)));
+    case Utf8Reading::Kind::kNotUtf8:
+      break;
+  }
+  return taken;
+}
+
 // Reads from the input file. A read error is no failure of a line, which
 // could then be neither taken nor copied to import.log: it ends the run,
 // whether the end-of-file test or the reading of a line meets it (which of
@@ -138,13 +178,13 @@ void AppendLineToFile(const std::string& line, const std::string& fileName) {
   // Rejected lines are kept as read, an account's password included, so the
   // file is created readable by the account that runs the import only.
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) throw Error(Format(kMsgCannotOpen, path, std::string(std::strerror(errno))));
+  if (fd < 0) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(errno))));
   const std::string record = line + "\r\n";
   ssize_t written = write(fd, record.data(), record.size());
   int writeErrno = errno;
   bool closed = close(fd) == 0;
   if (written != static_cast<ssize_t>(record.size()) || !closed)
-    throw Error(Format(kMsgCannotWrite, path,
+    throw Error(Format(kMsgCannotWrite, PathForLog(path),
                        std::string(std::strerror(written < 0 ? writeErrno : EIO))));
 }
 
@@ -152,15 +192,15 @@ void SleepMilliseconds(std::int32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
-                 const PauseFn& pause) {
+LoopEnd ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
+                    const PauseFn& pause) {
   state.FLineNumber = 0;
   state.FErrorCount = 0;
   state.FReplaceAll = false;
   state.FSkipAll = false;
   ReferenceValues values = ReadReferenceValues(dm);
   state.FLineFields.clear();
-  LineReader reader(state.FFileName);
+  LineReader reader(OpenablePath(state.FFileName));
   ReadBracketedValues(state, dm, values);
 
   FieldMapping fields(state, dm);
@@ -169,19 +209,22 @@ void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessa
     state.FLineFields.clear();
     const LineReader::Line line = ReadInput(state, [&] { return reader.ReadLine(); });
     const std::string taken = Trim(line.text);
-    if (state.FStopped) break;
+    if (state.FStopped) return LoopEnd::kStopped;
     if (taken.empty()) continue;
     try {
       ShowProgress(state.FLineNumber, processMessages);
       if (line.tooLong) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
-      SplitLine(taken, state.FDivider, state.FLineFields);
+      SplitLine(Win1251Line(taken), state.FDivider, state.FLineFields);
       BeginTransaction(dm.tr);
       ImportRecord(state.FImportNumber, ctx);
       EndTransaction(dm.tr);
       if (state.FSleepPause > 0) pause(state.FSleepPause);
+    } catch (const ConnectionLost& e) {
+      StopAtLostConnection(state, dm, e);
     } catch (const std::exception& e) {
       RejectLine(state, dm, taken, e.what());
     }
   }
   state.FLineFields.clear();
+  return LoopEnd::kEndOfFile;
 }

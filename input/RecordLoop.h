@@ -23,12 +23,18 @@ using PauseFn = std::function<void(std::int32_t milliseconds)>;
 // without measuring time.
 void SleepMilliseconds(std::int32_t milliseconds);
 
+// How the loop ended: at the end of the file, or at a line read after a
+// stop was requested (that line neither counted nor imported).
+enum class LoopEnd { kEndOfFile, kStopped };
+
 // Raises Error when the run cannot go on: the default tariff policy cannot
 // be read, the input file cannot be opened or read, or a failed line cannot
-// be written to import.log or rolled back (after the rollback all the same).
-// Once lines are read, the error names the line where the run stopped.
-void ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
-                 const PauseFn& pause = SleepMilliseconds);
+// be written to import.log or rolled back (after the rollback all the same);
+// ConnectionLost when the connection is gone, the line in hand neither
+// rejected nor applied. Once lines are read, the error names the line where
+// the run stopped.
+LoopEnd ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
+                    const PauseFn& pause = SleepMilliseconds);
 
 // Adds one to counter, writes a progress entry every 1,000, and serves
 // pending commands.

@@ -1,5 +1,6 @@
-// The operator's commands as signals to a running import: stop (SIGUSR1),
-// unload (SIGUSR2), and both at once (SIGINT, SIGTERM). Each run imports ten
+// The operator's commands as signals to a running import: stop (SIGUSR1, and
+// SIGHUP when the terminal closes), unload (SIGUSR2), and both at once
+// (SIGINT, SIGTERM). Each run imports ten
 // blocked numbers with a pause of 300 ms after every line, so that a signal
 // sent once the run has started lands while lines are still left; the tests
 // judge by counts, never by time.
@@ -22,6 +23,8 @@ constexpr int kLines = 10;
 const std::string kStarted = "Импорт \"Блокировки\" стартовал";
 const std::string kFinished = "Импорт \"Блокировки\" завершен. Импортировано: ";
 const std::string kDisconnected = "Отключение от БД  успешно";
+// Followed by the number of the last line taken.
+const std::string kStoppedAfterLine = "Импорт остановлен командой после строки № ";
 
 std::string Number(int i) { return std::to_string(1000 + i); }
 
@@ -81,7 +84,8 @@ TEST_P(CommandsTest, SignalDuringARun) {
     }
   };
   const RunResult r = copy.Run({"4"}, options);
-  ASSERT_EQ(r.exitCode, 0) << copy.lastOutput();
+  // A stopped run is no complete run to a scheduler.
+  ASSERT_EQ(r.exitCode, c.stops ? 4 : 0) << copy.lastOutput();
 
   // The finish message, once, and the disconnection after it.
   const std::string log = copy.LogUtf8();
@@ -93,13 +97,19 @@ TEST_P(CommandsTest, SignalDuringARun) {
   const int imported = std::stoi(counts);
   EXPECT_EQ(counts, std::to_string(imported) + ". Ошибок: 0. ") << log;
 
+  const size_t stopped = log.find(kStoppedAfterLine);
   if (c.stops) {
     // The signal was seen while a line was in hand: that line was still
-    // imported, and no line after it was read into the count.
+    // imported, and no line after it was read into the count. The entry
+    // before the finish message names it.
     EXPECT_GE(imported, 1);
     EXPECT_LT(imported, kLines);
+    ASSERT_NE(stopped, std::string::npos) << log;
+    EXPECT_EQ(log.substr(stopped, finish - stopped).find(kStoppedAfterLine + std::to_string(imported) + "\r\n"), 0u)
+        << log;
   } else {
     EXPECT_EQ(imported, kLines);
+    EXPECT_EQ(stopped, std::string::npos) << log;
   }
   EXPECT_EQ(db.QueryText("select NumberA from tbBadPhones order by NumberA;"), FirstNumbers(imported));
 }
@@ -109,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SignalCase{"SIGUSR1 stops after the line in hand", {SIGUSR1}, false, true},
                       SignalCase{"SIGTERM stops after the line in hand", {SIGTERM}, false, true},
                       SignalCase{"SIGINT stops after the line in hand", {SIGINT}, false, true},
+                      SignalCase{"SIGHUP (the terminal closed) stops after the line in hand", {SIGHUP}, false, true},
                       SignalCase{"SIGUSR2 does not shorten the run", {SIGUSR2}, false, false},
                       SignalCase{"a second SIGUSR1 at once", {SIGUSR1, SIGUSR1}, false, true},
                       SignalCase{"SIGTERM, then SIGINT after the finish", {SIGTERM, SIGINT}, true, true},

@@ -80,7 +80,7 @@ class ProcessTest : public ::testing::Test {
 
   // Checks a complete run of blocked.txt through dbFile.
   void ExpectCompleteRun(const Entries& m, const std::string& dbFile) {
-    EXPECT_EQ(exitCode, 0) << copy.lastOutput();
+    EXPECT_EQ(exitCode, 1) << copy.lastOutput();  // to the end, with a rejected line
     ASSERT_EQ(m.size(), 5u) << ::testing::PrintToString(m);
     EXPECT_EQ(m[0], ConnectedMessage(dbFile));
     EXPECT_EQ(m[1], StartedMessage());
@@ -151,7 +151,9 @@ TEST_F(ProcessTest, ReferenceValueMissingEndsWithExitCode3) {
   EXPECT_EQ(m[1], StartedMessage());
   EXPECT_EQ(m[2], kDisconnected);
   // The escaped error reaches the application's handler: no finish message.
+  // It names the option to put right.
   EXPECT_TRUE(StartsWith(m[3], "ERROR:\"") && m[3].size() > 8 && m[3].back() == '"') << m[3];
+  EXPECT_NE(m[3].find("(параметр TARIFPOLITIC в таблице DBOptions"), std::string::npos) << m[3];
   EXPECT_EQ(Blocked(), "");
 }
 
@@ -193,7 +195,8 @@ TEST_F(ProcessTest, NoClientLibraryEndsWithExitCode2) {
 }
 
 // Unload (SIGUSR2) and Ctrl-C / kill (SIGINT, SIGTERM, both commands at
-// once) before the start timer fires: the program ends without connecting.
+// once) before the start timer fires: the program ends without connecting,
+// and tells the scheduler that it imported nothing.
 TEST_F(ProcessTest, UnloadInTheFirstSecondEndsWithoutConnecting) {
   for (int signo : {SIGUSR2, SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(signo));
@@ -204,14 +207,15 @@ TEST_F(ProcessTest, UnloadInTheFirstSecondEndsWithoutConnecting) {
       ASSERT_EQ(kill(pid, signo), 0);
     };
     const Entries m = Run({"4"}, options);
-    EXPECT_EQ(exitCode, 0) << copy.lastOutput();
+    EXPECT_EQ(exitCode, 4) << copy.lastOutput();
     EXPECT_EQ(m, Entries{});  // with Protocol 1, a connection would have been logged
     EXPECT_EQ(copy.ImportLog(), "");
     EXPECT_EQ(Blocked(), "");
   }
 }
 
-// Stop (SIGUSR1) before the run: the run happens, but takes no line.
+// Stop (SIGUSR1) before the run: the run happens, but takes no line, and
+// says so.
 TEST_F(ProcessTest, StopInTheFirstSecondImportsNothing) {
   RunOptions options;
   options.afterStart = [](pid_t pid) {
@@ -219,8 +223,9 @@ TEST_F(ProcessTest, StopInTheFirstSecondImportsNothing) {
     ASSERT_EQ(kill(pid, SIGUSR1), 0);
   };
   const Entries m = Run({"4"}, options);
-  EXPECT_EQ(exitCode, 0) << copy.lastOutput();
-  EXPECT_EQ(m, (Entries{ConnectedMessage(base.path()), StartedMessage(), FinishedMessage(0, 0),
+  EXPECT_EQ(exitCode, 4) << copy.lastOutput();
+  EXPECT_EQ(m, (Entries{ConnectedMessage(base.path()), StartedMessage(),
+                        "Импорт остановлен командой после строки № 0", FinishedMessage(0, 0),
                         kDisconnected}));
   EXPECT_EQ(Blocked(), "");
 }

@@ -154,7 +154,7 @@ TEST_F(SecretsTest, AccountPasswordIsMaskedInStatementAndErrorText) {
                  "Банки;ЛС-1;weak-Update5;ООО Ромашка\r\n");
   const std::string server = base.ServerPath();
   copy.WriteIni(Ini(server, Credentials("SYSDBA", SysdbaPassword())));
-  EXPECT_EQ(Run("2"), 0) << copy.lastOutput();
+  EXPECT_EQ(Run("2"), 1) << copy.lastOutput();  // to the end, with the refused lines
 
   const std::string log = copy.LogUtf8();
   for (const std::string& password : passwords) {

@@ -111,7 +111,7 @@ class UnreachableDatabaseTest : public ::testing::TestWithParam<Unreachable> {
 };
 
 TEST_P(UnreachableDatabaseTest, RunEndsWithTheConnectionFailureAndExitCode2) {
-  RunResult r{0, ""};
+  RunResult r{};
   {
     std::shared_ptr<void> inPlace = GetParam().arrange(base, copy);
     r = copy.Run({"4"});
@@ -143,7 +143,7 @@ TEST(DatabaseCharacterSetTest, Utf8ConnectionRejectsCyrillicLinesAndStoresNoGarb
   WriteIni(copy, db.path(), "UTF8");
 
   const RunResult r = copy.Run({"1"});
-  EXPECT_EQ(r.exitCode, 0) << copy.lastOutput();
+  EXPECT_EQ(r.exitCode, 1) << copy.lastOutput();  // to the end, with rejected lines
   const Entries m = Messages(Utf8(r.log));
   ASSERT_EQ(m.size(), 7u) << ::testing::PrintToString(m);
   EXPECT_EQ(m[0], ConnectedMessage(db.path()));

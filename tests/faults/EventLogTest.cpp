@@ -66,7 +66,7 @@ TEST_P(EventLogObstacleTest, RunGoesToItsEndWithoutALog) {
   if (GetParam().needsPermissionBits && geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   GetParam().place(Logs());
   const RunResult r = copy.Run({"4"});
-  EXPECT_EQ(r.exitCode, 0) << copy.lastOutput();
+  EXPECT_EQ(r.exitCode, 1) << copy.lastOutput();  // to the end, with the rejected line
   EXPECT_EQ(r.log, "");
   EXPECT_EQ(copy.ImportLog(), ";1\r\n");
   EXPECT_EQ(base.QueryText(import.footprintQuery), "5550001|1\n5550003|1");
@@ -83,6 +83,9 @@ TEST_F(EventLogTest, NeitherLogWritableLeavesExitCode3) {
   const RunResult r = copy.Run({"4"});
   EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
   EXPECT_EQ(r.log, "");
+  // Standard error still tells why, for the scheduler's mail or journal.
+  EXPECT_NE(r.errors.find("ERROR:\"Не удалось открыть файл"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("(импорт прерван на строке № 2)"), std::string::npos) << r.errors;
   EXPECT_EQ(base.QueryText(import.footprintQuery), "5550001|1");
 }
 

@@ -105,6 +105,10 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 std::string ConnectedMessage(const std::string& dbFile) {
   return "Подключение к БД \"" + dbFile + "\" успешно";
 }

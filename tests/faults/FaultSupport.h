@@ -18,6 +18,7 @@
 #include "tests/support/TextHelpers.h"
 
 bool StartsWith(const std::string& text, const std::string& prefix);
+bool EndsWith(const std::string& text, const std::string& suffix);
 
 // The messages of a run, in UTF-8.
 std::string ConnectedMessage(const std::string& dbFile);

@@ -1,8 +1,8 @@
 // The database server dies (SIGKILL) in the middle of a run and is started
-// again. The program has no way back to its lost connection, so every line
-// from the one in hand on is rejected; each line ends either committed once
-// or in import.log with its entry in the event log, and the run still ends
-// with its finish message.
+// again. The program has no way back to its lost connection, and no later
+// line could succeed: the run stops at the line that meets the lost
+// connection, rejects nothing, and ends as a failed run. Every line before
+// it is committed once; nothing of it or of the lines after it remains.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -117,8 +117,9 @@ class ServerKillTest : public ::testing::TestWithParam<ServerKill> {
   int committedBeforeKill = -1;
 };
 
-TEST_P(ServerKillTest, EveryLineIsCommittedOnceOrRejected) {
+TEST_P(ServerKillTest, TheRunStopsAtTheLineThatMeetsTheLostConnection) {
   RunOptions options;
+  options.env = {"LC_ALL=C.UTF-8"};
   options.afterStart = [&](pid_t pid) {
     if (GetParam().point == KillPoint::kInsideLine)
       KillInsideLine(pid);
@@ -130,21 +131,22 @@ TEST_P(ServerKillTest, EveryLineIsCommittedOnceOrRejected) {
   ASSERT_GE(j, 1) << "the database held part of a line when the server was killed";
   ASSERT_LT(j, kLines) << "the run was over before the server was killed";
 
-  EXPECT_EQ(r.exitCode, 0) << copy.lastOutput();
+  // A failure of the run as a whole, not a run that went to its end.
+  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
   const Entries m = Messages(Utf8(r.log));
-  const size_t rejected = kLines - j;
-  ASSERT_EQ(m.size(), rejected + 4) << ::testing::PrintToString(m);
+  ASSERT_EQ(m.size(), 3u) << ::testing::PrintToString(m);
   EXPECT_EQ(m[0], ConnectedMessage(dbFile));
   EXPECT_EQ(m[1], StartedMessage(import.importName));
-  for (size_t i = 0; i < rejected; ++i)
-    EXPECT_TRUE(StartsWith(m[2 + i], LineFailurePrefix(j + 1 + static_cast<int>(i)))) << m[2 + i];
-  EXPECT_EQ(m[2 + rejected], FinishedMessage(import.importName, kLines, static_cast<int>(rejected)));
-  EXPECT_EQ(m[3 + rejected], kDisconnected);
+  // One entry with the server's text, naming the line where the run
+  // stopped; no line rejected, no finish message, and no disconnection
+  // claimed from a connection that is gone.
+  EXPECT_TRUE(StartsWith(m[2], "ERROR:\"")) << m[2];
+  EXPECT_TRUE(EndsWith(m[2], "(импорт прерван на строке № " + std::to_string(j + 1) + ")\"")) << m[2];
+  EXPECT_GT(m[2].size(), std::string("ERROR:\" (импорт прерван на строке № N)\"").size()) << m[2];
+  EXPECT_EQ(r.errors, m[2] + "\n");  // and to standard error, in the run's UTF-8
 
-  const std::vector<std::string> after(import.lines.begin() + j, import.lines.end());
-  EXPECT_EQ(copy.ImportLogUtf8(), RejectedLines(after));
-  // The lines before the kill once each, nothing of the others: no line
-  // half applied, none applied again after the restart.
+  // Lines are neither rejected (they are sound) nor applied twice.
+  EXPECT_EQ(copy.ImportLog(), "");
   EXPECT_EQ(Footprint(), import.footprint(j));
 }
 

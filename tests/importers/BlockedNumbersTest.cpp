@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/InputMessages.h"
+#include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "tests/support/LineHarness.h"
@@ -157,7 +158,9 @@ TEST_F(BlockedNumbersTest, NumberIsReadBeforeTheLookupAndStatusAfterIt) {
   } catch (const Error& e) {
     message = e.message();
   }
-  EXPECT_EQ(message, Format(kMsgListIndexOutOfBounds, -1));
+  EXPECT_EQ(message, "List index out of bounds (-1)" +
+                         Win1251(": поле \"STATUS\" импорта 4 не описано в tbExportFields (нет строки, или "
+                                 "FieldIndex меньше 1)"));
   EXPECT_EQ(h.dm.q.SQL(), "Select NumberA,Status from tbBadPhones where (NumberA='555')");
   EXPECT_EQ(h.Count("select NumberA from tbBadPhones"), 1);  // only the other number
 }

@@ -55,7 +55,12 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
   SplitLine("first value ; it's ;;fourth", ';', h.state.FLineFields);
   h.state.FLineNumber = 7;
 
-  const std::string outOfBounds1 = Raised(Format(kMsgListIndexOutOfBounds, -1));
+  // The position, then the field as asked for, upper-cased, and the import.
+  const auto outOfBounds = [](int position, const std::string& field) {
+    return Raised("List index out of bounds (" + std::to_string(position) + ")" +
+                  Win1251(": поле \"" + field +
+                          "\" импорта 4 не описано в tbExportFields (нет строки, или FieldIndex меньше 1)"));
+  };
   const ValueCase cases[] = {
       {"FIRST", "first value"},
       {"first", "first value"},
@@ -65,14 +70,14 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
       {"BEYONDREQ", Raised(Format(kMsgRequiredFieldMissing, 7))},
       {"BEYONDOPT", ""},
       {"BEYONDREQ2", ""},  // only 1 means required
-      {"ZEROIDX", outOfBounds1},
-      {"ZEROREQ", outOfBounds1},
-      {"NULLIDX", outOfBounds1},
-      {"NEGIDX", Raised(Format(kMsgListIndexOutOfBounds, -3))},
-      {"NOSUCH", outOfBounds1},
-      {"OTHERIMPORT", outOfBounds1},  // a row of another import is no row
-      {"lowstored", outOfBounds1},    // stored in lower case: never found
-      {"LOWSTORED", outOfBounds1},
+      {"ZEROIDX", outOfBounds(-1, "ZEROIDX")},
+      {"ZEROREQ", outOfBounds(-1, "ZEROREQ")},
+      {"NULLIDX", outOfBounds(-1, "NULLIDX")},
+      {"NEGIDX", outOfBounds(-3, "NEGIDX")},
+      {"NOSUCH", outOfBounds(-1, "NOSUCH")},
+      {"OTHERIMPORT", outOfBounds(-1, "OTHERIMPORT")},  // a row of another import is no row
+      {"lowstored", outOfBounds(-1, "LOWSTORED")},    // stored in lower case: never found
+      {"LOWSTORED", outOfBounds(-1, "LOWSTORED")},
   };
   for (const ValueCase& c : cases) EXPECT_EQ(ValueOrError(h, c.name), c.expected) << c.name;
   EXPECT_FALSE(h.dm.q1.Active());
@@ -205,7 +210,8 @@ TEST(BuildBaseTableLists, RaisesWhatGetFieldValueRaisesAndClosesQ) {
        Format(kMsgRequiredFieldMissing, 4)},
       {"base field stored in lower case",
        "insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) values(9,'low',1,0,1)",
-       Format(kMsgListIndexOutOfBounds, -1)},
+       "List index out of bounds (-1)" +
+           Win1251(": поле \"LOW\" импорта 9 не описано в tbExportFields (нет строки, или FieldIndex меньше 1)")},
   };
   for (const auto& c : cases) {
     LineHarness h(9);

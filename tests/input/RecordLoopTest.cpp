@@ -276,6 +276,35 @@ TEST_F(RecordLoopTest, LineLongerThanTheBufferFailsWhole) {
   }
 }
 
+TEST_F(RecordLoopTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped) {
+  const FileCase cases[] = {
+      {"a byte-order mark before the first line", "\xEF\xBB\xBF" "101;1\n102;1\n", 2, 0, {"101", "102"}},
+      {"a UTF-8 line is stored in Windows-1251", "номер;1\nabc;1\n", 2, 0, {"abc", "номер"}},
+      {"a Windows-1251 line is stored as it is", Win1251("номер;1\n"), 1, 0, {"номер"}},
+      {"a UTF-8 file with its mark", "\xEF\xBB\xBFномер;1\n", 1, 0, {"номер"}},
+      {"a character without a Windows-1251 form rejects its line", "101;1\nснег ☃;1\n103;1\n", 3, 1,
+       {"101", "103"}},
+  };
+  for (const FileCase& c : cases) {
+    h.Sql("delete from tbBadPhones");
+    entries.clear();
+    WriteInput(c.bytes);
+    Run();
+    EXPECT_EQ(h.state.FLineNumber, c.lines) << c.name;
+    EXPECT_EQ(h.state.FErrorCount, c.errors) << c.name;
+    EXPECT_EQ(Numbers(), c.numbers) << c.name;
+  }
+  // The entry of the refused line names the character.
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].message.rfind(Format(kMsgLineFailed, 2) +
+                                         Win1251("Строка в кодировке UTF-8 содержит символ U+2603, которого нет в "
+                                                 "Windows-1251: строка не импортирована и сохранена в import.log "
+                                                 "как прочитана\r\n"),
+                                     0),
+            0u)
+      << Utf8(entries[0].message);
+}
+
 TEST_F(RecordLoopTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
   WriteInput("101;1\n;1\n\n102;1;x\n");
   for (std::int32_t number : {7, 100, -3}) {
@@ -382,7 +411,7 @@ TEST_F(RecordLoopRunTest, RejectedLinesAreAppendedToImportLogRunAfterRun) {
   WriteInput(Win1251("101;1\r\n  ;1  \r\n\t;Иванов ; x\r\n\r\n102;0\r\n"));
   for (int run = 1; run <= 2; ++run) {
     RunResult r = copy.Run({"4"});
-    ASSERT_EQ(r.exitCode, 0) << copy.lastOutput();
+    ASSERT_EQ(r.exitCode, 1) << copy.lastOutput();
     EXPECT_NE(copy.LogUtf8().find(Finish(4, 2)), std::string::npos) << copy.LogUtf8();
   }
   // The taken lines, trimmed, byte for byte in Windows-1251.
@@ -390,11 +419,20 @@ TEST_F(RecordLoopRunTest, RejectedLinesAreAppendedToImportLogRunAfterRun) {
   EXPECT_EQ(db.QueryText("select NumberA from tbBadPhones;"), "101");
 }
 
+// import.log keeps a rejected line as it was read, in whichever encoding.
+TEST_F(RecordLoopRunTest, RejectedUtf8LinesGoToImportLogAsRead) {
+  WriteInput("101;1\r\n;статус\r\nснег ☃;1\r\n" + Win1251(";статус") + "\r\n");
+  RunResult r = copy.Run({"4"});
+  ASSERT_EQ(r.exitCode, 1) << copy.lastOutput();
+  EXPECT_EQ(copy.ImportLog(), ";статус\r\nснег ☃;1\r\n" + Win1251(";статус") + "\r\n");
+  EXPECT_NE(copy.LogUtf8().find(Finish(4, 3)), std::string::npos) << copy.LogUtf8();
+}
+
 TEST_F(RecordLoopRunTest, LongLineGoesWholeIntoImportLog) {
   const std::string longLine = "102;1;" + std::string(5000, 'z');
   WriteInput("101;1\n" + longLine + "\n103;1\n");
   RunResult r = copy.Run({"4"});
-  ASSERT_EQ(r.exitCode, 0) << copy.lastOutput();
+  ASSERT_EQ(r.exitCode, 1) << copy.lastOutput();
   EXPECT_EQ(copy.ImportLog(), longLine + "\r\n");
   const std::string log = copy.LogUtf8();
   EXPECT_NE(log.find(Utf8(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094)) + "\r\n"), std::string::npos) << log;

@@ -288,7 +288,7 @@ RunResult InstalledCopy::Run(const std::vector<std::string>& args, const RunOpti
   if (effective.workDir.empty()) effective.workDir = dir_;
   CommandResult ran = RunCommand(argv, effective);
   lastOutput_ = ran.output + ran.errors;
-  return RunResult{ran.exitCode, Log()};
+  return RunResult{ran.exitCode, Log(), ran.output, ran.errors};
 }
 
 std::string InstalledCopy::Log() const { return ReadLogTree(dir_); }

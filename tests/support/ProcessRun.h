@@ -50,8 +50,10 @@ void WaitUntilCatching(pid_t pid, int signo,
 
 // Outcome of one run of the installed copy.
 struct RunResult {
-  int exitCode;     // as CommandResult::exitCode
-  std::string log;  // all files under <dir>/Logs concatenated in name order, Windows-1251 bytes
+  int exitCode;        // as CommandResult::exitCode
+  std::string log;     // all files under <dir>/Logs concatenated in name order, Windows-1251 bytes
+  std::string output;  // standard output, as written
+  std::string errors;  // standard error, as written (in the encoding of the run's locale)
 };
 
 // The built executable (UT_EXECUTABLE) copied into a directory as

@@ -1,0 +1,176 @@
+// Runs at the same time, as overlapping scheduler entries start them: one
+// run per import number (a second run of the same number ends at once and
+// changes nothing; a killed run leaves no lock behind), and runs of
+// different numbers side by side, whose entries in the shared hourly log
+// file all arrive whole. The runs go through the server, which admits more
+// than one process to the database.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Cp1251.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TextHelpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDisconnected = "Отключение от БД  успешно";
+
+std::string Field(int import, const char* name, int index, int required) {
+  return "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) VALUES (" +
+         std::to_string(import) + ", '" + name + "', " + std::to_string(index) + ", " + std::to_string(required) +
+         ", 0);\n";
+}
+
+// Import 4 (blocked numbers) and import 6 (activation) on one database
+// through the server, each with its own input file, the program installed
+// beside them with Protocol 1.
+class ConcurrentRunsTest : public ::testing::Test {
+ protected:
+  ConcurrentRunsTest() : copy(base.dir()) {
+    base.Exec(
+        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('KCNAME', '3');\n"
+        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
+        "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES "
+        "(4, 'Блокировки', 59, 0, '" + Input(4) + "');\n"
+        "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES "
+        "(6, 'Активация', 59, 0, '" + Input(6) + "');\n" +
+        Field(4, "NUMBERA", 1, 1) + Field(4, "STATUS", 2, 0) + Field(6, "ACCOUNTID", 1, 1) +
+        Field(6, "FIRSTACCESS", 2, 0) + Field(6, "STARTTIME", 3, 0) + Field(6, "DAYSLIMIT", 4, 0));
+    server = base.ServerPath();
+    copy.WriteIni("[DB]\r\nDBFile=" + server + "\r\nDBUser=SYSDBA\r\nDBPass=" + SysdbaPassword() +
+                  "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+  }
+
+  std::string Input(int import) const { return base.dir() + "/input" + std::to_string(import) + ".txt"; }
+
+  void WriteInput(int import, const std::string& line, int times) const {
+    std::ofstream out(Input(import), std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < times; ++i) out << line << "\r\n";
+  }
+
+  std::string Blocked() const { return base.QueryText("SELECT NumberA FROM tbBadPhones ORDER BY 1;"); }
+
+  // Waits until the event log holds the text; past the limit the run is
+  // taken as hung, a failure of the run rather than a measurement.
+  void WaitForLog(const std::string& utf8Text) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (copy.LogUtf8().find(utf8Text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no \"" + utf8Text + "\" in the log");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  TestDatabase base;
+  InstalledCopy copy;
+  std::string server;
+};
+
+// The second run of a number, while the first one is in the middle of its
+// file: it ends at once, names the first run, and touches nothing.
+TEST_F(ConcurrentRunsTest, SecondRunOfTheSameImportEndsAtOnce) {
+  base.Exec("UPDATE tbExport SET SleepPause = 300 WHERE ExportID = 4;");
+  std::ofstream(Input(4), std::ios::binary) << "5550001;1\r\n5550002;1\r\n5550003;1\r\n;1\r\n";
+  InstalledCopy second(base.dir());  // the same program, started again
+  RunResult secondRun{};
+  pid_t firstPid = 0;
+  RunOptions options;
+  options.afterStart = [&](pid_t pid) {
+    firstPid = pid;
+    WaitForLog("Импорт \"Блокировки\" стартовал");
+    // The first run held where it stands, in the middle of its file, for
+    // as long as the second one runs.
+    kill(pid, SIGSTOP);
+    secondRun = second.Run({"4"});
+    kill(pid, SIGCONT);
+  };
+  const RunResult first = copy.Run({"4"}, options);
+
+  EXPECT_EQ(secondRun.exitCode, 3) << second.lastOutput();
+  const std::string refused = "ERROR:Импорт 4 уже выполняется другим процессом (файл блокировки \"" + copy.dir() +
+                              "/import-4.lock\", процесс " + std::to_string(firstPid) +
+                              "): этот запуск завершен, ничего не изменив";
+  EXPECT_EQ(secondRun.errors, refused + "\n");
+  // The first run went on undisturbed to its end; the second one's only
+  // entry is its refusal (it never connected: with Protocol 1 that would
+  // have been logged).
+  EXPECT_EQ(first.exitCode, 1) << copy.lastOutput();
+  const Entries m = Messages(Utf8(first.log));
+  EXPECT_EQ(std::count(m.begin(), m.end(), refused), 1) << ::testing::PrintToString(m);
+  EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const std::string& e) { return e.starts_with("Подключение"); }), 1);
+  EXPECT_EQ(copy.ImportLog(), ";1\r\n");
+  EXPECT_EQ(Blocked(), "5550001\n5550002\n5550003");
+}
+
+// A run killed outright leaves its lock file behind, but not its lock: the
+// system released it with the process.
+TEST_F(ConcurrentRunsTest, KilledRunLeavesNoLockBehind) {
+  base.Exec("UPDATE tbExport SET SleepPause = 300 WHERE ExportID = 4;");
+  std::ofstream(Input(4), std::ios::binary) << "5550001;1\r\n5550002;1\r\n5550003;1\r\n";
+  RunOptions options;
+  options.afterStart = [&](pid_t pid) {
+    WaitForLog("Импорт \"Блокировки\" стартовал");
+    kill(pid, SIGKILL);
+  };
+  EXPECT_EQ(copy.Run({"4"}, options).exitCode, 128 + SIGKILL);
+  ASSERT_TRUE(fs::exists(copy.dir() + "/import-4.lock"));
+  base.Exec("UPDATE tbExport SET SleepPause = 0 WHERE ExportID = 4;");
+  EXPECT_EQ(copy.Run({"4"}).exitCode, 0) << copy.lastOutput();
+  EXPECT_EQ(Blocked(), "5550001\n5550002\n5550003");
+}
+
+// Two imports at once write one hourly file; each entry waits for the
+// other run's, and none is lost or broken.
+TEST_F(ConcurrentRunsTest, DifferentImportsRunSideBySideAndKeepEveryEntry) {
+  constexpr int kLines = 300;
+  WriteInput(4, ";1", kLines);  // the number is required: every line is rejected
+  WriteInput(6, ";", kLines);   // and so is the account
+  InstalledCopy other(base.dir());
+  auto blocked = std::async(std::launch::async, [&] { return copy.Run({"4"}); });
+  auto activation = std::async(std::launch::async, [&] { return other.Run({"6"}); });
+  const RunResult r4 = blocked.get();
+  const RunResult r6 = activation.get();
+  EXPECT_EQ(r4.exitCode, 1) << copy.lastOutput();
+  EXPECT_EQ(r6.exitCode, 1) << other.lastOutput();
+
+  // What each run writes; the last statement on the main query before the
+  // lines tells the two runs' line entries apart.
+  Entries expected;
+  const struct {
+    const char* name;
+    const char* lastStatement;
+  } runs[] = {{"Блокировки", "SELECT DefaultValue FROM DBOptions WHERE OptionName='TARIFPOLITIC' "},
+              {"Активация", "Select DEFAULTVALUE From DBOptions Where OPTIONNAME='KCNAME'"}};
+  for (const auto& run : runs) {
+    expected.push_back("Подключение к БД \"" + server + "\" успешно");
+    expected.push_back(std::string("Импорт \"") + run.name + "\" стартовал");
+    for (int k = 1; k <= kLines; ++k)
+      expected.push_back("Ошибка при импорте строки № " + std::to_string(k) + "  Требуемое поле пустое в строке " +
+                         std::to_string(k) + "\r\n" + run.lastStatement + "\r\n");
+    expected.push_back(std::string("Импорт \"") + run.name + "\" завершен. Импортировано: " +
+                       std::to_string(kLines) + ". Ошибок: " + std::to_string(kLines) + ". ");
+    expected.push_back(kDisconnected);
+  }
+  Entries written = Messages(copy.LogUtf8());
+  std::sort(expected.begin(), expected.end());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written.size(), expected.size());
+  const auto [missing, extra] = std::mismatch(expected.begin(), expected.end(), written.begin(), written.end());
+  EXPECT_TRUE(missing == expected.end() && extra == written.end())
+      << "entries lost or broken; first expected but missing: "
+      << (missing == expected.end() ? std::string("none") : *missing);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// What a scheduler and an operator see of a run: the exit code for every way
+// a run can end, each "ERROR:" entry on standard error as well, in the
+// encoding of the run's locale (and nothing else on standard output or
+// error), and the options that only inform and touch nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Cp1251.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TextHelpers.h"
+
+#ifndef UT_VERSION
+#error "UT_VERSION must give the program's version"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Import 4 (blocked numbers, NUMBERA required) on a fresh embedded database,
+// its input file beside it, the program installed beside both with
+// Protocol 1.
+class RunOutcomeTest : public ::testing::Test {
+ protected:
+  RunOutcomeTest() : copy(base.dir()) {
+    base.Exec(
+        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
+        "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, "
+        "'Блокировки', 59, 0, '" + InputFile() + "');\n"
+        "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+        "VALUES (4, 'NUMBERA', 1, 1, 0);\n"
+        "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+        "VALUES (4, 'STATUS', 2, 0, 0);\n");
+    WriteInput("5550001;1\r\n");
+    copy.WriteIni(Ini(base.path()));
+  }
+
+  std::string InputFile() const { return base.dir() + "/blocked.txt"; }
+  void WriteInput(const std::string& bytes) const {
+    std::ofstream(InputFile(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  static std::string Ini(const std::string& dbFile) {
+    return "[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n";
+  }
+
+  RunResult Run(const std::vector<std::string>& args, const std::string& lcAll = "C.UTF-8") {
+    copy.ClearLogs();
+    RunOptions options;
+    options.env = {"LC_ALL=" + lcAll};
+    return copy.Run(args, options);
+  }
+
+  TestDatabase base;
+  InstalledCopy copy;
+};
+
+TEST_F(RunOutcomeTest, ExitCodeTellsWhetherEveryLineWasImported) {
+  struct Case {
+    const char* name;
+    std::string input;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"every line imported", "5550001;1\r\n\r\n5550002;0\r\n", 0},
+      {"an empty file", "", 0},
+      {"one line of three rejected", "5550001;1\r\n;1\r\n5550002;1\r\n", 1},
+      {"every line rejected", ";1\r\n;0\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base.Exec("DELETE FROM tbBadPhones;");
+    WriteInput(c.input);
+    const RunResult r = Run({"4"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << copy.lastOutput();
+    // Rejected lines are no failure of the run: nothing on either stream.
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.errors, "");
+  }
+}
+
+TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
+  struct Case {
+    const char* name;
+    std::string ini;  // empty: the fixture's
+    std::vector<std::string> args;
+    int exitCode;
+    std::string entryStart;  // UTF-8; the entry, as far as it does not depend on the machine
+  };
+  const Case cases[] = {
+      {"unknown import number", "", {"9"}, 3,
+       "ERROR:Ошибка подготовки импорта \"Не определен импорт \"9\"\""},
+      {"no import number", "", {}, 3,
+       "ERROR:Импорт не определен. Номер импорта задается параметром в командной строке"},
+      {"database missing", Ini(base.dir() + "/absent.fdb"), {"4"}, 2,
+       "ERROR:Ошибка подкдючения к БД \""},
+  };
+  struct Encoding {
+    const char* lcAll;
+    bool cp1251;  // else UTF-8
+  };
+  // The C locale has no Cyrillic: UTF-8 keeps every letter readable.
+  const Encoding encodings[] = {{"C.UTF-8", false}, {"ru_RU.UTF-8", false}, {"C", false},
+                                {"ru_RU.CP1251", true}};
+  for (const Case& c : cases) {
+    copy.WriteIni(c.ini.empty() ? Ini(base.path()) : c.ini);
+    for (const Encoding& e : encodings) {
+      SCOPED_TRACE(std::string(c.name) + ", LC_ALL=" + e.lcAll);
+      const RunResult r = Run(c.args, e.lcAll);
+      EXPECT_EQ(r.exitCode, c.exitCode) << copy.lastOutput();
+      // The log's one "ERROR:" entry, and that entry alone on standard error.
+      std::string entry;
+      for (const std::string& m : Messages(Utf8(r.log)))
+        if (m.rfind("ERROR:", 0) == 0) entry = m;
+      ASSERT_EQ(entry.rfind(c.entryStart, 0), 0u) << Utf8(r.log);
+      EXPECT_EQ(r.errors, (e.cp1251 ? Win1251(entry) : entry) + "\n");
+      EXPECT_EQ(r.output, "");
+    }
+  }
+}
+
+TEST_F(RunOutcomeTest, HelpAndVersionAnswerWithoutTouchingAnything) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string outputStart;
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: utimport IMPORT_NUMBER\n"},
+      {{"-h"}, "Usage: utimport IMPORT_NUMBER\n"},
+      {{"--version"}, std::string("utimport ") + UT_VERSION + "\n"},
+      {{"--version", "4"}, std::string("utimport ") + UT_VERSION + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output.rfind(c.outputStart, 0), 0u) << r.output;
+    EXPECT_EQ(r.errors, "");
+    // With Protocol 1, a connection would have been logged; nothing was.
+    EXPECT_FALSE(fs::exists(copy.dir() + "/Logs"));
+    EXPECT_FALSE(fs::exists(copy.dir() + "/import-4.lock"));
+    EXPECT_EQ(base.QueryText("SELECT COUNT(*) FROM tbBadPhones;"), "0");
+  }
+  // The usage names what an operator needs: the exit codes and the signals.
+  const RunResult help = Run({"--help"});
+  for (const char* needed : {"import.ini", "Logs/", "import.log", "  1  the run went to the end",
+                             "  4  a command stopped", "SIGUSR1", "SIGHUP"})
+    EXPECT_NE(help.output.find(needed), std::string::npos) << needed;
+}
+
+}  // namespace

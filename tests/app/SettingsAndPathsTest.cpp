@@ -1,0 +1,177 @@
+// Settings that lead nowhere name what is wrong with them, and Cyrillic
+// paths work the way an operator writes them: the input file named in the
+// database (Windows-1251 text) found on a Linux file system that names it in
+// UTF-8, a database path with Cyrillic letters in import.ini, and the
+// program installed in a Cyrillic directory, whose path then appears in the
+// Windows-1251 log as Windows-1251 text.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Cp1251.h"
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TextHelpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kConnectFailed = "ERROR:Ошибка подкдючения к БД \"";
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+TEST(SettingsFileTest, ConnectionFailureNamesWhatTheSettingsLack) {
+  TempDir dir("ut-settings");
+  InstalledCopy copy(dir.path());
+  const std::string ini = dir.path() + "/import.ini";
+  struct Case {
+    const char* name;
+    void (*prepare)(const std::string& ini);
+    std::string ending;  // after the client library's text and its closing quote
+  };
+  const Case cases[] = {
+      {"no settings file", [](const std::string&) {}, "\": файл настроек \"" + ini + "\" не найден"},
+      {"a directory in its place", [](const std::string& p) { fs::create_directory(p); },
+       "\": файл настроек \"" + ini + "\" не читается: Is a directory"},
+      {"no section [DB]",
+       [](const std::string& p) { std::ofstream(p) << "[Database]\r\nDBFile=/srv/billing.fdb\r\n"; },
+       "\": в файле настроек \"" + ini + "\" нет раздела [DB]"},
+      {"no DBFile", [](const std::string& p) { std::ofstream(p) << "[DB]\r\nDBUser=SYSDBA\r\nProtocol=1\r\n"; },
+       "\": в разделе [DB] файла настроек \"" + ini + "\" не задан DBFile (путь к базе данных)"},
+      {"DBFile empty", [](const std::string& p) { std::ofstream(p) << "\xEF\xBB\xBF[db]\r\nDBFile=\r\n"; },
+       "\": в разделе [DB] файла настроек \"" + ini + "\" не задан DBFile (путь к базе данных)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(ini);
+    copy.ClearLogs();
+    c.prepare(ini);
+    const RunResult r = copy.Run({"4"});
+    EXPECT_EQ(r.exitCode, 2) << copy.lastOutput();
+    const Entries m = Messages(Utf8(r.log));
+    ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
+    // The client library's own text stays, then what is missing.
+    EXPECT_TRUE(m[0].starts_with(kConnectFailed + "I/O error during \"open\" operation for file \"\"")) << m[0];
+    EXPECT_TRUE(EndsWith(m[0], c.ending)) << m[0];
+  }
+}
+
+TEST(SettingsFileTest, UnreadableSettingsFileIsNamed) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  TempDir dir("ut-settings");
+  InstalledCopy copy(dir.path());
+  copy.WriteIni("[DB]\r\nDBFile=/srv/billing.fdb\r\n");
+  chmod((dir.path() + "/import.ini").c_str(), 0);
+  const RunResult r = copy.Run({"4"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(EndsWith(Utf8(r.log), "\": файл настроек \"" + dir.path() + "/import.ini\" не читается: Permission denied\r\n"))
+      << Utf8(r.log);
+}
+
+// Import 4 from a file in a Cyrillic directory, the database in another.
+class CyrillicPathsTest : public ::testing::Test {
+ protected:
+  CyrillicPathsTest() {
+    fs::create_directories(InputDir());
+    fs::create_directories(DatabaseDir());
+    base.Exec("INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
+              "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, "
+              "'Блокировки', 59, 0, '" + InputDir() + "/номера.txt');\n"
+              "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+              "VALUES (4, 'NUMBERA', 1, 1, 0);\n"
+              "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+              "VALUES (4, 'STATUS', 2, 0, 0);\n");
+    // The database moves into its Cyrillic directory once it is built.
+    fs::rename(base.path(), DatabasePath());
+  }
+  ~CyrillicPathsTest() override {
+    std::error_code ignored;  // back where the test database removes it
+    fs::rename(DatabasePath(), base.path(), ignored);
+  }
+
+  std::string InputDir() const { return base.dir() + "/Входные файлы"; }
+  std::string DatabaseDir() const { return base.dir() + "/База данных"; }
+  std::string DatabasePath() const { return DatabaseDir() + "/биллинг.fdb"; }
+
+  RunResult Run(InstalledCopy& copy, const std::string& dbFile, const std::string& extra = "") {
+    copy.WriteIni("[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n" + extra);
+    return copy.Run({"4"});
+  }
+
+  std::string Blocked() {
+    fs::rename(DatabasePath(), base.path());
+    const std::string numbers = base.QueryText("SELECT NumberA FROM tbBadPhones ORDER BY 1;");
+    fs::rename(base.path(), DatabasePath());
+    return numbers;
+  }
+
+  TestDatabase base;
+};
+
+TEST_F(CyrillicPathsTest, InputFileAndDatabaseWithCyrillicNames) {
+  // The file system names the file in UTF-8, the database holds the name in
+  // Windows-1251: the file is found all the same.
+  std::ofstream(InputDir() + "/номера.txt", std::ios::binary) << "5550001;1\r\n";
+  InstalledCopy copy(base.dir());
+  const RunResult r = Run(copy, DatabasePath());
+  EXPECT_EQ(r.exitCode, 0) << copy.lastOutput() << Utf8(r.log);
+  const Entries m = Messages(Utf8(r.log));
+  ASSERT_FALSE(m.empty());
+  EXPECT_EQ(m[0], "Подключение к БД \"" + DatabasePath() + "\" успешно");
+  EXPECT_EQ(Blocked(), "5550001");
+
+  // A Cyrillic path that leads nowhere is named in the entry as it was written.
+  copy.ClearLogs();
+  const std::string absent = DatabaseDir() + "/нет такой.fdb";
+  const RunResult failed = Run(copy, absent);
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_NE(Utf8(failed.log).find(absent), std::string::npos) << Utf8(failed.log);
+}
+
+TEST_F(CyrillicPathsTest, DatabaseWithACyrillicNameThroughTheServer) {
+  std::ofstream(InputDir() + "/номера.txt", std::ios::binary) << "5550002;1\r\n";
+  fs::rename(DatabasePath(), base.path());
+  const std::string handedOver = base.ServerPath();  // the files to the server's user
+  fs::rename(base.path(), DatabasePath());
+  fs::permissions(DatabaseDir(), fs::perms::all);
+  InstalledCopy copy(base.dir());
+  const std::string server = handedOver.substr(0, handedOver.find(':') + 1) + DatabasePath();
+  const RunResult r = Run(copy, server, "DBPass=" + SysdbaPassword() + "\r\n");
+  EXPECT_EQ(r.exitCode, 0) << copy.lastOutput() << Utf8(r.log);
+  EXPECT_EQ(Blocked(), "5550002");
+}
+
+TEST_F(CyrillicPathsTest, FileNamedInWindows1251OnDiskIsFoundAsStored) {
+  fs::create_directories(Win1251(InputDir()));
+  std::ofstream(Win1251(InputDir() + "/номера.txt"), std::ios::binary) << "5550003;1\r\n";
+  InstalledCopy copy(base.dir());
+  EXPECT_EQ(Run(copy, DatabasePath()).exitCode, 0) << copy.lastOutput();
+  EXPECT_EQ(Blocked(), "5550003");
+}
+
+// The program's own directory comes from the file system in UTF-8; in the
+// log it stands in Windows-1251 like every other text.
+TEST_F(CyrillicPathsTest, ProgramInACyrillicDirectoryLogsItsPathsInWindows1251) {
+  std::ofstream(InputDir() + "/номера.txt", std::ios::binary) << ";1\r\n";  // rejected
+  const std::string programDir = base.dir() + "/Программа импорта";
+  fs::create_directories(programDir + "/import.log");  // in the way of the rejected line
+  InstalledCopy copy(programDir);
+  const RunResult r = Run(copy, DatabasePath());
+  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  const std::string log = Utf8(r.log);
+  EXPECT_NE(log.find("ERROR:\"Не удалось открыть файл \"" + programDir + "/import.log\": Is a directory"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(fs::is_directory(programDir + "/Logs"));
+}
+
+}  // namespace
