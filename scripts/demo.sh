@@ -90,8 +90,13 @@ run_import() {
     echo "Running: ./utimport $import"
     (cd "$demo" && timeout 300 ./utimport "$import") || code=$?
   fi
-  echo "Exit code: $code"
-  [[ $code -eq 0 ]] || status=$code
+  # The sample files hold bad lines on purpose: 1 (the run went to the end,
+  # some lines rejected) is as good an outcome here as 0.
+  case "$code" in
+    0) echo "Exit code: 0 (every line imported)" ;;
+    1) echo "Exit code: 1 (to the end of the file; the rejected lines are in import.log)" ;;
+    *) echo "Exit code: $code"; status=$code ;;
+  esac
   echo "Event log:"
   if [[ -d "$demo/Logs" ]]; then
     find "$demo/Logs" -type f | sort | xargs cat | iconv -f CP1251 -t UTF-8 | sed 's/^/  /'
