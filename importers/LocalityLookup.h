@@ -21,5 +21,6 @@ struct BestMatch {
 
 // Runs the lookup on q for the line's full code in quoted form (single
 // quotes doubled) and reads its last row; q is closed again however the
-// reading ends.
+// reading ends, and its statement text is then the lookup as the event log
+// shows it, the line's full code between double quotes.
 BestMatch FindBestMatch(Query& q, const std::string& quotedFullCode);
