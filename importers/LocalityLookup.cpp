@@ -88,6 +88,7 @@ BestMatch ReadLastRow(Query& q) {
     match.id = q.FieldByName("GeographyID").AsInteger();
     match.fullCode = q.FieldByName("FullCode").AsString();
     match.name = q.FieldByName("GeographyName").AsString();
+    match.nameIsNull = q.FieldByName("GeographyName").IsNull();
   }
   return match;
 }

@@ -10,9 +10,10 @@
 class Query;
 
 struct BestMatch {
-  std::int32_t id = 0;   // 0: no stored full code is a prefix of the line's
-  std::string fullCode;  // as stored, untrimmed; empty without a match
-  std::string name;      // GeographyName as stored; empty without a match
+  std::int32_t id = 0;      // 0: no stored full code is a prefix of the line's
+  std::string fullCode;     // as stored, untrimmed; empty without a match
+  std::string name;         // GeographyName as stored; empty without a match
+  bool nameIsNull = false;  // GeographyName is NULL (and reads as empty)
 
   // The stored full code trimmed and quoted, as the line's own full code
   // arrives from the field mapping: equal to it when the locality is stored.

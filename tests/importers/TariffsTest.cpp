@@ -303,6 +303,19 @@ INSTANTIATE_TEST_SUITE_P(Import5, TariffNameTest,
                                            NameCase{"StoredEmpty", "", "Мытищи", ",Мытищи"}),
                          CaseName());
 
+// A locality without a name (NULL) takes the line's name as it is: joined
+// with a comma, NULL stays NULL and the name would be lost. An empty name
+// is joined as any other (the case StoredEmpty above).
+TEST_F(TariffsTest, NullStoredNameTakesTheLinesName) {
+  StoreRegionAndCity();
+  h.Sql("update tbGeography set GeographyName=null where GeographyID=101");
+  h.Apply(TariffLine{.fullCode = "495", .name = "Мытищи", .zone = "3"}.Text());
+  EXPECT_EQ(h.Text("select GeographyName from tbGeography where GeographyID=101"), "Мытищи");
+  h.Apply(TariffLine{.fullCode = "495", .name = "Королёв", .zone = "3"}.Text());
+  EXPECT_EQ(h.Text("select GeographyName from tbGeography where GeographyID=101"), "Мытищи,Королёв");
+  EXPECT_EQ(h.Count("select GeographyID from tbGeography"), 2);
+}
+
 // The statement the log shows when the line fails after its locality
 // part's last statement: a line with zone 0 fails right after it. The
 // lookup shows as described, the line's full code between double quotes,
@@ -339,7 +352,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Select GeographyID,GeographyName,FullCode FROM tbGeography Where (\"4951\" LIKE FullCode||\"%\") "
                    "order by FullCode"},
         LoggedCase{"NameAppended", "Москва", "495", "Химки",
-                   "Update tbGeography set GeographyName=GeographyName||','||'Химки' where (FullCode='495')"}),
+                   "Update tbGeography set GeographyName=GeographyName||','||'Химки' where (FullCode='495')"},
+        LoggedCase{"NameOfNull", std::nullopt, "495", "Химки",
+                   "Update tbGeography set GeographyName=coalesce(GeographyName||','||'Химки','Химки') where "
+                   "(FullCode='495')"}),
     CaseName());
 
 // Only a stored full code that is a prefix of the line's as it stands is a
