@@ -350,40 +350,55 @@ struct PrefixCase {
   std::string row;
 };
 
-class LocalityPrefixTest : public LocalitiesTest, public ::testing::WithParamInterface<PrefixCase> {};
+class LocalityFilingTest : public LocalitiesTest {
+ protected:
+  std::vector<std::string> FiledRow(const PrefixCase& c) {
+    Prepare({}, c.stored);
+    h.Apply(c.lineCode + ";Новый");
+    return h.Texts("select coalesce(cast(ParentID as varchar(11)),'~')||'|'||FullCode from tbGeography "
+                   "where GeographyName like '%Новый'");
+  }
+};
+
+class LocalityPrefixTest : public LocalityFilingTest, public ::testing::WithParamInterface<PrefixCase> {};
 
 TEST_P(LocalityPrefixTest, FilesBeneathTheLongestLiteralPrefix) {
-  const PrefixCase& c = GetParam();
-  Prepare({}, c.stored);
-  h.Apply(c.lineCode + ";Новый");
-  EXPECT_EQ(h.Texts("select coalesce(cast(ParentID as varchar(11)),'~')||'|'||FullCode from tbGeography "
-                    "where GeographyName like '%Новый'"),
-            std::vector<std::string>{c.row});
+  EXPECT_EQ(FiledRow(GetParam()), std::vector<std::string>{GetParam().row});
 }
 
 // "%" sorts before digits and "_" after them: taken as wildcards, they were
 // the last matching row.
 const std::vector<Stored> kWildcards = {{101, "495", "Москва"}, {102, "4_", "Подчёркивание"}, {103, "%", "Процент"}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Import3, LocalityPrefixTest,
-    ::testing::Values(
-        PrefixCase{"UnderscoreIsNoWildcard", kWildcards, "4951", "101|4951"},
-        PrefixCase{"PercentIsNoWildcard", kWildcards, "812", "~|812"},
-        PrefixCase{"UnderscoreAsItself", kWildcards, "4_7", "102|4_7"},
-        PrefixCase{"PercentAsItself", kWildcards, "%1", "103|%1"},
-        PrefixCase{"StoredPercentCodeIsFound", kWildcards, "%", "~|%"},
-        PrefixCase{"LongestOfSeveral", {{101, "4", "Четыре"}, {102, "49", "Область"}, {103, "495", "Москва"}}, "49512",
-                   "103|49512"},
-        PrefixCase{"ExactOverItsPrefixes", {{101, "49", "Область"}, {102, "495", "Москва"}}, "495", "~|495"},
-        PrefixCase{"EmptyCodeIsAPrefixOfEveryCode", {{101, "", "Страна"}}, "812", "101|812"},
-        // Equal in a comparison, which ignores trailing blanks, but no prefix.
-        PrefixCase{"BlankCodeIsNoPrefix", {{101, "   ", "Пробелы"}}, "812", "~|812"},
-        PrefixCase{"TrailingBlankIsNoPrefix", {{101, "49", "Область"}, {102, "495 ", "Пробел"}}, "4951", "101|4951"},
-        PrefixCase{"TrailingBlankIsNotTheSameCode", {{102, "495 ", "Пробел"}}, "495", "~|495"},
-        PrefixCase{"CyrillicCode", {{101, "Б", "Буква"}, {102, "БВ", "Две"}}, "БВГ", "102|БВГ"},
-        PrefixCase{"QuotesInTheCodes", {{101, "4'", "Кавычка"}, {102, "4'\"", "Две кавычки"}}, "4'\"\"5", "102|4'\"5"}),
-    CaseName());
+const std::vector<PrefixCase> kPrefixCases = {
+    PrefixCase{"UnderscoreIsNoWildcard", kWildcards, "4951", "101|4951"},
+    PrefixCase{"PercentIsNoWildcard", kWildcards, "812", "~|812"},
+    PrefixCase{"UnderscoreAsItself", kWildcards, "4_7", "102|4_7"},
+    PrefixCase{"PercentAsItself", kWildcards, "%1", "103|%1"},
+    PrefixCase{"StoredPercentCodeIsFound", kWildcards, "%", "~|%"},
+    PrefixCase{"LongestOfSeveral", {{101, "4", "Четыре"}, {102, "49", "Область"}, {103, "495", "Москва"}}, "49512",
+               "103|49512"},
+    PrefixCase{"ExactOverItsPrefixes", {{101, "49", "Область"}, {102, "495", "Москва"}}, "495", "~|495"},
+    PrefixCase{"EmptyCodeIsAPrefixOfEveryCode", {{101, "", "Страна"}}, "812", "101|812"},
+    // Equal in a comparison, which ignores trailing blanks, but no prefix.
+    PrefixCase{"BlankCodeIsNoPrefix", {{101, "   ", "Пробелы"}}, "812", "~|812"},
+    PrefixCase{"TrailingBlankIsNoPrefix", {{101, "49", "Область"}, {102, "495 ", "Пробел"}}, "4951", "101|4951"},
+    PrefixCase{"TrailingBlankIsNotTheSameCode", {{102, "495 ", "Пробел"}}, "495", "~|495"},
+    PrefixCase{"CyrillicCode", {{101, "Б", "Буква"}, {102, "БВ", "Две"}}, "БВГ", "102|БВГ"},
+    PrefixCase{"QuotesInTheCodes", {{101, "4'", "Кавычка"}, {102, "4'\"", "Две кавычки"}}, "4'\"\"5", "102|4'\"5"}};
+
+INSTANTIATE_TEST_SUITE_P(Import3, LocalityPrefixTest, ::testing::ValuesIn(kPrefixCases), CaseName());
+
+// A database without the index on FullCode reads the whole table for every
+// line, and files every line where the index would.
+TEST_F(LocalityFilingTest, WithoutTheIndexTheSameRows) {
+  h.Sql("drop index IX_TBGEOGRAPHY_FULLCODE");
+  for (const PrefixCase& c : kPrefixCases) {
+    SCOPED_TRACE(c.name);
+    h.Sql("delete from tbGeography");
+    EXPECT_EQ(FiledRow(c), std::vector<std::string>{c.row});
+  }
+}
 
 // The lookup finds its few candidates through the index on FullCode. Read
 // through a LIKE whose pattern is the column, every line read every stored
