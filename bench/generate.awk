@@ -2,9 +2,13 @@
 # must leave behind:
 #   awk -v import=4 -v lines=10000 -v meta=FILE -f bench/generate.awk > UTF-8 text
 # import is 1, 3, 4 or 5, or 0 for the baseline's isql script (then also
-# -v db=PATH). The text is UTF-8 with CR LF line ends; run.sh converts it to
-# Windows-1251. The content is pure arithmetic on the line number, so the
-# same arguments always give the same bytes.
+# -v db=PATH). Imports 3 and 5 run against localities stored beforehand;
+# -v stored=N (default 0) counts them in the rows a correct run leaves, and
+#   awk -v import=stored -v lines=N -f bench/generate.awk > UTF-8 SQL
+# writes the script that stores them (no meta file). The text is UTF-8,
+# input files with CR LF line ends; run.sh converts it to Windows-1251. The
+# content is pure arithmetic on the line number, so the same arguments
+# always give the same bytes.
 #
 # Every import gets the same mix, by the line number i:
 #   i % 100 == 0   a failing line (a required value missing)
@@ -21,8 +25,8 @@
 
 function phone(j) { return "495" sprintf("%07d", j) }
 
-# Input lines end in CR LF, as files from Windows do; the isql script in LF.
-function put(text) { printf "%s%s", text, (import == 0 ? "\n" : "\r\n") }
+# Input lines end in CR LF, as files from Windows do; SQL scripts in LF.
+function put(text) { printf "%s%s", text, (import == 0 || import == "stored" ? "\n" : "\r\n") }
 
 function fail(j) { return j % 100 == 0 }
 function repeat(j) { return j % 10 == 3 }
@@ -128,6 +132,39 @@ function tariff(i) {
   if (!area(i)) rows["tbMtrParams"]++
 }
 
+# ------------------------------------------------- stored localities
+# The localities a production tbGeography already holds when a numbering
+# plan is loaded again, made by the engine itself in one block (isql would
+# take minutes over as many INSERTs): areas "61000", "61001"... at the top
+# and the rest beneath them, 1,000 to an area, with codes of the same shape
+# as the input's. They start with 6 and the input's with 7, so none is a
+# prefix of an input code and the input's lines do what they do without
+# them. Dialect 1 divides integers into a double, so the area is counted
+# rather than computed.
+function storedLocalities(n) {
+  put("SET TERM ^ ;")
+  put("EXECUTE BLOCK AS")
+  put("  DECLARE i INTEGER = 0;")
+  put("  DECLARE area INTEGER = 999;")
+  put("  DECLARE parent INTEGER;")
+  put("BEGIN")
+  put("  WHILE (i < " n ") DO")
+  put("  BEGIN")
+  put("    IF (MOD(i, 1000) = 0) THEN")
+  put("    BEGIN")
+  put("      area = area + 1;")
+  put("      INSERT INTO tbGeography (Code, GeographyName) VALUES ('6' || :area, 'Район ' || :area)")
+  put("        RETURNING GeographyID INTO :parent;")
+  put("    END")
+  put("    ELSE")
+  put("      INSERT INTO tbGeography (ParentID, Code, GeographyName)")
+  put("        VALUES (:parent, LPAD(:i, 7, '0'), 'Пункт ' || :i);")
+  put("    i = i + 1;")
+  put("  END")
+  put("END^")
+  put("SET TERM ; ^")
+}
+
 # ------------------------------------------------------------- baseline
 # One single-row insert and one commit per line, distinct keys.
 function baseline(i) {
@@ -138,6 +175,9 @@ function baseline(i) {
 
 BEGIN {
   if (lines !~ /^[0-9]+$/ || lines < 1) { print "generate.awk: lines must be a positive number" > "/dev/stderr"; exit 2 }
+  if (stored !~ /^[0-9]*$/) { print "generate.awk: stored must be a number" > "/dev/stderr"; exit 2 }
+  if (import == "stored") { storedLocalities(lines); exit 0 }
+  if (import == 3 || import == 5) rows["tbGeography"] = stored + 0
   split("Льготный Обычный Пенсионный Служебный Коммерческий", tmp, " ")
   for (k = 0; k < 5; k++) group[k] = tmp[k + 1]
   split("ЛЬГОТНЫЙ ОБЫЧНЫЙ ПЕНСИОННЫЙ СЛУЖЕБНЫЙ КОММЕРЧЕСКИЙ", tmp, " ")

@@ -1,31 +1,35 @@
 #!/usr/bin/env bash
 # The benchmark of utimport against the engine's own pace:
 #   bench/run.sh [--sizes 10000,100000,1000000] [--runs 3] [--imports 4,1,3,5]
-#                [--fw-sizes 10000] [--work /tmp/utimport-bench] [--build-dir build]
-#                [--locality-max 10000] [--timeout 7200]
+#                [--fw-sizes 10000] [--localities 100000] [--server] [--round-trips]
+#                [--work /tmp/utimport-bench] [--build-dir build] [--timeout 7200]
 # Builds utimport, generates deterministic input files (bench/generate.awk)
 # for imports 4, 1, 3 and 5 at each size, and for every import, size and run
-# imports the file into a fresh embedded database made from schema/ and
-# the definitions of schema/demo.sql, with forced writes off; sizes listed in --fw-sizes
-# run once more with forced writes on. In the same runs it measures the
-# baseline: isql-fb applying, on an identical fresh database, one single-row
-# INSERT and one COMMIT per line. Each run is checked (exit code, the finish
-# entry of the event log with the expected counts, the rejected lines, the
-# rows left in the tables) and the benchmark stops at the first run that did
-# not do what it should. Prints a table of lines/s (the median of the runs,
-# with min and max), CPU seconds, peak RSS and the ratio to the baseline, and
+# imports the file into a fresh database made from schema/ and the
+# definitions of schema/demo.sql, with forced writes off; sizes listed in
+# --fw-sizes run once more with forced writes on. The database of imports 3
+# and 5 already holds --localities localities, as a production tbGeography
+# does when a numbering plan is loaded again. In the same runs it measures
+# the baseline: isql-fb applying, on a fresh database, one single-row INSERT
+# and one COMMIT per line. Each run is checked (exit code, the finish entry
+# of the event log with the expected counts, the rejected lines, the rows
+# left in the tables) and the benchmark stops at the first run that did not
+# do what it should. Prints a table of lines/s (the median of the runs, with
+# min and max), CPU seconds, peak RSS and the ratio to the baseline, and
 # writes it to WORK/report.txt; the raw figures go to WORK/results.tsv.
 #
-# Imports 3 and 5 find a locality's longest stored prefix with a LIKE whose
-# pattern is the column, which no index serves: every line scans
-# tbGeography, so a file of N new localities costs in the order of N*N/2 row
-# visits: 30 s at 10,000 lines, but close to an hour for 100,000 lines on a
-# 2-CPU machine, and longer for import 5, which looks up twice. They run only
-# at sizes up to --locality-max lines (0: at every size).
+# The databases are opened in embedded mode, or with --server through the
+# Firebird server that scripts/firebird_server.sh runs on 127.0.0.1 (port
+# UTIMPORT_FIREBIRD_PORT, default 3050; started when it is not running, never
+# stopped), utimport and isql-fb alike, as SYSDBA with the password of
+# /etc/firebird/3.0/SYSDBA.password. --round-trips (with --server) also
+# counts, for each import and the baseline at the first size, the round
+# trips to the server per line (strace; untimed runs of their own).
 #
 # utimport waits one designed second before it connects, so its lines/s are
-# lines / (wall time - 1 s); isql-fb has no such wait. Peak RSS is the whole
-# process, the embedded engine and its page cache included, for both.
+# lines / (wall time - 1 s); isql-fb has no such wait. Peak RSS and CPU are
+# the whole client process, for both: embedded, that includes the engine
+# and its page cache; through the server, the engine's work is not in them.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,14 +37,20 @@ sizes="10000,100000,1000000"
 runs=3
 imports="4,1,3,5"
 fw_sizes="10000"
-locality_max=10000
+localities=100000
+server=0
+round_trips=0
 work="/tmp/utimport-bench"
 build="$root/build"
 run_timeout=7200
 
-usage() { sed -n '2,6p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 64; }
+usage() { sed -n '2,5p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 64; }
 
 while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --server) server=1; shift; continue ;;
+    --round-trips) round_trips=1; shift; continue ;;
+  esac
   [[ "$1" == -h || "$1" == --help || $# -ge 2 ]] || { echo "run.sh: $1 needs a value" >&2; usage; }
   case "$1" in
     --sizes) sizes="$2"; shift 2 ;;
@@ -49,7 +59,7 @@ while [[ $# -gt 0 ]]; do
     --fw-sizes) fw_sizes="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --build-dir) build="$2"; shift 2 ;;
-    --locality-max) locality_max="$2"; shift 2 ;;
+    --localities) localities="$2"; shift 2 ;;
     --timeout) run_timeout="$2"; shift 2 ;;
     -h|--help) usage ;;
     *) echo "run.sh: unknown option $1" >&2; usage ;;
@@ -66,7 +76,8 @@ check_list --sizes "$sizes"
 check_list --imports "$imports"
 [[ -z "$fw_sizes" ]] || check_list --fw-sizes "$fw_sizes"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || die "--runs must be a positive number"
-[[ "$locality_max" =~ ^[0-9]+$ ]] || die "--locality-max must be a number of lines (0: no limit)"
+[[ "$localities" =~ ^[0-9]+$ ]] || die "--localities must be a number of localities (0: none)"
+[[ "$round_trips" == 0 || "$server" == 1 ]] || die "--round-trips counts what goes to a server: add --server"
 [[ "$run_timeout" =~ ^[1-9][0-9]*$ ]] || die "--timeout must be a positive number of seconds"
 # Paths given relative to where the command was started.
 build="$(realpath -m -- "$build")"
@@ -83,9 +94,13 @@ done
 
 # ------------------------------------------------------------------ tools
 
+# What imports 3 and 5 look localities up in.
+has_localities() { [[ ",$imports," == *,3,* || ",$imports," == *,5,* ]] && [[ "$localities" -gt 0 ]]; }
+
 for tool in cmake isql-fb gfix fbstat iconv awk timeout; do
   command -v "$tool" >/dev/null || die "$tool is missing (bash scripts/install_firebird.sh installs the toolchain)"
 done
+[[ "$round_trips" == 0 ]] || bash "$root/scripts/install_missing.sh" strace || die "cannot install strace"
 if [[ ! -x /usr/bin/time ]]; then
   echo "run.sh: installing package time (for /usr/bin/time)"
   sudo=()
@@ -97,6 +112,22 @@ for n in "${import_list[@]}"; do
   [[ "$n" != 5 ]] || { bash "$root/scripts/ensure_locale.sh"; break; }
 done
 
+# Embedded, the run's database file; through the server, its host/port form.
+# The server runs as the firebird user, which must own the database files.
+port="${UTIMPORT_FIREBIRD_PORT:-3050}"
+db_name() {
+  if [[ "$server" == 1 ]]; then echo "127.0.0.1/$port:$run_dir/bench.fdb"; else echo "$run_dir/bench.fdb"; fi
+}
+if [[ "$server" == 1 ]]; then
+  bash "$root/scripts/firebird_server.sh" start || die "the Firebird server does not start"
+  # utimport (DBUser and DBPass empty in its import.ini) and isql-fb both
+  # take the login from the environment.
+  ISC_USER=SYSDBA
+  ISC_PASSWORD="$(. /etc/firebird/3.0/SYSDBA.password && echo "$ISC_PASSWORD")" ||
+    die "cannot read the SYSDBA password from /etc/firebird/3.0/SYSDBA.password"
+  export ISC_USER ISC_PASSWORD
+fi
+
 echo "== Building utimport in $build"
 cd "$root"
 cmake -S . -B "$build" >/dev/null
@@ -106,6 +137,8 @@ utimport="$build/utimport"
 # ------------------------------------------------------------------ input
 
 mkdir -p "$work"
+# The server (the firebird user) must reach the databases below.
+[[ "$server" == 0 ]] || chmod a+rx "$work"
 run_dir="$work/run"      # the database and the executable of the run in hand
 results="$work/results.tsv"
 printf 'target\tlines\tfw\trun\twall_s\tuser_s\tsys_s\trss_kb\n' > "$results"
@@ -125,23 +158,28 @@ input_file() {
 }
 
 # Generates the files of one size once: the input of every import and the
-# baseline's script, each with its .meta (expected counts), and the
-# definitions that point at them.
+# baseline's script, each with its .meta (expected counts), the definitions
+# that point at them, and the database that imports 3 and 5 start from
+# (copied for every run: storing the localities takes a while).
 generate() {
   local lines="$1" dir="$work/input/$1"
   rm -rf "$dir"
   mkdir -p "$dir"
   local n
   for n in "${import_list[@]}"; do
-    runs_at "$n" "$lines" || continue
-    awk -v import="$n" -v lines="$lines" -v meta="$dir/import$n.meta" -f "$root/bench/generate.awk" |
-      iconv -f UTF-8 -t CP1251 > "$dir/$(input_file "$n")"
+    awk -v import="$n" -v lines="$lines" -v stored="$localities" -v meta="$dir/import$n.meta" \
+      -f "$root/bench/generate.awk" | iconv -f UTF-8 -t CP1251 > "$dir/$(input_file "$n")"
   done
-  awk -v import=0 -v lines="$lines" -v meta="$dir/baseline.meta" -v db="$(sql_text "$run_dir/bench.fdb")" \
+  awk -v import=0 -v lines="$lines" -v meta="$dir/baseline.meta" -v db="$(sql_text "$(db_name)")" \
     -f "$root/bench/generate.awk" > "$dir/baseline.sql"
   local input_dir
   input_dir="$(sql_text "$dir" | sed 's/[\\&|]/\\&/g')"
   sed "s|@INPUT_DIR@|$input_dir|g" "$root/schema/demo.sql" > "$dir/definitions.sql"
+  if has_localities; then
+    awk -v import=stored -v lines="$localities" -f "$root/bench/generate.awk" > "$dir/localities.sql"
+    bash "$root/scripts/create_database.sh" "$dir/localities.fdb" "$dir/definitions.sql" "$dir/localities.sql" \
+      >/dev/null || die "cannot make the database with $localities localities"
+  fi
 }
 
 meta() { awk -v key="$1" '$1 == key { print $2 }' "$2"; }
@@ -153,7 +191,7 @@ isql_run() {
   {
     echo "SET NAMES WIN1251;"
     echo "SET SQL DIALECT 1;"
-    echo "CONNECT '$(sql_text "$run_dir/bench.fdb")' USER 'SYSDBA';"
+    echo "CONNECT '$(sql_text "$(db_name)")' USER 'SYSDBA';"
     cat
   } | iconv -f UTF-8 -t CP1251 > "$run_dir/check.sql"
   isql-fb -q -i "$run_dir/check.sql" 2>&1 | iconv -f CP1251 -t UTF-8
@@ -198,18 +236,39 @@ check_import() {
 
 # ------------------------------------------------------------------- runs
 
-# A fresh database with the definitions, forced writes as asked.
+# A fresh database with the definitions, forced writes as asked; for
+# imports 3 and 5 ("localities") with the stored localities.
 fresh_database() {
-  local lines="$1" fw="$2"
+  local lines="$1" fw="$2" kind="${3:-plain}"
   rm -rf "$run_dir"
   mkdir -p "$run_dir"
-  bash "$root/scripts/create_database.sh" "$run_dir/bench.fdb" "$work/input/$lines/definitions.sql" >/dev/null
+  if [[ "$kind" == localities ]] && has_localities; then
+    cp "$work/input/$lines/localities.fdb" "$run_dir/bench.fdb"
+  else
+    bash "$root/scripts/create_database.sh" "$run_dir/bench.fdb" "$work/input/$lines/definitions.sql" >/dev/null
+  fi
   if [[ "$fw" == on ]]; then
     gfix -user SYSDBA -write sync "$run_dir/bench.fdb"
     fbstat -h "$run_dir/bench.fdb" | grep -qi 'force write' || die "forced writes did not come on"
   else
     ! fbstat -h "$run_dir/bench.fdb" | grep -qi 'force write' || die "forced writes are on"
   fi
+  [[ "$server" == 0 ]] || chown -R firebird:firebird "$run_dir"
+}
+
+# import.ini of the run: through the server the login comes from ISC_USER
+# and ISC_PASSWORD.
+write_ini() {
+  local user=SYSDBA
+  [[ "$server" == 0 ]] || user=
+  cat > "$run_dir/import.ini" <<INI
+[DB]
+DBFile=$(db_name)
+DBUser=$user
+DBPass=
+DBLang=WIN1251
+Protocol=1
+INI
 }
 
 # Runs a command under /usr/bin/time: timed TARGET LINES FW RUN command...
@@ -230,23 +289,20 @@ timed() {
   pending="$target"$'\t'"$lines"$'\t'"$fw"$'\t'"$run"$'\t'"$wall"$'\t'"$user"$'\t'"$sys"$'\t'"$rss"
 }
 
+# The kind of database import $1 starts from.
+database_kind() { if [[ "$1" == 3 || "$1" == 5 ]]; then echo localities; else echo plain; fi; }
+
+# Import 5 reads its rates under Russian regional settings.
+import_locale() { if [[ "$1" == 5 ]]; then echo ru_RU.UTF-8; else echo C; fi; }
+
 run_import() {
   local n="$1" lines="$2" fw="$3" run="$4"
   local what="import $n, $lines lines, forced writes $fw, run $run"
-  fresh_database "$lines" "$fw"
+  fresh_database "$lines" "$fw" "$(database_kind "$n")"
   cp "$utimport" "$run_dir/utimport"
-  cat > "$run_dir/import.ini" <<INI
-[DB]
-DBFile=$run_dir/bench.fdb
-DBUser=SYSDBA
-DBPass=
-DBLang=WIN1251
-Protocol=1
-INI
-  local locale=C
-  [[ "$n" != 5 ]] || locale=ru_RU.UTF-8
+  write_ini
   local code pending
-  timed "$n" "$lines" "$fw" "$run" env -C "$run_dir" LC_ALL="$locale" ./utimport "$n"
+  timed "$n" "$lines" "$fw" "$run" env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n"
   check_import "$n" "$work/input/$lines/import$n.meta" "$what" "$code"
   printf '%s\n' "$pending" >> "$results"
   report_run "$pending" 1
@@ -262,6 +318,55 @@ run_baseline() {
   check_rows "$work/input/$lines/baseline.meta" "$what"
   printf '%s\n' "$pending" >> "$results"
   report_run "$pending" 0
+}
+
+# ----------------------------------------------------------- round trips
+
+# The round trips of a command to the server: the times a thread that has
+# sent something then waits for an answer (a sendto followed by a
+# recvfrom). Not every sendto: the client library sends some requests that
+# need no answer (isql-fb tells the server when a statement may be
+# cancelled) and writes what it has held back (closing a cursor, dropping
+# a statement) just before the request that waits.
+round_trips_of() {
+  local trace="$run_dir/strace.txt"
+  strace -f --seccomp-bpf -qq -e trace=sendto,recvfrom -o "$trace" "$@" > "$run_dir/stdout.txt" 2>&1 ||
+    die "$* ended with exit code $? under strace"$'\n'"$(head -n 20 "$run_dir/stdout.txt")"
+  awk '$2 ~ /^sendto\(/ { sent[$1] = 1 }
+       $2 ~ /^recvfrom\(/ { if (sent[$1]) trips++; sent[$1] = 0 }
+       END { print trips + 0 }' "$trace"
+}
+
+# Round trips per line of import $1 (or of the baseline) at $2 lines: a run of
+# the file less a run of an empty one, which connects, reads the definition
+# and disconnects all the same. Untimed runs of their own; the full one is
+# checked like any other. Appends "target lines round-trips" to round_trips.tsv.
+count_round_trips() {
+  local n="$1" lines="$2" dir="$work/input/$2" full empty
+  if [[ "$n" == baseline ]]; then
+    fresh_database "$lines" off
+    full="$(round_trips_of isql-fb -q -bail -i "$dir/baseline.sql")"
+    check_rows "$dir/baseline.meta" "baseline, $lines lines, counting round trips"
+    grep -v -E '^(INSERT|COMMIT)' "$dir/baseline.sql" > "$dir/baseline-empty.sql"
+    fresh_database "$lines" off
+    empty="$(round_trips_of isql-fb -q -bail -i "$dir/baseline-empty.sql")"
+  else
+    local file="$dir/$(input_file "$n")"
+    fresh_database "$lines" off "$(database_kind "$n")"
+    cp "$utimport" "$run_dir/utimport"
+    write_ini
+    full="$(round_trips_of env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
+    check_import "$n" "$dir/import$n.meta" "import $n, $lines lines, counting round trips" 0
+    mv "$file" "$file.full"
+    : > "$file"
+    fresh_database "$lines" off "$(database_kind "$n")"
+    cp "$utimport" "$run_dir/utimport"
+    write_ini
+    empty="$(round_trips_of env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
+    mv "$file.full" "$file"
+  fi
+  printf '%s\t%s\t%s\n' "$n" "$lines" "$((full - empty))" >> "$work/round_trips.tsv"
+  echo "   $n: $((full - empty)) round trips for $lines lines"
 }
 
 # One line per run as it ends; the designed start second is taken off
@@ -331,18 +436,41 @@ report() {
         printf "  %-9s %7d -> %7d lines: %+7.1f MB, baseline %+7.1f MB (%s)\n", target[t], small, large, g, gb,
                g <= gb ? "not more" : "MORE than the baseline"
       }
+      # The time of a line at the largest size each target ran at, against
+      # the smallest: whether a line costs more as the tables grow.
+      header = 0
+      for (t = 1; t <= ni; t++) {
+        large = small = ""
+        for (s = 1; s <= ns; s++) {
+          if (!((target[t], size[s], "off") in seen)) continue
+          if (small == "") small = size[s]
+          large = size[s]
+        }
+        if (small == large) continue
+        if (!header++) printf "\ntime of a line at the largest size against the smallest (forced writes off):\n"
+        vs = median(speed[target[t], small, "off"], "s")
+        vl = median(speed[target[t], large, "off"], "s")
+        printf "  %-9s %7d -> %7d lines: x%.2f\n", target[t], small, large, (vl > 0 ? vs / vl : 0)
+      }
     }' "$results"
+}
+
+# Round trips per line of each target, from round_trips.tsv.
+report_round_trips() {
+  [[ -s "$work/round_trips.tsv" ]] || return 0
+  echo
+  echo "round trips to the server per line (strace; the file's mix, failing lines included):"
+  awk -F '\t' '{ printf "  %-9s %7d lines: %6.2f\n", $1, $2, $3 / $2 }' "$work/round_trips.tsv"
 }
 
 # ------------------------------------------------------------------- main
 
-# Whether import N runs at this size (see --locality-max).
-runs_at() {
-  [[ "$1" != 3 && "$1" != 5 ]] || [[ "$locality_max" == 0 || "$2" -le "$locality_max" ]]
-}
-
 started=$SECONDS
+rm -f "$work/round_trips.tsv"
+if [[ "$server" == 1 ]]; then mode="through the server on 127.0.0.1/$port"; else mode="embedded"; fi
+if has_localities; then stored=", imports 3 and 5 on $localities stored localities"; else stored=""; fi
 echo "== $(date '+%Y-%m-%d %H:%M'), $(nproc) CPUs, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
+echo "== $mode$stored"
 for lines in "${size_list[@]}"; do
   echo "== Generating $lines lines per import"
   generate "$lines"
@@ -351,23 +479,17 @@ for lines in "${size_list[@]}"; do
   for fw in "${fws[@]}"; do
     for ((run = 1; run <= runs; run++)); do
       run_baseline "$lines" "$fw" "$run"
-      for n in "${import_list[@]}"; do
-        if runs_at "$n" "$lines"; then run_import "$n" "$lines" "$fw" "$run"; fi
-      done
+      for n in "${import_list[@]}"; do run_import "$n" "$lines" "$fw" "$run"; done
     done
   done
+  if [[ "$round_trips" == 1 && "$lines" == "${size_list[0]}" ]]; then
+    echo "== Counting the round trips of each line, $lines lines"
+    for n in baseline "${import_list[@]}"; do count_round_trips "$n" "$lines"; done
+  fi
 done
 rm -rf "$run_dir" "$work/input"
 
 echo
-echo "== utimport against isql-fb (one INSERT and one COMMIT per line), $runs run(s) each,"
+echo "== utimport against isql-fb (one INSERT and one COMMIT per line), $runs run(s) each, $mode$stored,"
 echo "   lines/s net of utimport's designed one-second start; took $((SECONDS - started)) s"
-report | tee "$work/report.txt"
-for n in 3 5; do
-  for lines in "${size_list[@]}"; do
-    if [[ ",$imports," == *",$n,"* ]] && ! runs_at "$n" "$lines"; then
-      echo "import $n did not run at $lines lines: above --locality-max $locality_max (see bench/run.sh)" |
-        tee -a "$work/report.txt"
-    fi
-  done
-done
+{ report; report_round_trips; } | tee "$work/report.txt"

@@ -10,9 +10,10 @@
 class Query;
 
 struct BestMatch {
-  std::int32_t id = 0;   // 0: no stored full code is a prefix of the line's
-  std::string fullCode;  // as stored, untrimmed; empty without a match
-  std::string name;      // GeographyName as stored; empty without a match
+  std::int32_t id = 0;      // 0: no stored full code is a prefix of the line's
+  std::string fullCode;     // as stored, untrimmed; empty without a match
+  std::string name;         // GeographyName as stored; empty without a match
+  bool nameIsNull = false;  // GeographyName is NULL (and reads as empty)
 
   // The stored full code trimmed and quoted, as the line's own full code
   // arrives from the field mapping: equal to it when the locality is stored.
@@ -21,5 +22,6 @@ struct BestMatch {
 
 // Runs the lookup on q for the line's full code in quoted form (single
 // quotes doubled) and reads its last row; q is closed again however the
-// reading ends.
+// reading ends, and its statement text is then the lookup as the event log
+// shows it, the line's full code between double quotes.
 BestMatch FindBestMatch(Query& q, const std::string& quotedFullCode);

@@ -28,6 +28,12 @@ namespace {
 // (not the stored one, as import 3 does).
 constexpr const char* kSqlAppendName =
     "Update tbGeography set GeographyName=GeographyName||','||'%s' where (FullCode='%s')";
+// The same for a locality whose name is NULL, which the join above would
+// leave NULL, the line's name lost: such a row gets the line's name alone.
+// Other rows of the same full code are joined as above. Placeholders: the
+// line's quoted name twice, the line's quoted full code.
+constexpr const char* kSqlAppendNameToNull =
+    "Update tbGeography set GeographyName=coalesce(GeographyName||','||'%s','%s') where (FullCode='%s')";
 // A locality without parent leaves ParentID unwritten; the database fills
 // GeographyID and FullCode of both.
 constexpr const char* kSqlInsertTopLocality = "Insert into tbGeography(GeographyName,Code) values ('%s','%s')";
@@ -116,12 +122,15 @@ std::int32_t NewLocalityID(Query& q, const std::string& quotedFullCode) {
 
 // The locality ID of the line's full code: a stored locality gets the
 // line's name appended unless it holds it already (letter case counts, and
-// no length check: the server refuses a name too long for its column); a
-// new one is filed beneath the longest stored prefix of its full code.
+// no length check: the server refuses a name too long for its column), or
+// as its only name when it has none (NULL); a new one is filed beneath the
+// longest stored prefix of its full code.
 std::int32_t FindOrFileLocality(Query& q, const std::string& quotedFullCode, const std::string& quotedName) {
   const BestMatch match = FindBestMatch(q, quotedFullCode);
   if (match.MatchKey() == quotedFullCode) {
-    if (QuoteSQLString(match.name, true).find(quotedName) == std::string::npos)
+    if (match.nameIsNull)
+      RunStatement(q, Format(kSqlAppendNameToNull, quotedName, quotedName, quotedFullCode));
+    else if (QuoteSQLString(match.name, true).find(quotedName) == std::string::npos)
       RunStatement(q, Format(kSqlAppendName, quotedName, quotedFullCode));
     return match.id;
   }

@@ -185,7 +185,10 @@ CREATE GENERATOR GNGEOGRAPHYID;
    Code; the importer finds localities by FullCode but usually writes only
    Code and ParentID, so a trigger fills FullCode. GeographyName may hold
    several names joined by commas. INFSERVICE .. CHIEFSERVICE are the columns
-   an import-3 definition may list as base-table fields. */
+   an import-3 definition may list as base-table fields. Imports 3 and 5 look
+   up every prefix of a line's full code through IX_TBGEOGRAPHY_FULLCODE to
+   find the line's locality and its parent: without it, every line reads the
+   whole table. */
 CREATE TABLE tbGeography (
   GeographyID    INTEGER NOT NULL,
   ParentID       INTEGER,

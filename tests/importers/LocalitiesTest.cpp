@@ -1,8 +1,10 @@
 // Import 3 on a real tbGeography: where a line's locality lands in the
-// hierarchy, how its name joins the stored names, the length limit of the
-// joined name, full codes holding quotes, and the lines that fail without
-// leaving anything behind. Also the removal of the name's assignment from
-// the assignment list, on its own.
+// hierarchy (stored codes counting as prefixes only as they stand, "%", "_"
+// and trailing blanks included), how its name joins the stored names, the
+// length limit of the joined name, full codes holding quotes, the lines that
+// fail without leaving anything behind, and a lookup that reads no row it
+// does not need. Also the removal of the name's assignment from the
+// assignment list, on its own.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -335,5 +337,103 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatCase{"SingleQuote", "12'3", "12'3",
                    "Update tbGeography set INFSERVICE='2',VRM=null, GeographyName=GeographyName||',Второй' where (FullCode='12''3')"}),
     CaseName());
+
+// Which stored locality is the line's parent, or the line's own: only a
+// stored full code that is a prefix of the line's as it stands counts.
+// Every case stores its localities, files a line named "Новый" and shows
+// ParentID|FullCode of the row that carries that name (the stored row's own
+// when the code is stored, ParentID NULL as ~).
+struct PrefixCase {
+  const char* name;
+  std::vector<Stored> stored;
+  std::string lineCode;  // as written in the line
+  std::string row;
+};
+
+class LocalityFilingTest : public LocalitiesTest {
+ protected:
+  std::vector<std::string> FiledRow(const PrefixCase& c) {
+    Prepare({}, c.stored);
+    h.Apply(c.lineCode + ";Новый");
+    return h.Texts("select coalesce(cast(ParentID as varchar(11)),'~')||'|'||FullCode from tbGeography "
+                   "where GeographyName like '%Новый'");
+  }
+};
+
+class LocalityPrefixTest : public LocalityFilingTest, public ::testing::WithParamInterface<PrefixCase> {};
+
+TEST_P(LocalityPrefixTest, FilesBeneathTheLongestLiteralPrefix) {
+  EXPECT_EQ(FiledRow(GetParam()), std::vector<std::string>{GetParam().row});
+}
+
+// "%" sorts before digits and "_" after them: taken as wildcards, they were
+// the last matching row.
+const std::vector<Stored> kWildcards = {{101, "495", "Москва"}, {102, "4_", "Подчёркивание"}, {103, "%", "Процент"}};
+
+const std::vector<PrefixCase> kPrefixCases = {
+    PrefixCase{"UnderscoreIsNoWildcard", kWildcards, "4951", "101|4951"},
+    PrefixCase{"PercentIsNoWildcard", kWildcards, "812", "~|812"},
+    PrefixCase{"UnderscoreAsItself", kWildcards, "4_7", "102|4_7"},
+    PrefixCase{"PercentAsItself", kWildcards, "%1", "103|%1"},
+    PrefixCase{"StoredPercentCodeIsFound", kWildcards, "%", "~|%"},
+    PrefixCase{"LongestOfSeveral", {{101, "4", "Четыре"}, {102, "49", "Область"}, {103, "495", "Москва"}}, "49512",
+               "103|49512"},
+    PrefixCase{"ExactOverItsPrefixes", {{101, "49", "Область"}, {102, "495", "Москва"}}, "495", "~|495"},
+    PrefixCase{"EmptyCodeIsAPrefixOfEveryCode", {{101, "", "Страна"}}, "812", "101|812"},
+    // Equal in a comparison, which ignores trailing blanks, but no prefix.
+    PrefixCase{"BlankCodeIsNoPrefix", {{101, "   ", "Пробелы"}}, "812", "~|812"},
+    PrefixCase{"TrailingBlankIsNoPrefix", {{101, "49", "Область"}, {102, "495 ", "Пробел"}}, "4951", "101|4951"},
+    PrefixCase{"TrailingBlankIsNotTheSameCode", {{102, "495 ", "Пробел"}}, "495", "~|495"},
+    PrefixCase{"CyrillicCode", {{101, "Б", "Буква"}, {102, "БВ", "Две"}}, "БВГ", "102|БВГ"},
+    PrefixCase{"QuotesInTheCodes", {{101, "4'", "Кавычка"}, {102, "4'\"", "Две кавычки"}}, "4'\"\"5", "102|4'\"5"}};
+
+INSTANTIATE_TEST_SUITE_P(Import3, LocalityPrefixTest, ::testing::ValuesIn(kPrefixCases), CaseName());
+
+// A database without the index on FullCode reads the whole table for every
+// line, and files every line where the index would.
+TEST_F(LocalityFilingTest, WithoutTheIndexTheSameRows) {
+  h.Sql("drop index IX_TBGEOGRAPHY_FULLCODE");
+  for (const PrefixCase& c : kPrefixCases) {
+    SCOPED_TRACE(c.name);
+    h.Sql("delete from tbGeography");
+    EXPECT_EQ(FiledRow(c), std::vector<std::string>{c.row});
+  }
+}
+
+// The lookup finds its few candidates through the index on FullCode. Read
+// through a LIKE whose pattern is the column, every line read every stored
+// row (in the order of that index): three lines here, 600 reads. The
+// attachment's counters cover every statement of the lines, the trigger's
+// lookup of the parent and the update's condition included.
+TEST_F(LocalitiesTest, LinesReadOnlyTheRowsTheyNeed) {
+  constexpr int kStored = 200;
+  for (int i = 0; i < kStored; ++i)
+    h.Sql(Format("insert into tbGeography(GeographyID,Code,FullCode,GeographyName) values(%d,'%d','%d','Город %d')",
+                 1000 + i, 700 + i, 700 + i, i));
+  const std::string reads =
+      "select coalesce(sum(r.MON$RECORD_SEQ_READS+r.MON$RECORD_IDX_READS),0) from MON$TABLE_STATS t "
+      "join MON$RECORD_STATS r on r.MON$STAT_ID=t.MON$RECORD_STAT_ID where t.MON$TABLE_NAME='TBGEOGRAPHY' and "
+      "t.MON$STAT_ID=(select MON$STAT_ID from MON$ATTACHMENTS where MON$ATTACHMENT_ID=CURRENT_CONNECTION)";
+  const std::int32_t before = h.Int(reads);
+  h.Apply("7051;Новый;09");  // beneath 705
+  h.Apply("710;Другое;09");  // 710 itself
+  h.Apply("80;Верхний;09");  // at the top
+  EXPECT_LT(h.Int(reads) - before, kStored);
+  EXPECT_EQ(h.Texts("select coalesce(cast(ParentID as varchar(11)),'~')||'|'||Code from tbGeography "
+                    "where GeographyID<1000 order by FullCode"),
+            (std::vector<std::string>{"1005|1", "~|80"}));
+  EXPECT_EQ(h.Text("select GeographyName from tbGeography where FullCode='710'"), "Город 10,Другое");
+}
+
+// The event log shows the lookup as described, the line's full code between
+// double quotes, when it is the statement that failed.
+TEST_F(LocalitiesTest, FailedLookupIsLoggedAsDescribed) {
+  h.Sql("drop table tbGeography");
+  h.Sql("create table tbGeography (GeographyID integer, FullCode varchar(32))");
+  EXPECT_NE(h.Failure("4'9\"\"5;Москва").find("GEOGRAPHYNAME"), std::string::npos);
+  EXPECT_EQ(LastSql(),
+            "Select GeographyID,GeographyName,FullCode FROM tbGeography Where (\"4'9\"\"5\" LIKE FullCode||\"%\") "
+            "order by FullCode");
+}
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Import 5 on a real database: what a line carries and what it does, new
 // localities beneath the longest stored prefix and their keys, names
 // appended with letter case counting, zones and bindings, the tariff row and
-// how its numbers are read, the statements as the server gets them, and
-// lines that fail and leave nothing behind.
+// how its numbers are read, the statements as the server gets them and as
+// the log shows them, and lines that fail and leave nothing behind.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -302,6 +302,112 @@ INSTANTIATE_TEST_SUITE_P(Import5, TariffNameTest,
                                            NameCase{"StoredWithAQuote", "Д'Арк", "Д'Арк", "Д'Арк"},
                                            NameCase{"StoredEmpty", "", "Мытищи", ",Мытищи"}),
                          CaseName());
+
+// A locality without a name (NULL) takes the line's name as it is: joined
+// with a comma, NULL stays NULL and the name would be lost. An empty name
+// is joined as any other (the case StoredEmpty above).
+TEST_F(TariffsTest, NullStoredNameTakesTheLinesName) {
+  StoreRegionAndCity();
+  h.Sql("update tbGeography set GeographyName=null where GeographyID=101");
+  h.Apply(TariffLine{.fullCode = "495", .name = "Мытищи", .zone = "3"}.Text());
+  EXPECT_EQ(h.Text("select GeographyName from tbGeography where GeographyID=101"), "Мытищи");
+  h.Apply(TariffLine{.fullCode = "495", .name = "Королёв", .zone = "3"}.Text());
+  EXPECT_EQ(h.Text("select GeographyName from tbGeography where GeographyID=101"), "Мытищи,Королёв");
+  EXPECT_EQ(h.Count("select GeographyID from tbGeography"), 2);
+}
+
+// The statement the log shows when the line fails after its locality
+// part's last statement: a line with zone 0 fails right after it. The
+// lookup shows as described, the line's full code between double quotes,
+// also when another statement found the rows.
+struct LoggedCase {
+  const char* name;
+  std::optional<std::string> storedName;  // of 495; nullopt: NULL
+  std::string lineCode, lineName;
+  std::string sql;
+};
+
+class TariffLoggedStatementTest : public TariffsTest, public ::testing::WithParamInterface<LoggedCase> {};
+
+TEST_P(TariffLoggedStatementTest, ShowsTheLastStatementAsDescribed) {
+  const LoggedCase& c = GetParam();
+  StoreRegionAndCity(c.storedName.value_or(""));
+  StoreLocality(102, std::nullopt, "4'9\"5", "4'9\"5", "Кавычки");
+  if (!c.storedName) h.Sql("update tbGeography set GeographyName=null where GeographyID=101");
+  EXPECT_EQ(Failure(TariffLine{.fullCode = c.lineCode, .name = c.lineName, .zone = "0"}), Utf8(kMsgBadOutputZone));
+  EXPECT_EQ(Utf8(h.dm.q.SQL()), c.sql);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import5, TariffLoggedStatementTest,
+    ::testing::Values(
+        LoggedCase{"NameAlreadyThere", "Москва", "495", "Москва",
+                   "Select GeographyID,GeographyName,FullCode FROM tbGeography Where (\"495\" LIKE FullCode||\"%\") "
+                   "order by FullCode"},
+        LoggedCase{"CodeWithQuotes", "Москва", "4'9\"\"5", "Кавычки",
+                   "Select GeographyID,GeographyName,FullCode FROM tbGeography Where (\"4'9\"\"5\" LIKE "
+                   "FullCode||\"%\") order by FullCode"},
+        // The key of a new locality is read back by the same lookup.
+        LoggedCase{"NewLocality", "Москва", "4951", "Мытищи",
+                   "Select GeographyID,GeographyName,FullCode FROM tbGeography Where (\"4951\" LIKE FullCode||\"%\") "
+                   "order by FullCode"},
+        LoggedCase{"NameAppended", "Москва", "495", "Химки",
+                   "Update tbGeography set GeographyName=GeographyName||','||'Химки' where (FullCode='495')"},
+        LoggedCase{"NameOfNull", std::nullopt, "495", "Химки",
+                   "Update tbGeography set GeographyName=coalesce(GeographyName||','||'Химки','Химки') where "
+                   "(FullCode='495')"}),
+    CaseName());
+
+// Only a stored full code that is a prefix of the line's as it stands is a
+// parent: "%" and "_" are characters like any other, and a trailing blank
+// must stand in the line too.
+struct ParentCase {
+  const char* name;
+  std::string lineCode;
+  std::string row;  // FullCode|Code|ParentID|GeographyName of the new row
+};
+
+class TariffParentTest : public TariffsTest, public ::testing::WithParamInterface<ParentCase> {};
+
+TEST_P(TariffParentTest, FilesBeneathTheLongestLiteralPrefix) {
+  const ParentCase& c = GetParam();
+  StoreRegionAndCity();
+  StoreLocality(102, std::nullopt, "4_", "4_", "Подчёркивание");
+  StoreLocality(103, std::nullopt, "%", "%", "Процент");
+  StoreLocality(104, std::nullopt, "812 ", "812 ", "Пробел");
+  h.Apply(TariffLine{.fullCode = c.lineCode, .name = "Новый", .zone = "3"}.Text());
+  EXPECT_EQ(h.Texts("select FullCode||'|'||Code||'|'||coalesce(cast(ParentID as varchar(11)),'~')||'|'||GeographyName "
+                    "from tbGeography where GeographyName='Новый'"),
+            std::vector<std::string>{c.row});
+}
+
+INSTANTIATE_TEST_SUITE_P(Import5, TariffParentTest,
+                         ::testing::Values(ParentCase{"UnderscoreIsNoWildcard", "4951", "4951|1|101|Новый"},
+                                           ParentCase{"PercentIsNoWildcard", "7", "7|7|~|Новый"},
+                                           ParentCase{"UnderscoreAsItself", "4_1", "4_1|1|102|Новый"},
+                                           ParentCase{"PercentAsItself", "%%", "%%|%|103|Новый"},
+                                           ParentCase{"TrailingBlankIsNoPrefix", "8121", "8121|8121|~|Новый"},
+                                           ParentCase{"TrailingBlankAsItself", "812 1", "812 1|1|104|Новый"}),
+                         CaseName());
+
+// The lookups of a line find their rows through the index on FullCode:
+// read through a LIKE whose pattern is the column, each read every stored
+// row, 200 here, twice for a new locality.
+TEST_F(TariffsTest, LineReadsOnlyTheLocalitiesItNeeds) {
+  constexpr int kStored = 200;
+  for (int i = 0; i < kStored; ++i)
+    StoreLocality(1000 + i, std::nullopt, std::to_string(700 + i), std::to_string(700 + i), "Город");
+  const std::string reads =
+      "select coalesce(sum(r.MON$RECORD_SEQ_READS+r.MON$RECORD_IDX_READS),0) from MON$TABLE_STATS t "
+      "join MON$RECORD_STATS r on r.MON$STAT_ID=t.MON$RECORD_STAT_ID where t.MON$TABLE_NAME='TBGEOGRAPHY' and "
+      "t.MON$STAT_ID=(select MON$STAT_ID from MON$ATTACHMENTS where MON$ATTACHMENT_ID=CURRENT_CONNECTION)";
+  const std::int32_t before = h.Int(reads);
+  h.Apply(TariffLine{.fullCode = "7051", .name = "Новый", .zone = "3"}.Text());
+  h.Apply(TariffLine{.fullCode = "710", .name = "Другой", .zone = "3"}.Text());
+  EXPECT_LT(h.Int(reads) - before, kStored);
+  EXPECT_EQ(Bindings(), (std::vector<std::string>{"7051|3", "710|3"}));
+  EXPECT_EQ(h.Text("select Code||'|'||ParentID from tbGeography where FullCode='7051'"), "1|1005");
+}
 
 // No length check of our own: the server refuses a joined name longer than
 // the column (100 characters), and the line leaves nothing behind.
