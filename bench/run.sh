@@ -219,10 +219,13 @@ check_import() {
   local n="$1" meta_file="$2" what="$3" code="$4"
   local log
   log="$(find "$run_dir/Logs" -type f -name '*.log' 2>/dev/null | sort | xargs -r cat | iconv -f CP1251 -t UTF-8)"
-  [[ "$code" == 0 ]] || die "$what: utimport ended with exit code $code"$'\n'"$(tail -n 20 <<<"$log")"
-  local lines errors rejected
+  local lines errors rejected expected_code=0
   lines="$(meta lines "$meta_file")"
   errors="$(meta errors "$meta_file")"
+  # 1: the run went to the end of the file with rejected lines.
+  [[ "$errors" == 0 ]] || expected_code=1
+  [[ "$code" == "$expected_code" ]] ||
+    die "$what: utimport ended with exit code $code, expected $expected_code"$'\n'"$(tail -n 20 <<<"$log")"
   if grep -q 'ERROR:' <<<"$log"; then
     die "$what: the run failed"$'\n'"$(grep -A3 'ERROR:' <<<"$log" | head -n 20)"
   fi
