@@ -36,7 +36,8 @@ engine=()
 if [[ -n "${UTIMPORT_FIREBIRD4_CHROOT:-}" ]]; then
   [[ -x "$UTIMPORT_FIREBIRD4_CHROOT/usr/bin/isql-fb" ]] ||
     { echo "$0: no Firebird 4 isql-fb in $UTIMPORT_FIREBIRD4_CHROOT" >&2; exit 1; }
-  engine=(chroot "$UTIMPORT_FIREBIRD4_CHROOT")
+  # The machine's own Firebird variables name its directories, not the chroot's.
+  engine=(env -u FIREBIRD -u FIREBIRD_LOCK -u FIREBIRD_TMP chroot "$UTIMPORT_FIREBIRD4_CHROOT")
 fi
 
 # Beside the database, where the engine in a chroot sees it too.

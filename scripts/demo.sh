@@ -27,10 +27,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 demo="${UTIMPORT_DEMO_DIR:-$root/demo-run}"
 server="${UTIMPORT_DEMO_SERVER:-}"
+# The machine's own Firebird variables name its directories, not a chroot's.
+host_only=(env -u FIREBIRD -u FIREBIRD_LOCK -u FIREBIRD_TMP)
 engine=()
-[[ -n "${UTIMPORT_FIREBIRD4_CHROOT:-}" ]] && engine=(chroot "$UTIMPORT_FIREBIRD4_CHROOT")
+[[ -n "${UTIMPORT_FIREBIRD4_CHROOT:-}" ]] && engine=("${host_only[@]}" chroot "$UTIMPORT_FIREBIRD4_CHROOT")
 runner=()
-[[ -n "${UTIMPORT_DEMO_RUN_IN:-}" ]] && runner=(chroot "$UTIMPORT_DEMO_RUN_IN")
+[[ -n "${UTIMPORT_DEMO_RUN_IN:-}" ]] && runner=("${host_only[@]}" chroot "$UTIMPORT_DEMO_RUN_IN")
 cd "$root"
 
 bash scripts/install_firebird.sh

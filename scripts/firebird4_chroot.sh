@@ -70,7 +70,9 @@ debian_mirror() {
   echo "http://deb.debian.org/debian"
 }
 
-in_root() { chroot "$ROOT" "$@"; }
+# The machine's own Firebird variables name its directories, not the
+# chroot's: they never reach a program inside.
+unset FIREBIRD FIREBIRD_LOCK FIREBIRD_TMP
 
 is_mounted() { mountpoint -q "$1"; }
 

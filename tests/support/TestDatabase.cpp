@@ -33,11 +33,12 @@ std::string Environment(const char* name, const std::string& fallback) {
 
 // isql-fb of the engine whose databases the tests make: Firebird 4's inside
 // its chroot when UTIMPORT_FIREBIRD4_CHROOT names one (as for
-// scripts/create_database.sh), else the machine's own.
+// scripts/create_database.sh), else the machine's own. The machine's own
+// Firebird variables name its directories, not the chroot's.
 std::vector<std::string> IsqlCommand() {
   const std::string chroot = Environment("UTIMPORT_FIREBIRD4_CHROOT", "");
   if (chroot.empty()) return {"isql-fb"};
-  return {"chroot", chroot, "isql-fb"};
+  return {"env", "-u", "FIREBIRD", "-u", "FIREBIRD_LOCK", "-u", "FIREBIRD_TMP", "chroot", chroot, "isql-fb"};
 }
 
 void HandToFirebirdUser(const std::string& path, mode_t ownerMode, mode_t everyoneMode) {
