@@ -37,7 +37,6 @@ readonly HOST=127.0.0.1
 readonly PASSWORD_FILE=/etc/firebird/4.0/SYSDBA.password
 readonly PID_FILE="$BASE/firebird.pid"
 readonly OUT_FILE="$BASE/firebird.out"
-readonly MOUNTS_FILE="$BASE/mounts"
 readonly SUITE=trixie
 readonly SERVER=/usr/sbin/firebird
 readonly CONF=/etc/firebird/4.0/firebird.conf
@@ -76,9 +75,8 @@ unset FIREBIRD FIREBIRD_LOCK FIREBIRD_TMP
 
 is_mounted() { mountpoint -q "$1"; }
 
-# Mounts and remembers the mount point, so that stop unmounts exactly what
-# was mounted here, in reverse order. A bind mount is made private: nothing
-# mounted beneath it may reach the machine's own tree.
+# Mounts; a bind mount is made private, so that nothing mounted beneath it
+# may reach the machine's own tree.
 mount_once() {
   local target="$1"
   shift
@@ -88,7 +86,23 @@ mount_once() {
   if [[ " $* " == *" --bind "* ]]; then
     mount --make-private "$target"
   fi
-  echo "$target" >> "$MOUNTS_FILE"
+}
+
+# Every mount point under $BASE, the deepest first.
+mounts_under_base() {
+  findmnt -rn -o TARGET | awk -v base="$BASE/" 'index($0, base) == 1' | sort -r
+}
+
+# Unmounts whatever is mounted under $BASE: this run's mounts and those a
+# killed run left. Nothing may stay mounted there, above all before a
+# directory is removed: a bind-mounted source tree or /dev would go with it.
+unmount_all() {
+  local target
+  while read -r target; do
+    [[ -n "$target" ]] || continue
+    umount "$target" 2>/dev/null || umount -l "$target" || log "cannot unmount $target" >&2
+  done < <(mounts_under_base)
+  [[ -z "$(mounts_under_base)" ]] || fail "still mounted under $BASE: $(mounts_under_base | tr '\n' ' ')"
 }
 
 mount_system() {
@@ -99,17 +113,6 @@ mount_system() {
   # A shared-memory directory of its own: the engines of both versions name
   # their shared memory alike.
   mount_once "$root/dev/shm" -t tmpfs -o mode=1777 shm
-}
-
-unmount_all() {
-  [[ -r "$MOUNTS_FILE" ]] || return 0
-  local target
-  tac "$MOUNTS_FILE" | while read -r target; do
-    if is_mounted "$target"; then
-      umount "$target" || umount -l "$target" || log "cannot unmount $target" >&2
-    fi
-  done
-  rm -f "$MOUNTS_FILE"
 }
 
 # The firebird user and group with the machine's ids, made before the package
@@ -167,21 +170,23 @@ setup() {
   chmod 755 "$new/usr/sbin/policy-rc.d"
   cp /etc/hosts "$new/etc/hosts"
   cp /etc/resolv.conf "$new/etc/resolv.conf" 2>/dev/null || true
+  trap unmount_all EXIT
   mount_system "$new"
   same_firebird_user "$new"
   started=$SECONDS
   chroot "$new" apt-get -q update > "$BASE/install.log" 2>&1 ||
-    { unmount_all; tail -n 20 "$BASE/install.log" >&2; fail "apt-get update failed in the chroot"; }
+    { tail -n 20 "$BASE/install.log" >&2; fail "apt-get update failed in the chroot"; }
   chroot "$new" env DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends \
     firebird4.0-server firebird4.0-utils locales >> "$BASE/install.log" 2>&1 ||
-    { unmount_all; tail -n 20 "$BASE/install.log" >&2; fail "installing Firebird 4.0 failed; see $BASE/install.log"; }
+    { tail -n 20 "$BASE/install.log" >&2; fail "installing Firebird 4.0 failed; see $BASE/install.log"; }
   # The imports of rates and dates are tested under the Russian locale.
   echo "ru_RU.UTF-8 UTF-8" >> "$new/etc/locale.gen"
   chroot "$new" locale-gen >> "$BASE/install.log" 2>&1
   log "installing Firebird 4.0 took $((SECONDS - started)) s"
   set_sysdba_password "$new"
+  chroot "$new" apt-get -q clean >> "$BASE/install.log" 2>&1
   unmount_all
-  chroot "$new" apt-get -q clean
+  trap - EXIT
   mv "$new" "$ROOT"
   touch "$READY"
 }
@@ -221,7 +226,6 @@ start_server() {
 stop_server() {
   local pid i
   pid="$(running_pid)"
-  rm -f "$PID_FILE.stale"
   [[ -z "$pid" ]] && { rm -f "$PID_FILE"; return 0; }
   kill -TERM "$pid" 2>/dev/null || true
   for i in $(seq 1 75); do
