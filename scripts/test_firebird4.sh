@@ -3,7 +3,7 @@
 #   bash scripts/test_firebird4.sh
 # Builds, makes the Firebird 4 chroot when it is missing
 # (scripts/firebird4_chroot.sh: Debian trixie from the machine's own mirror,
-# about 4 minutes the first time) and starts its server on 127.0.0.1:3070
+# 2 to 4 minutes the first time) and starts its server on 127.0.0.1:3070
 # (UTIMPORT_FIREBIRD4_PORT). Then, with databases made by Firebird 4's isql:
 #   1. the Firebird 3 client against the Firebird 4 server: the tests that go
 #      through a server;
