@@ -20,6 +20,14 @@ bool SameName(const std::string& a, const std::string& b) { return UpperCase(a) 
 // is a string literal.
 constexpr char kSqlDialect = 1;
 
+// isc_dpb_set_bind of Firebird 4's ibase.h; older headers lack it. A Firebird
+// 4 server then describes its newer types as the types that Firebird 3
+// knows, so that an older client can prepare a statement whose result holds
+// one ("Select * From tbExport" with such a column added). Firebird 3 skips
+// an item that it does not know.
+constexpr char kDpbSetBind = 93;
+constexpr char kLegacyBindings[] = "TIME ZONE TO LEGACY;DECFLOAT TO LEGACY;INT128 TO LEGACY";
+
 }  // namespace
 
 Database::~Database() {
@@ -51,6 +59,9 @@ std::vector<char> Database::BuildDpb() const {
                                  {"lc_ctype", isc_dpb_lc_ctype},
                                  {"sql_role_name", isc_dpb_sql_role_name}};
   std::vector<char> dpb{isc_dpb_version1, isc_dpb_sql_dialect, 1, kSqlDialect};
+  dpb.push_back(kDpbSetBind);
+  dpb.push_back(static_cast<char>(sizeof kLegacyBindings - 1));
+  dpb.insert(dpb.end(), std::begin(kLegacyBindings), std::end(kLegacyBindings) - 1);
   for (const std::string& entry : params_) {
     std::string name = NameOf(entry);
     std::string value = entry.size() > name.size() ? entry.substr(name.size() + 1) : "";

@@ -11,6 +11,7 @@
 #include "db/Database.h"
 #include "db/FbClient.h"
 #include "db/NamedParams.h"
+#include "db/NewerTypes.h"
 #include "db/Transaction.h"
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
@@ -150,6 +151,19 @@ DbValue ReadVar(const XSQLVAR& v) {
       out.timestamp = FromTm(t, 0);
       break;
     }
+    case newer_types::kInt128:
+      if (auto small = newer_types::Int128AsInt64(data)) {
+        scaled(*small);
+      } else {
+        out.kind = DbValue::Kind::Float;
+        out.real = newer_types::Int128AsDouble(data, v.sqlscale);
+      }
+      break;
+    case newer_types::kDecFloat16:
+    case newer_types::kDecFloat34:
+      out.kind = DbValue::Kind::Float;
+      out.real = newer_types::DecFloatAsDouble(data, type == newer_types::kDecFloat16 ? 8 : 16);
+      break;
     default:
       out.kind = DbValue::Kind::Unreadable;
       out.integer = type;
@@ -432,6 +446,8 @@ Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) 
         fb.dsql_describe(status, &p->handle, kDialect, p->out.get());
         db_.Check(status);
       }
+      for (short i = 0; i < p->out.get()->sqld; ++i)
+        newer_types::AskForLocalTimestamp(p->out.get()->sqlvar[i]);
       p->out.Bind();
       XSQLDA* da = p->out.get();
       for (short i = 0; i < da->sqld; ++i) {

@@ -6,6 +6,13 @@
 # because the connection speaks WIN1251. Forced writes are switched off at the
 # end: the databases made here are for tests and demos, where speed matters
 # more than surviving a power cut.
+#
+# With UTIMPORT_FIREBIRD4_CHROOT naming the chroot that
+# scripts/firebird4_chroot.sh makes, the database is made by Firebird 4's
+# isql-fb and gfix inside it, in Firebird 4's on-disk format (which Firebird 3
+# cannot open, nor Firebird 4 Firebird 3's: databases move between the two by
+# backup and restore). The path must then mean the same file inside the
+# chroot, as the directories that the chroot shares do.
 set -euo pipefail
 
 if [[ $# -lt 1 ]]; then
@@ -25,7 +32,17 @@ for script in "$root/schema/schema.sql" "$@"; do
   [[ -r "$script" ]] || { echo "$0: cannot read $script" >&2; exit 1; }
 done
 
-work="$(mktemp -d)"
+engine=()
+if [[ -n "${UTIMPORT_FIREBIRD4_CHROOT:-}" ]]; then
+  [[ -x "$UTIMPORT_FIREBIRD4_CHROOT/usr/bin/isql-fb" ]] ||
+    { echo "$0: no Firebird 4 isql-fb in $UTIMPORT_FIREBIRD4_CHROOT" >&2; exit 1; }
+  # The machine's own Firebird variables name its directories, not the chroot's.
+  engine=(env -u FIREBIRD -u FIREBIRD_LOCK -u FIREBIRD_TMP chroot "$UTIMPORT_FIREBIRD4_CHROOT")
+fi
+
+# Beside the database, where the engine in a chroot sees it too.
+[[ -d "$(dirname "$db")" ]] || { echo "$0: no directory $(dirname "$db")" >&2; exit 1; }
+work="$(mktemp -d "$(dirname "$db")/.create-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 # One isql session: the database is created, then each script runs and is
@@ -41,11 +58,11 @@ trap 'rm -rf "$work"' EXIT
 } > "$work/create.sql"
 
 # -bail stops at the first failing statement and makes isql-fb exit non-zero.
-if ! isql-fb -q -bail -user SYSDBA -i "$work/create.sql" > "$work/isql.out" 2>&1; then
+if ! "${engine[@]}" isql-fb -q -bail -user SYSDBA -i "$work/create.sql" > "$work/isql.out" 2>&1; then
   iconv -f CP1251 -t UTF-8 "$work/isql.out" >&2 || cat "$work/isql.out" >&2
   rm -f "$db"
   echo "$0: creating $db failed" >&2
   exit 1
 fi
 
-gfix -user SYSDBA -write async "$db"
+"${engine[@]}" gfix -user SYSDBA -write async "$db"

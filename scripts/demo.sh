@@ -10,10 +10,29 @@
 # rejected lines and the rows it wrote. Imports 5 and 6 run under Russian
 # regional settings (ru_RU.UTF-8): rates with a decimal comma, dates as
 # day.month.year.
+#
+# The same demo on other engines and clients (scripts/test_firebird4.sh
+# compares them), through the environment:
+#   UTIMPORT_DEMO_DIR           the directory to work in (default demo-run/)
+#   UTIMPORT_DEMO_SERVER        go through this server ("127.0.0.1/3070")
+#                               instead of opening the file embedded; SYSDBA's
+#                               password comes from UTIMPORT_FIREBIRD_PASSWORD_FILE
+#                               (default /etc/firebird/3.0/SYSDBA.password)
+#   UTIMPORT_FIREBIRD4_CHROOT   make and show the database with Firebird 4's
+#                               isql-fb in this chroot (see create_database.sh)
+#   UTIMPORT_DEMO_RUN_IN        run utimport inside this chroot, with the
+#                               client library (and embedded engine) found there
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-demo="$root/demo-run"
+demo="${UTIMPORT_DEMO_DIR:-$root/demo-run}"
+server="${UTIMPORT_DEMO_SERVER:-}"
+# The machine's own Firebird variables name its directories, not a chroot's.
+host_only=(env -u FIREBIRD -u FIREBIRD_LOCK -u FIREBIRD_TMP)
+engine=()
+[[ -n "${UTIMPORT_FIREBIRD4_CHROOT:-}" ]] && engine=("${host_only[@]}" chroot "$UTIMPORT_FIREBIRD4_CHROOT")
+runner=()
+[[ -n "${UTIMPORT_DEMO_RUN_IN:-}" ]] && runner=("${host_only[@]}" chroot "$UTIMPORT_DEMO_RUN_IN")
 cd "$root"
 
 bash scripts/install_firebird.sh
@@ -45,14 +64,23 @@ bash scripts/create_database.sh "$demo/demo.fdb" "$demo/demo.sql" "$demo/before.
 
 cp build/utimport "$demo/utimport"
 # Embedded mode: a plain path, no server, so the password is not checked.
-cat > "$demo/import.ini" <<INI
+db_file="$demo/demo.fdb"
+password=""
+if [[ -n "$server" ]]; then
+  # The server runs as the firebird user, which must be able to open the file.
+  chown firebird:firebird "$demo/demo.fdb"
+  db_file="$server:$demo/demo.fdb"
+  password="$(. "${UTIMPORT_FIREBIRD_PASSWORD_FILE:-/etc/firebird/3.0/SYSDBA.password}" && echo "$ISC_PASSWORD")"
+fi
+(umask 077 && cat > "$demo/import.ini" <<INI
 [DB]
-DBFile=$demo/demo.fdb
+DBFile=$db_file
 DBUser=SYSDBA
-DBPass=
+DBPass=$password
 DBLang=WIN1251
 Protocol=1
 INI
+)
 
 # Input files are Windows-1251, as the importer reads them; lines end in
 # CR LF, as files from Windows do. Usage: write_input FILE LINE...
@@ -71,7 +99,7 @@ show() {
     cat
   } | iconv -f UTF-8 -t CP1251 > "$demo/show.sql"
   # isql-fb drops non-ASCII bytes from standard input: scripts go in with -i.
-  isql-fb -q -i "$demo/show.sql" 2>/dev/null | iconv -f CP1251 -t UTF-8
+  "${engine[@]}" isql-fb -q -i "$demo/show.sql" 2>/dev/null | iconv -f CP1251 -t UTF-8
 }
 
 status=0
@@ -85,10 +113,10 @@ run_import() {
   echo
   if [[ -n "$locale" ]]; then
     echo "Running: LC_ALL=$locale ./utimport $import"
-    (cd "$demo" && LC_ALL="$locale" timeout 300 ./utimport "$import") || code=$?
+    (cd "$demo" && LC_ALL="$locale" timeout 300 "${runner[@]}" "$demo/utimport" "$import") || code=$?
   else
     echo "Running: ./utimport $import"
-    (cd "$demo" && timeout 300 ./utimport "$import") || code=$?
+    (cd "$demo" && timeout 300 "${runner[@]}" "$demo/utimport" "$import") || code=$?
   fi
   # The sample files hold bad lines on purpose: 1 (the run went to the end,
   # some lines rejected) is as good an outcome here as 0.

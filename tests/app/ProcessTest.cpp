@@ -112,6 +112,33 @@ TEST_F(ProcessTest, CompleteRunThroughTheServer) {
   ExpectCompleteRun(Run({"4"}), server);
 }
 
+// Firebird 4: the definition table holds columns of the types that Firebird 4
+// added, and SleepPause, which the program reads, is a NUMERIC(20,0) (an
+// INT128 there). "Select * From tbExport" reads them all; the run is the
+// same as on Firebird 3, through either client.
+class NewerColumnTypesTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    if (base.EngineMajorVersion() < 4)
+      GTEST_SKIP() << "Firebird 3 has no INT128, DECFLOAT or time zones";
+    base.Exec(
+        "ALTER TABLE tbExport ALTER SleepPause TYPE NUMERIC(20, 0);\n"
+        "ALTER TABLE tbExport ADD Changed TIMESTAMP WITH TIME ZONE, ADD Rate DECFLOAT(34), "
+        "ADD Total INT128, ADD Share DECFLOAT(16);\n"
+        "COMMIT;\n"
+        "UPDATE tbExport SET Changed = '2024-01-02 03:04:05 Europe/Moscow', Rate = 1.5, "
+        "Total = 9223372036854775807, Share = -0.25 WHERE ExportID = 4;\n");
+  }
+};
+
+TEST_F(NewerColumnTypesTest, CompleteRunEmbedded) { ExpectCompleteRun(Run({"4"}), base.path()); }
+
+TEST_F(NewerColumnTypesTest, CompleteRunThroughTheServer) {
+  const std::string server = base.ServerPath();
+  copy.WriteIni(Ini(server, "DBPass=" + SysdbaPassword() + "\r\n"));
+  ExpectCompleteRun(Run({"4"}), server);
+}
+
 TEST_F(ProcessTest, RunFailuresEndWithExitCode3AfterDisconnecting) {
   struct Case {
     const char* name;

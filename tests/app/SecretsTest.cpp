@@ -118,7 +118,7 @@ TEST_F(SecretsTest, ConnectionFailuresNeverShowDBPass) {
   const Case cases[] = {
       {"server refuses the password", server, "SYSDBA", kWrongPassword, "WIN1251"},
       {"server does not know the user", server, "NO_SUCH_USER", kWrongPassword, "WIN1251"},
-      {"database missing on the server", "127.0.0.1:" + base.dir() + "/absent.fdb", "SYSDBA", real, "WIN1251"},
+      {"database missing on the server", ThroughServer(base.dir() + "/absent.fdb"), "SYSDBA", real, "WIN1251"},
       {"database missing, embedded", base.dir() + "/absent.fdb", "SYSDBA", kWrongPassword, "WIN1251"},
       {"unknown character set on the server", server, "SYSDBA", real, "NO_SUCH_SET"},
       {"unknown character set, embedded", base.path(), "SYSDBA", kWrongPassword, "NO_SUCH_SET"},

@@ -1,9 +1,13 @@
-// A fresh directory under /tmp for one test, removed with everything in it
-// when the object goes. Owns the directory; not copyable.
+// A fresh directory for one test, under $TMPDIR (default /tmp), removed with
+// everything in it when the object goes. Owns the directory; not copyable.
+// (scripts/test_firebird4.sh points TMPDIR at a directory that a chroot sees
+// under the same path.)
 #pragma once
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -12,7 +16,8 @@
 class TempDir {
  public:
   explicit TempDir(const std::string& prefix = "ut") {
-    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
       throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     path_ = pattern;

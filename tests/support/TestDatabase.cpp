@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -23,6 +24,22 @@ namespace {
 const char* const kPasswordFile = "/etc/firebird/3.0/SYSDBA.password";
 // scripts/firebird_server.sh binds the server to this address only.
 const char* const kServerHost = "127.0.0.1";
+const char* const kSharedPort = "3050";
+
+std::string Environment(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+// isql-fb of the engine whose databases the tests make: Firebird 4's inside
+// its chroot when UTIMPORT_FIREBIRD4_CHROOT names one (as for
+// scripts/create_database.sh), else the machine's own. The machine's own
+// Firebird variables name its directories, not the chroot's.
+std::vector<std::string> IsqlCommand() {
+  const std::string chroot = Environment("UTIMPORT_FIREBIRD4_CHROOT", "");
+  if (chroot.empty()) return {"isql-fb"};
+  return {"env", "-u", "FIREBIRD", "-u", "FIREBIRD_LOCK", "-u", "FIREBIRD_TMP", "chroot", chroot, "isql-fb"};
+}
 
 void HandToFirebirdUser(const std::string& path, mode_t ownerMode, mode_t everyoneMode) {
   const passwd* firebird = getpwnam("firebird");
@@ -59,7 +76,9 @@ std::string TestDatabase::RunIsql(const std::string& utf8Body) const {
     script << Win1251("SET NAMES WIN1251;\nSET SQL DIALECT 1;\nCONNECT " +
                       QuotedSqlString(path_) + " USER 'SYSDBA';\n" + utf8Body + "\nCOMMIT;\n");
   }
-  CommandResult ran = RunCommand({"isql-fb", "-q", "-bail", "-i", scriptPath});
+  std::vector<std::string> argv = IsqlCommand();
+  argv.insert(argv.end(), {"-q", "-bail", "-i", scriptPath});
+  CommandResult ran = RunCommand(argv);
   std::remove(scriptPath.c_str());
   if (ran.exitCode != 0)
     throw std::runtime_error("isql-fb failed (exit code " + std::to_string(ran.exitCode) +
@@ -76,11 +95,29 @@ std::string TestDatabase::QueryText(const std::string& utf8Sql) const {
 std::string TestDatabase::ServerPath() const {
   HandToFirebirdUser(dir_.path(), 0770, 0777);
   HandToFirebirdUser(path_, 0660, 0666);
-  return std::string(kServerHost) + ":" + path_;
+  return ThroughServer(path_);
+}
+
+int TestDatabase::EngineMajorVersion() const {
+  const std::string version =
+      QueryText("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database;");
+  try {
+    return std::stoi(version);
+  } catch (const std::exception&) {
+    throw std::runtime_error("unexpected engine version \"" + version + "\"");
+  }
+}
+
+std::string ThroughServer(const std::string& path) {
+  const std::string port = Environment("UTIMPORT_FIREBIRD_PORT", kSharedPort);
+  std::string server = Environment("UTIMPORT_FIREBIRD_HOST", kServerHost);
+  if (port != kSharedPort) server += "/" + port;
+  return server + ":" + path;
 }
 
 std::string SysdbaPassword() {
-  std::ifstream in(kPasswordFile);
+  const std::string file = Environment("UTIMPORT_FIREBIRD_PASSWORD_FILE", kPasswordFile);
+  std::ifstream in(file);
   std::string line;
   const std::string key = "ISC_PASSWORD=";
   while (std::getline(in, line)) {
@@ -91,5 +128,5 @@ std::string SysdbaPassword() {
       value = value.substr(1, value.size() - 2);
     return value;
   }
-  throw std::runtime_error(std::string("no ISC_PASSWORD in ") + kPasswordFile);
+  throw std::runtime_error("no ISC_PASSWORD in " + file);
 }

@@ -3,6 +3,16 @@
 // with that directory. Works through isql-fb only, independent of the
 // program's own client layer.
 //
+// The server the tests go through, and the engine that makes the databases,
+// come from the environment, with the machine's Firebird 3 as the default:
+//   UTIMPORT_FIREBIRD_HOST           the server's address (127.0.0.1)
+//   UTIMPORT_FIREBIRD_PORT           its port (3050)
+//   UTIMPORT_FIREBIRD_PASSWORD_FILE  its SYSDBA password, as ISC_PASSWORD=...
+//                                    (/etc/firebird/3.0/SYSDBA.password)
+//   UTIMPORT_FIREBIRD4_CHROOT        make and query the databases with
+//                                    Firebird 4's isql-fb in that chroot
+// scripts/test_firebird4.sh sets them for its Firebird 4 server.
+//
 // The database is opened in embedded mode, which admits one process at a
 // time: while the test or the program under test holds an attachment,
 // Exec() and QueryText() fail with "Database already opened with engine
@@ -43,8 +53,11 @@ class TestDatabase {
 
   // Hands the directory and the file to the firebird user, so that the server
   // started by scripts/firebird_server.sh can open the database, and returns
-  // "127.0.0.1:<path>".
+  // ThroughServer(path()), e.g. "127.0.0.1:<path>".
   std::string ServerPath() const;
+
+  // The major version of the engine that opens the database (3 or 4).
+  int EngineMajorVersion() const;
 
  private:
   std::string RunIsql(const std::string& utf8Body) const;
@@ -53,6 +66,10 @@ class TestDatabase {
   std::string path_;
 };
 
-// The SYSDBA password of the local server (ISC_PASSWORD in
-// /etc/firebird/3.0/SYSDBA.password). Throws when it cannot be read.
+// The connection string of a database file on the tests' server:
+// "127.0.0.1:<path>", or "<host>/<port>:<path>" for another port.
+std::string ThroughServer(const std::string& path);
+
+// The SYSDBA password of the tests' server (ISC_PASSWORD in its password
+// file). Throws when it cannot be read.
 std::string SysdbaPassword();
