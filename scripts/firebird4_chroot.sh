@@ -132,6 +132,21 @@ same_firebird_user() {
   fi
 }
 
+# The Russian locales, as scripts/ensure_locale.sh makes them on the
+# machine: the imports of rates and dates are tested under ru_RU.UTF-8, what
+# goes to standard error under ru_RU.CP1251 as well. A chroot made before a
+# locale was added gets it when it is next started.
+russian_locales() {
+  local root="$1" entry missing=0
+  for entry in "ru_RU.UTF-8 UTF-8" "ru_RU.CP1251 CP1251"; do
+    grep -qxF "$entry" "$root/etc/locale.gen" 2>/dev/null && continue
+    echo "$entry" >> "$root/etc/locale.gen"
+    missing=1
+  done
+  [[ $missing == 0 ]] || chroot "$root" locale-gen >> "$BASE/install.log" 2>&1 ||
+    fail "locale-gen failed in the chroot; see $BASE/install.log"
+}
+
 # SYSDBA's password in the chroot's security database: one of our own,
 # made once, in the form of Debian's SYSDBA.password.
 set_sysdba_password() {
@@ -179,9 +194,7 @@ setup() {
   chroot "$new" env DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends \
     firebird4.0-server firebird4.0-utils locales >> "$BASE/install.log" 2>&1 ||
     { tail -n 20 "$BASE/install.log" >&2; fail "installing Firebird 4.0 failed; see $BASE/install.log"; }
-  # The imports of rates and dates are tested under the Russian locale.
-  echo "ru_RU.UTF-8 UTF-8" >> "$new/etc/locale.gen"
-  chroot "$new" locale-gen >> "$BASE/install.log" 2>&1
+  russian_locales "$new"
   log "installing Firebird 4.0 took $((SECONDS - started)) s"
   set_sysdba_password "$new"
   chroot "$new" apt-get -q clean >> "$BASE/install.log" 2>&1
@@ -242,6 +255,7 @@ stop_server() {
 
 start() {
   setup
+  russian_locales "$ROOT"
   mount_system "$ROOT"
   local dir
   for dir in "$@"; do
