@@ -38,8 +38,9 @@
 # A kernel without 32-bit support (IA32 emulation off) runs no i386 program,
 # Wine's 32-bit loader included: the 32-bit programs then run under
 # qemu-i386, registered for them with binfmt_misc (left registered, as other
-# runs may be using it). Every 32-bit process then takes a minute or two to
-# start, and the prefix some minutes to make.
+# runs may be using it). Every 32-bit process then takes about a minute and
+# a half to start (Wine reserves its address space in some 50,000 mmap calls,
+# slow under the emulator), and the prefix some four minutes to make.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root="$PWD"
