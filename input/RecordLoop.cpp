@@ -1,6 +1,5 @@
 #include "input/RecordLoop.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +24,7 @@
 #include "platform/ExePath.h"
 #include "platform/Format.h"
 #include "platform/PathText.h"
+#include "platform/PrivateFile.h"
 #include "platform/SqlText.h"
 #include "platform/Trim.h"
 
@@ -177,7 +177,7 @@ void AppendLineToFile(const std::string& line, const std::string& fileName) {
   const std::string path = ExecutableDir() + fileName;
   // Rejected lines are kept as read, an account's password included, so the
   // file is created readable by the account that runs the import only.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  int fd = OpenPrivateFileForAppend(path);
   if (fd < 0) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(errno))));
   const std::string record = line + "\r\n";
   ssize_t written = write(fd, record.data(), record.size());

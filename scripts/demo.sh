@@ -36,30 +36,16 @@ runner=()
 cd "$root"
 
 bash scripts/install_firebird.sh
-bash scripts/ensure_locale.sh
 cmake -S . -B build
 cmake --build build -j2 --target utimport
 
 rm -rf "$demo"
 mkdir -p "$demo"
 
-# Text for a single-quoted SQL string: its single quotes doubled.
-sql_text() { printf '%s' "$1" | sed "s/'/''/g"; }
+source scripts/demo_inputs.sh
 
-# The definitions read their files from the demo directory; sed's own special
-# characters in the path are escaped.
-input_dir="$(sql_text "$demo" | sed 's/[\\&|]/\\&/g')"
-sed "s|@INPUT_DIR@|$input_dir|g" schema/demo.sql > "$demo/demo.sql"
-
-# Before the run: one number is blocked already, so that the file can unblock
-# it; three prepaid cards exist, not yet active (status -10), for import 6.
-cat > "$demo/before.sql" <<'SQL'
-INSERT INTO tbBadPhones (NumberA, Status, AddDate) VALUES ('4950001111', 1, '2024-01-01 09:00:00');
-INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 5001, 'Карта 5001');
-INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 5002, 'Карта 5002');
-INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 5003, 'Карта 5003');
-SQL
-
+# The definitions read their files from the demo directory.
+write_demo_scripts "$demo" "$demo/"
 bash scripts/create_database.sh "$demo/demo.fdb" "$demo/demo.sql" "$demo/before.sql"
 
 cp build/utimport "$demo/utimport"
@@ -82,20 +68,16 @@ Protocol=1
 INI
 )
 
-# Input files are Windows-1251, as the importer reads them; lines end in
-# CR LF, as files from Windows do. Usage: write_input FILE LINE...
-write_input() {
-  local file="$1"
-  shift
-  printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP1251 > "$demo/$file"
-}
+# Right before the imports that need it: an install since the last check
+# (any :i386 package upgrades locales) may have taken it away.
+bash scripts/ensure_locale.sh
 
 # Runs an isql script (UTF-8) against the demo database and prints the result.
 show() {
   {
     echo "SET NAMES WIN1251;"
     echo "SET SQL DIALECT 1;"
-    echo "CONNECT '$(sql_text "$demo/demo.fdb")' USER 'SYSDBA';"
+    echo "CONNECT '$(demo_sql_text "$demo/demo.fdb")' USER 'SYSDBA';"
     cat
   } | iconv -f UTF-8 -t CP1251 > "$demo/show.sql"
   # isql-fb drops non-ASCII bytes from standard input: scripts go in with -i.
@@ -138,15 +120,7 @@ run_import() {
 }
 
 echo "=== Import 4: blocked numbers (number;status)"
-write_input blocked.txt \
-  '4951234567;1' \
-  '4951234568;1' \
-  '4951234567;1' \
-  '4950001111;0' \
-  '' \
-  ';1' \
-  '  ;0' \
-  '"4957654321";"1"'
+write_demo_input "$demo" 4
 cat <<'TEXT'
   4951234567;1       blocked
   4951234568;1       blocked
@@ -164,13 +138,7 @@ SQL
 
 echo
 echo "=== Import 1: subscribers (account;group;number;locality;street;house;flat;note;FIO;address)"
-write_input subscribers.txt \
-  '1001;Льготный;4951110001;Москва;Тверская;1;10;;Иванов И.И.;Тверская 1-10' \
-  '1002;Обычный;4951110002;Москва;Арбат;5;2;;Петров П.П.;Арбат 5-2' \
-  '1003;ОБЫЧНЫЙ;4951110003;Москва;Арбат;7;;;Сидорова А.А.;Арбат 7' \
-  '1003;Обычный;4951110002;Москва;Арбат;7;;перенесен;Сидорова А.А.;Арбат 7' \
-  '1004;Обычный;;;;;;;Кузнецов К.К.;Ленина 3' \
-  '12a;Обычный;4951110009;Москва;Ленина;9;;;Ошибкин О.О.;Ленина 9'
+write_demo_input "$demo" 1
 cat <<'TEXT'
   1001;Льготный;4951110001;...   new account 1001, new group and value, number filed
   1002;Обычный;4951110002;...    new account 1002
@@ -189,11 +157,7 @@ SQL
 
 echo
 echo "=== Import 2: organisation accounts (group;personal account;organisation;address;password;note)"
-write_input organisations.txt \
-  'Организации;ORG-001;"ООО ""Ромашка""";Москва, Лесная 1;secret1;' \
-  'Организации;ORG-002;АО Вектор;Москва, Садовая 2;secret2;' \
-  'Организации;ORG-001;"ООО ""Ромашка и К""";Москва, Лесная 1а;secret3;переехали' \
-  ';ORG-003;ЗАО Без группы;Москва;secret4;'
+write_demo_input "$demo" 2
 cat <<'TEXT'
   Организации;ORG-001;...   new organisation account
   Организации;ORG-002;...   new organisation account
@@ -208,14 +172,7 @@ SQL
 
 echo
 echo "=== Import 3: localities (full code;name;directory service;time service;technical service;head)"
-write_input localities.txt \
-  '7;Россия;;;;' \
-  '7495;Москва;09;100;8-495-000-00-01;Иванов' \
-  '7495;МОСКВА;09;100;8-495-000-00-02;Петров' \
-  '74951;Зеленоград;09;100;;' \
-  '7496;Подольск;;;;' \
-  '7496;Климовск;;;;Сидоров' \
-  ';Без кода;;;;'
+write_demo_input "$demo" 3
 cat <<'TEXT'
   7;Россия;...          new locality at the top (no stored full code is a prefix of 7)
   7495;Москва;...       new locality under 7, Code 495
@@ -232,15 +189,7 @@ SQL
 
 echo
 echo "=== Import 5: zones and tariffs (full code;name;output zone;tariff policy;service;input zone;rate 1;rate 2;currency;graph;parameter)"
-write_input tariffs.txt \
-  '74951;Зеленоград;3;;;;;;;;' \
-  '4012;Калининград;4;1;1;;1,5;2,25;;;' \
-  ';;;1;2;;0,75;0,75;;5;' \
-  ';;;1;2;;0,8;0,9;2;5;7' \
-  '74951;Зеленоград;5;;;;;;;;' \
-  '7496;Щербинка;3;;;;;;;;' \
-  ';;;;;;;;;;' \
-  '7495;Москва;3;abc;1;;1,0;1,0;;;'
+write_demo_input "$demo" 5
 cat <<'TEXT'
   74951;Зеленоград;3;...   stored locality bound to output zone 3 (zone 3 created as "зона3")
   4012;Калининград;4;1;1;;1,5;2,25;...
@@ -262,12 +211,7 @@ SQL
 
 echo
 echo "=== Import 6: account activation (account;first use;activation date;days of validity)"
-write_input activation.txt \
-  '5001;15.01.2026 10:15:00;15.01.2026;365' \
-  '5002;;;' \
-  '5003;01.02.2026;32.02.2026;30' \
-  '9999;01.02.2026;;' \
-  'abc;;;'
+write_demo_input "$demo" 6
 cat <<'TEXT'
   5001;15.01.2026 10:15:00;15.01.2026;365
                              first use, activation and validity written; status -10 becomes 0

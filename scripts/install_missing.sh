@@ -4,8 +4,13 @@
 #   bash scripts/install_missing.sh PACKAGE...
 set -euo pipefail
 
+# A package installed for two architectures (libfbclient2 beside
+# libfbclient2:i386 for Wine's 32-bit tests) answers once for each: a name
+# without an architecture means the machine's own one, or "all".
 installed() {
-  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == "install ok installed" ]]
+  local arch="($(dpkg --print-architecture)|all)"
+  [[ "$1" == *:* ]] && arch='[^ ]+'
+  dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null | grep -qE "^install ok installed $arch\$"
 }
 
 missing=()

@@ -38,6 +38,17 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// A failure without an error code: CreateWindowEx fails so where there is
+// no desktop or display to make windows on (Wine without one). The
+// system's text for code 0 would read as a success.
+const char* const kNoReasonGiven =
+    "no reason given by the system (error code 0), as when there is no desktop or display to make "
+    "windows on";
+
+std::string FailureReason(DWORD error) {
+  return error == ERROR_SUCCESS ? std::string(kNoReasonGiven) : SystemErrorText(error);
+}
+
 HWND CreateHiddenWindow(Application::Platform& platform) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSEXA cls{};
@@ -51,9 +62,9 @@ HWND CreateHiddenWindow(Application::Platform& platform) {
   // the icon's menu.
   HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
                                 nullptr, instance, &platform);
-  if (!window) {
-    throw Error("Cannot create the application window: " + SystemErrorText(GetLastError()));
-  }
+  // Read at once: any later call may overwrite it.
+  const DWORD error = GetLastError();
+  if (!window) throw Error("Cannot create the application window: " + FailureReason(error));
   return window;
 }
 

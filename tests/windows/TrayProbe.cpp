@@ -4,18 +4,28 @@
 // happened, one line per check. Used by scripts/test_windows.sh under Wine;
 // start it before the program, which it waits for.
 //
-// It checks that a request to close the program from outside is refused,
-// that a left click, a double click, a right button release and a move open
-// no menu (the message comes back at once, answered with 1), that
-// a right button press opens the menu "Остановить", a separator,
-// "Выгрузить", and then chooses "Выгрузить". Everything up to the choice
-// must happen within the program's first second, before its timer starts
-// the run; the probe fails when it was slower, as the program's outcome
-// then tells nothing about the menu. Exit code 0 when every check held.
+//   trayprobe          in the program's first second: checks that a request
+//                      to close the program from outside is refused, that a
+//                      left click, a double click, a right button release
+//                      and a move open no menu (the message comes back at
+//                      once, answered with 1), that a right button press
+//                      opens the menu "Остановить", a separator,
+//                      "Выгрузить", and then chooses "Выгрузить". Everything
+//                      up to the choice must happen before the program's
+//                      timer starts the run; the probe fails when it was
+//                      slower, as the program's outcome then tells nothing
+//                      about the menu.
+//   trayprobe stop MS  MS milliseconds after the window appeared (the run
+//                      is under way then): a right button press, and once
+//                      the run serves the menu between two lines,
+//                      "Остановить".
+//
+// Exit code 0 when every check held.
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,22 +99,26 @@ void CheckItems(HWND menuWindow) {
   Report(items == expected, "the menu holds Остановить, a separator and Выгрузить (seen: " + seen + ")");
 }
 
-// The last item, by the keyboard as a person would choose it: up from
-// nothing selected wraps to the last item, and Enter chooses it.
-void ChooseLastItem(HWND menuWindow) {
-  PostMessageA(menuWindow, WM_KEYDOWN, VK_UP, 0);
-  PostMessageA(menuWindow, WM_KEYUP, VK_UP, 0);
+// An item by the keyboard as a person would choose it: from nothing
+// selected, down goes to the first item and up wraps to the last one; Enter
+// chooses it.
+void ChooseItem(HWND menuWindow, WPARAM arrow) {
+  PostMessageA(menuWindow, WM_KEYDOWN, arrow, 0);
+  PostMessageA(menuWindow, WM_KEYUP, arrow, 0);
   PostMessageA(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
   PostMessageA(menuWindow, WM_KEYUP, VK_RETURN, 0);
 }
 
-}  // namespace
-
-int main() {
+HWND WaitForProgram() {
   // The caller starts the program once this line is out.
   Print("... ", "waiting for the program's window");
   HWND window = WaitForWindow(kWindowClass, false, std::chrono::seconds(120));
   Report(window != nullptr, "the program's window appeared");
+  return window;
+}
+
+int UnloadInFirstSecond() {
+  HWND window = WaitForProgram();
   if (!window) return 1;
   const auto found = Clock::now();
 
@@ -131,10 +145,35 @@ int main() {
   Report(menuWindow != nullptr, "a right press opens the menu");
   if (!menuWindow) return 1;
   CheckItems(menuWindow);
-  ChooseLastItem(menuWindow);
+  ChooseItem(menuWindow, VK_UP);
 
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - found);
   Report(took < std::chrono::milliseconds(800),
          "Выгрузить was chosen in the program's first second (" + std::to_string(took.count()) + " ms)");
   return failures == 0 ? 0 : 1;
+}
+
+// During the run the press waits in the queue until the record loop lets
+// messages be handled, after the line in hand; the menu opens then.
+int StopDuringRun(int afterMs) {
+  HWND window = WaitForProgram();
+  if (!window) return 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+  Report(IsWindow(window) != 0, "the program still runs " + std::to_string(afterMs) + " ms after its start");
+  PostMessageA(window, kCallbackMessage, kIconId, WM_RBUTTONDOWN);
+  HWND menuWindow = WaitForWindow(kMenuClass, true, std::chrono::seconds(30));
+  Report(menuWindow != nullptr, "the run opens the menu between two lines");
+  if (!menuWindow) return 1;
+  ChooseItem(menuWindow, VK_DOWN);
+  Print("... ", "Остановить chosen");
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "stop") return StopDuringRun(std::atoi(argv[2]));
+  if (argc == 1) return UnloadInFirstSecond();
+  std::fprintf(stderr, "usage: trayprobe [stop MS]\n");
+  return 64;
 }

@@ -1,0 +1,15 @@
+#include "platform/PrivateFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;  // 0600
+
+}  // namespace
+
+int OpenPrivateFileForAppend(const std::string& path) {
+  // The umask can only take rights away, so 0600 is never widened by it.
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kOwnerReadWrite);
+}
