@@ -15,5 +15,7 @@ trap 'bash scripts/firebird_server.sh stop >/dev/null 2>&1 || true' EXIT
 bash scripts/firebird_server.sh start
 
 status=0
-ctest --test-dir build --output-on-failure || status=$?
+# The tests build databases of their own and choose free ports: they run
+# side by side, one per CPU.
+ctest --test-dir build --output-on-failure --parallel "$(nproc)" || status=$?
 exit "$status"

@@ -78,7 +78,7 @@ status=0
 # exit of its process LeakSanitizer's tracer crashes every time while it
 # stops the engine's threads. It runs with everything but the leak check.
 leak_check_crashes='^Connection\.DisconnectFailureIsLoggedAndStopsThere$'
-ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -E "$leak_check_crashes" "$@" ||
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 -E "$leak_check_crashes" "$@" ||
   status=$?
 ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
   ctest --test-dir "$build" --output-on-failure -R "$leak_check_crashes" || status=$?
