@@ -12,7 +12,7 @@
 #include "app/uUtImportMain.h"
 #include "db/Settings.h"
 #include "db/udm.h"
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
 #include "platform/Application.h"
 #include "platform/Format.h"
 

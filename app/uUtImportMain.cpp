@@ -5,7 +5,7 @@
 #include "db/udm.h"
 #include "input/ImportDefinition.h"
 #include "input/RecordLoop.h"
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
 #include "platform/Application.h"
 #include "platform/ExePath.h"
 #include "platform/FileLock.h"

@@ -6,7 +6,7 @@
 #include "db/DbMessages.h"
 #include "db/Settings.h"
 #include "db/udm.h"
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
 #include "platform/Format.h"
 #include "platform/PathText.h"
 

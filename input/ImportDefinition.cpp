@@ -7,7 +7,7 @@
 #include "db/udm.h"
 #include "importers/RunState.h"
 #include "input/InputMessages.h"
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"

@@ -18,7 +18,7 @@
 #include "input/InputMessages.h"
 #include "input/LineReader.h"
 #include "input/LineSplitter.h"
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"

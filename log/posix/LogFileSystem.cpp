@@ -10,8 +10,6 @@
 #include <chrono>
 #include <thread>
 
-#include "log/uLog.h"
-
 namespace {
 
 // Owns a descriptor and closes it on every way out. Closing also releases

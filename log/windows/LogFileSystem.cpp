@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "log/uLog.h"
-
 namespace {
 
 // Closes the handle on every way out.

@@ -19,7 +19,7 @@
 #include "app/AppMessages.h"
 #include "db/DbMessages.h"
 #include "input/InputMessages.h"
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
@@ -43,7 +43,7 @@ struct Entry {
 
 void PrintTo(const Entry& e, std::ostream* os) { *os << "{" << e.lineNumber << ", \"" << Utf8(e.message) << "\"}"; }
 
-class CapturingLog : public tCustomLog {
+class CapturingLog : public EventLog {
  public:
   CapturingLog(std::vector<Entry>& entries, const RunState& state) : entries_(entries), state_(state) {}
   bool Write(const std::string& message) override {

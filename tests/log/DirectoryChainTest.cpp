@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "LogTestSupport.h"
-#include "log/uLog.h"
+#include "log/LogFileSystem.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "LogTestSupport.h"
-#include "log/uLog.h"
+#include "log/FileLog.h"
 #include "platform/Cp1251.h"
 
 namespace {
@@ -24,7 +24,7 @@ class FileLogTest : public ::testing::Test {
   TempDir dir;
   std::string fileName;
   ManualClock clock;
-  tFileLog log;
+  FileLog log;
 };
 
 struct EntryCase {
@@ -127,13 +127,13 @@ TEST_F(FileLogTest, EntryDroppedWhileAnotherWriterHoldsTheFile) {
 }
 
 TEST_F(FileLogTest, MissingDirectoryDropsTheEntryAndIsNotCreated) {
-  tFileLog elsewhere(dir / "missing/app.log");
+  FileLog elsewhere(dir / "missing/app.log");
   EXPECT_FALSE(elsewhere.Write("dropped"));
   EXPECT_FALSE(Exists(dir / "missing"));
 }
 
 TEST_F(FileLogTest, EmptyFileNameDropsTheEntry) {
-  tFileLog nowhere("");
+  FileLog nowhere("");
   EXPECT_EQ(nowhere.GetFileName(), "");
   EXPECT_FALSE(nowhere.Write("dropped"));
 }
@@ -172,7 +172,7 @@ TEST_F(FileLogTest, ThreadsOfOneLogTakeTurnsAndLoseNothing) {
   b.join();
 
   std::vector<std::string> lines = SplitLines(ReadFile(fileName));
-  // FLock serialises the two threads, so neither meets the other's flock.
+  // lock_ serialises the two threads, so neither meets the other's flock.
   EXPECT_EQ(lines.size(), 2u * kPerThread);
   ExpectWholeEntries(lines, kBody);
 }

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "LogTestSupport.h"
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
+#include "log/HourlyFileLog.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
 
 namespace {
 
 // A log that answers as told and remembers what it was given.
-class ScriptedLog : public tCustomLog {
+class ScriptedLog : public EventLog {
  public:
   enum class Answer { kTrue, kFalse, kRaiseError, kRaiseOther };
   ScriptedLog(Answer answer, std::vector<std::string>& received)
@@ -47,7 +48,7 @@ class GlobalLogTest : public ::testing::Test {
 };
 
 TEST_F(GlobalLogTest, ExistsFromModuleStart) {
-  EXPECT_NE(dynamic_cast<tTimeSeparatedFileLog*>(GetGlobalLog()), nullptr);
+  EXPECT_NE(dynamic_cast<HourlyFileLog*>(GetGlobalLog()), nullptr);
 }
 
 TEST_F(GlobalLogTest, WithoutGlobalLogWriteLogIsFalse) {
@@ -103,7 +104,7 @@ TEST_F(GlobalLogTest, WritesToTheHourFileUnderLogsBesideTheExecutable) {
 
   FreeGlobalLog();
   CreateGlobalLog();
-  auto* log = dynamic_cast<tTimeSeparatedFileLog*>(GetGlobalLog());
+  auto* log = dynamic_cast<HourlyFileLog*>(GetGlobalLog());
   ASSERT_NE(log, nullptr);
   ManualClock clock;
   log->SetClock(clock.Function());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
 #include "platform/Cp1251.h"
 
 class CapturedLog {
@@ -39,11 +39,11 @@ class CapturedLog {
   // this object's destruction.
   using Store = std::shared_ptr<std::vector<std::string>>;
 
-  class Sink : public tCustomLog {
+  class Sink : public EventLog {
    public:
     explicit Sink(Store store) : store_(std::move(store)) {}
     bool Write(const std::string& message) override {
-      std::lock_guard<std::mutex> guard(FLock);
+      std::lock_guard<std::mutex> guard(lock_);
       store_->push_back(message);
       return true;
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "LogTestSupport.h"
-#include "log/uLog.h"
+#include "log/HourlyFileLog.h"
 #include "platform/Cp1251.h"
 
 namespace {
@@ -44,7 +44,7 @@ class HourlyLogTest : public ::testing::Test {
 
   TempDir dir;
   ManualClock clock;
-  tTimeSeparatedFileLog log;
+  HourlyFileLog log;
 };
 
 struct TimedWrite {
@@ -119,10 +119,10 @@ TEST_F(HourlyLogTest, DayDirectoryRemovedDuringTheHourLosesThatHourOnly) {
 }
 
 // Lets a test put a name of its choice into the cache of the current file.
-class CachedNameLog : public tTimeSeparatedFileLog {
+class CachedNameLog : public HourlyFileLog {
  public:
-  using tTimeSeparatedFileLog::tTimeSeparatedFileLog;
-  void SetCachedName(std::string name) { FLogFileName = std::move(name); }
+  using HourlyFileLog::HourlyFileLog;
+  void SetCachedName(std::string name) { log_file_name_ = std::move(name); }
 };
 
 struct CaseCase {
