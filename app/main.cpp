@@ -11,7 +11,7 @@
 #include "app/RunOutcome.h"
 #include "app/uUtImportMain.h"
 #include "db/Settings.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "log/GlobalLog.h"
 #include "platform/Application.h"
 #include "platform/Format.h"
@@ -29,7 +29,7 @@ int RunApplication(std::vector<std::string> args) {
   Application app;
   app.ShowMainForm = false;
   app.Title = kAppTitle;
-  Tdm dm;
+  DataModule dm;
   TfrmUtImport form(app, dm, std::move(args), SettingsFilePath());
   form.FormCreate();
   try {

@@ -2,7 +2,7 @@
 
 #include "app/AppMessages.h"
 #include "db/Connection.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "input/ImportDefinition.h"
 #include "input/RecordLoop.h"
 #include "log/GlobalLog.h"
@@ -19,7 +19,7 @@ constexpr int kStartDelayMs = 1000;
 
 // The menu pm: nStop, the separator N2, nExit; both commands are enabled
 // at all times.
-TfrmUtImport::TfrmUtImport(Application& app, Tdm& dm, std::vector<std::string> args, std::string iniPath)
+TfrmUtImport::TfrmUtImport(Application& app, DataModule& dm, std::vector<std::string> args, std::string iniPath)
     : app_(app),
       dm_(dm),
       args_(std::move(args)),

@@ -16,13 +16,13 @@
 class FileLock;
 
 class Application;
-class Tdm;
+class DataModule;
 
 class TfrmUtImport {
  public:
   // args: the command-line arguments after the program name; iniPath: the
   // settings file.
-  TfrmUtImport(Application& app, Tdm& dm, std::vector<std::string> args, std::string iniPath);
+  TfrmUtImport(Application& app, DataModule& dm, std::vector<std::string> args, std::string iniPath);
   ~TfrmUtImport();
 
   void FormCreate();
@@ -47,7 +47,7 @@ class TfrmUtImport {
 
  private:
   Application& app_;
-  Tdm& dm_;
+  DataModule& dm_;
   std::vector<std::string> args_;
   std::string iniPath_;
   // Takes the lock of the import number of the command line, when it has

@@ -5,7 +5,7 @@
 #include "db/ConnectionLost.h"
 #include "db/DbMessages.h"
 #include "db/Settings.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "log/GlobalLog.h"
 #include "platform/Format.h"
 #include "platform/PathText.h"
@@ -18,7 +18,7 @@ std::string MessageOf(const std::exception& e) { return e.what(); }
 // nothing to commit (lines are committed one by one). The entry that ended
 // the run has said what happened; none claims a disconnection that did not
 // happen. Closing only releases what is left on this side.
-void ReleaseLostConnection(Tdm& dm) {
+void ReleaseLostConnection(DataModule& dm) {
   try {
     dm.db.Close();
   } catch (...) {
@@ -27,15 +27,15 @@ void ReleaseLostConnection(Tdm& dm) {
 
 }  // namespace
 
-bool ConnectDatabase(Tdm& dm, const std::string& iniPath, std::int32_t& verbose) {
+bool ConnectDatabase(DataModule& dm, const std::string& iniPath, std::int32_t& verbose) {
   try {
-    dm.db.DatabaseName = ReadIniString(iniPath, "DB", "DBFile");
+    dm.db.SetDatabaseName(ReadIniString(iniPath, "DB", "DBFile"));
     dm.db.SetParam("user_name", ReadIniString(iniPath, "DB", "DBUser"));
     dm.db.SetParam("password", ReadIniString(iniPath, "DB", "DBPass"));
     dm.db.SetParam("lc_ctype", ReadIniString(iniPath, "DB", "DBLang"));
     verbose = ReadIniInteger(iniPath, "DB", "Protocol");
     dm.db.Open();
-    if (verbose == 1) WriteLog(Format(kMsgConnected, PathForLog(dm.db.DatabaseName)));
+    if (verbose == 1) WriteLog(Format(kMsgConnected, PathForLog(dm.db.DatabaseName())));
     return true;
   } catch (const std::exception& e) {
     // The client library's own texts name files in the file system's
@@ -45,7 +45,7 @@ bool ConnectDatabase(Tdm& dm, const std::string& iniPath, std::int32_t& verbose)
   }
 }
 
-void DisconnectDatabase(Tdm& dm, std::int32_t verbose) {
+void DisconnectDatabase(DataModule& dm, std::int32_t verbose) {
   if (dm.db.Lost()) {
     ReleaseLostConnection(dm);
     return;

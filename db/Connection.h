@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-class Tdm;
+class DataModule;
 
 // Reads [DB] of the settings file (DBFile, DBUser, DBPass, DBLang,
 // Protocol), sets verbose from Protocol and opens dm.db. Returns false when
 // the connection failed (logged as an "ERROR:" entry).
-bool ConnectDatabase(Tdm& dm, const std::string& iniPath, std::int32_t& verbose);
+bool ConnectDatabase(DataModule& dm, const std::string& iniPath, std::int32_t& verbose);
 
 // Commits an active `tr` and closes the connection. A connection found gone
 // during the run is only released, without an entry.
-void DisconnectDatabase(Tdm& dm, std::int32_t verbose);
+void DisconnectDatabase(DataModule& dm, std::int32_t verbose);

@@ -103,7 +103,7 @@ void Database::Open() {
   const FbClient& fb = Fb();
   std::vector<char> dpb = BuildDpb();
   ISC_STATUS_ARRAY status{};
-  const std::string fileName = ClientFileName(DatabaseName);
+  const std::string fileName = ClientFileName(database_name_);
   fb.attach_database(status, 0, fileName.c_str(), &handle_, static_cast<short>(dpb.size()),
                      dpb.data());
   lost_ = false;

@@ -1,13 +1,14 @@
 // Database: one connection to a Firebird database in SQL dialect 1.
 // The parameter list holds "name=value" entries (user_name, password,
 // lc_ctype, sql_role_name); SetParam replaces, adds or, for an empty value,
-// removes an entry. A DatabaseName that is a plain path opens the file with
+// removes an entry. A database name that is a plain path opens the file with
 // the embedded engine; "host:path" goes through a server.
 #pragma once
 
 #include <ibase.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class Query;
@@ -20,7 +21,8 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  std::string DatabaseName;
+  const std::string& DatabaseName() const { return database_name_; }
+  void SetDatabaseName(std::string name) { database_name_ = std::move(name); }
 
   void SetParam(const std::string& name, const std::string& value);
   const std::vector<std::string>& Params() const { return params_; }
@@ -52,6 +54,7 @@ class Database {
   void Unregister(Transaction* t);
   std::vector<char> BuildDpb() const;
 
+  std::string database_name_;
   std::vector<std::string> params_;
   isc_db_handle handle_ = 0;
   bool lost_ = false;

@@ -89,7 +89,7 @@ void Parse(const std::string& sql, bool literals, ParsedStatement& parsed) {
         break;
       }
       if (literals) {
-        parsed.slots.push_back({StatementSlot::Kind::Text, std::move(value)});
+        parsed.slots.push_back({StatementSlot::Kind::kText, std::move(value)});
         out += '?';
       } else {
         out.append(sql, i, end - i);
@@ -106,11 +106,11 @@ void Parse(const std::string& sql, bool literals, ParsedStatement& parsed) {
     } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
       size_t start = ++i;
       while (i < sql.size() && IsNameChar(sql[i])) ++i;
-      parsed.slots.push_back({StatementSlot::Kind::Named, sql.substr(start, i - start)});
+      parsed.slots.push_back({StatementSlot::Kind::kNamed, sql.substr(start, i - start)});
       out += '?';
     } else if (literals && (IsDigit(c) || c == '-') && NumberEnd(sql, i) != std::string::npos) {
       const size_t end = NumberEnd(sql, i);
-      parsed.slots.push_back({StatementSlot::Kind::Number, sql.substr(i, end - i)});
+      parsed.slots.push_back({StatementSlot::Kind::kNumber, sql.substr(i, end - i)});
       out += '?';
       i = end;
     } else {
@@ -126,7 +126,7 @@ void Parse(const std::string& sql, bool literals, ParsedStatement& parsed) {
 
 bool ParsedStatement::HasLiterals() const {
   for (const StatementSlot& slot : slots)
-    if (slot.kind != StatementSlot::Kind::Named) return true;
+    if (slot.kind != StatementSlot::Kind::kNamed) return true;
   return false;
 }
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 struct StatementSlot {
-  enum class Kind { Named, Text, Number };
-  Kind kind = Kind::Named;
-  // Named: the parameter's name. Text: the literal's value, its quotes
-  // removed and its doubled quotes made single. Number: the digits, with a
+  enum class Kind { kNamed, kText, kNumber };
+  Kind kind = Kind::kNamed;
+  // kNamed: the parameter's name. kText: the literal's value, its quotes
+  // removed and its doubled quotes made single. kNumber: the digits, with a
   // leading '-' when the literal is negative.
   std::string value;
 };

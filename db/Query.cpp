@@ -77,22 +77,22 @@ DbValue ReadVar(const XSQLVAR& v) {
   const char* data = v.sqldata;
   auto scaled = [&](std::int64_t raw) {
     if (v.sqlscale == 0) {
-      out.kind = DbValue::Kind::Integer;
+      out.kind = DbValue::Kind::kInteger;
       out.integer = raw;
     } else {
-      out.kind = DbValue::Kind::Float;
+      out.kind = DbValue::Kind::kFloat;
       out.real = static_cast<double>(raw) * std::pow(10.0, v.sqlscale);
     }
   };
   switch (type) {
     case SQL_TEXT:
-      out.kind = DbValue::Kind::Text;
+      out.kind = DbValue::Kind::kText;
       out.text.assign(data, v.sqllen);
       break;
     case SQL_VARYING: {
       unsigned short len;
       std::memcpy(&len, data, sizeof len);
-      out.kind = DbValue::Kind::Text;
+      out.kind = DbValue::Kind::kText;
       out.text.assign(data + 2, len);
       break;
     }
@@ -117,7 +117,7 @@ DbValue ReadVar(const XSQLVAR& v) {
     case SQL_FLOAT: {
       float x;
       std::memcpy(&x, data, sizeof x);
-      out.kind = DbValue::Kind::Float;
+      out.kind = DbValue::Kind::kFloat;
       out.real = x;
       break;
     }
@@ -125,12 +125,12 @@ DbValue ReadVar(const XSQLVAR& v) {
     case SQL_D_FLOAT: {
       double x;
       std::memcpy(&x, data, sizeof x);
-      out.kind = DbValue::Kind::Float;
+      out.kind = DbValue::Kind::kFloat;
       out.real = x;
       break;
     }
     case SQL_BOOLEAN:
-      out.kind = DbValue::Kind::Integer;
+      out.kind = DbValue::Kind::kInteger;
       out.integer = *data ? 1 : 0;
       break;
     case SQL_TIMESTAMP: {
@@ -138,7 +138,7 @@ DbValue ReadVar(const XSQLVAR& v) {
       std::memcpy(&ts, data, sizeof ts);
       std::tm t{};
       Fb().decode_timestamp(&ts, &t);
-      out.kind = DbValue::Kind::Timestamp;
+      out.kind = DbValue::Kind::kTimestamp;
       out.timestamp = FromTm(t, static_cast<int>((ts.timestamp_time % 10000) / 10));
       break;
     }
@@ -147,7 +147,7 @@ DbValue ReadVar(const XSQLVAR& v) {
       std::memcpy(&ts.timestamp_date, data, sizeof ts.timestamp_date);
       std::tm t{};
       Fb().decode_timestamp(&ts, &t);
-      out.kind = DbValue::Kind::Timestamp;
+      out.kind = DbValue::Kind::kTimestamp;
       out.timestamp = FromTm(t, 0);
       break;
     }
@@ -155,17 +155,17 @@ DbValue ReadVar(const XSQLVAR& v) {
       if (auto small = newer_types::Int128AsInt64(data)) {
         scaled(*small);
       } else {
-        out.kind = DbValue::Kind::Float;
+        out.kind = DbValue::Kind::kFloat;
         out.real = newer_types::Int128AsDouble(data, v.sqlscale);
       }
       break;
     case newer_types::kDecFloat16:
     case newer_types::kDecFloat34:
-      out.kind = DbValue::Kind::Float;
+      out.kind = DbValue::Kind::kFloat;
       out.real = newer_types::DecFloatAsDouble(data, type == newer_types::kDecFloat16 ? 8 : 16);
       break;
     default:
-      out.kind = DbValue::Kind::Unreadable;
+      out.kind = DbValue::Kind::kUnreadable;
       out.integer = type;
       break;
   }
@@ -252,12 +252,12 @@ bool HoldsWholeNumber(const InputShape& in, const std::string& text) {
 // than in an assignment) is sent in the statement text as before.
 bool LiteralFits(const StatementSlot& slot, const InputShape& in) {
   switch (slot.kind) {
-    case StatementSlot::Kind::Named:
+    case StatementSlot::Kind::kNamed:
       return true;
-    case StatementSlot::Kind::Text:
+    case StatementSlot::Kind::kText:
       if (IsTextType(in.type)) return slot.value.size() <= static_cast<std::size_t>(in.length);
       return IsIntegerType(in.type) && in.scale == 0 && HoldsWholeNumber(in, slot.value);
-    case StatementSlot::Kind::Number:
+    case StatementSlot::Kind::kNumber:
       return IsNumericType(in.type) && in.scale == 0 && HoldsWholeNumber(in, slot.value);
   }
   return false;
@@ -268,9 +268,9 @@ bool LiteralFits(const StatementSlot& slot, const InputShape& in) {
 // ---- Field ----------------------------------------------------------------
 
 std::int32_t Field::AsInteger() const {
-  if (value_ && value_->kind == DbValue::Kind::Unreadable)
+  if (value_ && value_->kind == DbValue::Kind::kUnreadable)
     throw UnreadableColumn(column_.name, *value_);
-  if (column_.isText || (value_ && value_->kind == DbValue::Kind::Text)) {
+  if (column_.isText || (value_ && value_->kind == DbValue::Kind::kText)) {
     std::string text = IsNull() ? std::string() : IntegerText(value_->text);
     std::int32_t result = 0;
     const char* first = text.data();
@@ -283,9 +283,9 @@ std::int32_t Field::AsInteger() const {
   }
   if (IsNull()) return 0;
   switch (value_->kind) {
-    case DbValue::Kind::Integer:
+    case DbValue::Kind::kInteger:
       return static_cast<std::int32_t>(value_->integer);
-    case DbValue::Kind::Float:
+    case DbValue::Kind::kFloat:
       return static_cast<std::int32_t>(std::llround(value_->real));
     default:
       throw Error(Format("Field \"%s\" cannot be read as an integer", column_.name));
@@ -294,11 +294,11 @@ std::int32_t Field::AsInteger() const {
 
 double Field::AsFloat() const {
   if (IsNull()) return 0;
-  if (value_->kind == DbValue::Kind::Unreadable) throw UnreadableColumn(column_.name, *value_);
+  if (value_->kind == DbValue::Kind::kUnreadable) throw UnreadableColumn(column_.name, *value_);
   switch (value_->kind) {
-    case DbValue::Kind::Integer:
+    case DbValue::Kind::kInteger:
       return static_cast<double>(value_->integer);
-    case DbValue::Kind::Float:
+    case DbValue::Kind::kFloat:
       return value_->real;
     default:
       throw Error(Format("Field \"%s\" cannot be read as a number", column_.name));
@@ -307,18 +307,18 @@ double Field::AsFloat() const {
 
 std::string Field::AsString() const {
   if (IsNull()) return {};
-  if (value_->kind == DbValue::Kind::Unreadable) throw UnreadableColumn(column_.name, *value_);
+  if (value_->kind == DbValue::Kind::kUnreadable) throw UnreadableColumn(column_.name, *value_);
   switch (value_->kind) {
-    case DbValue::Kind::Text:
+    case DbValue::Kind::kText:
       return value_->text;
-    case DbValue::Kind::Integer:
+    case DbValue::Kind::kInteger:
       return std::to_string(value_->integer);
-    case DbValue::Kind::Float: {
+    case DbValue::Kind::kFloat: {
       char buf[64];
       std::snprintf(buf, sizeof buf, "%.15g", value_->real);
       return buf;
     }
-    case DbValue::Kind::Timestamp: {
+    case DbValue::Kind::kTimestamp: {
       const LocalDateTime& t = value_->timestamp;
       char buf[64];
       std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour,
@@ -334,19 +334,19 @@ std::string Field::AsString() const {
 
 void Param::SetInteger(std::int32_t v) {
   value_ = {};
-  value_.kind = DbValue::Kind::Integer;
+  value_.kind = DbValue::Kind::kInteger;
   value_.integer = v;
 }
 
 void Param::SetFloat(double v) {
   value_ = {};
-  value_.kind = DbValue::Kind::Float;
+  value_.kind = DbValue::Kind::kFloat;
   value_.real = v;
 }
 
 void Param::SetTimestamp(const LocalDateTime& v) {
   value_ = {};
-  value_.kind = DbValue::Kind::Timestamp;
+  value_.kind = DbValue::Kind::kTimestamp;
   value_.timestamp = v;
 }
 
@@ -410,11 +410,11 @@ Field Query::FieldByName(const std::string& name) const {
   throw Error(Format("Field \"%s\" not found", name));
 }
 
-void Query::Open() { Run(Rows::All); }
+void Query::Open() { Run(Rows::kAll); }
 
-void Query::OpenFirst() { Run(Rows::First); }
+void Query::OpenFirst() { Run(Rows::kFirst); }
 
-void Query::ExecSQL() { Run(Rows::None); }
+void Query::ExecSQL() { Run(Rows::kNone); }
 
 Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) {
   if (auto hit = cacheIndex_.find(serverText); hit != cacheIndex_.end()) {
@@ -539,7 +539,7 @@ void Query::Run(Rows rows) {
     v.sqlind = &nulls[i];
     v.sqlscale = 0;
     v.sqlsubtype = 0;
-    if (slots[i].kind != StatementSlot::Kind::Named) {
+    if (slots[i].kind != StatementSlot::Kind::kNamed) {
       // The literal's own text: the server converts it as it would have
       // read it in the statement. A text keeps the character set of the
       // column it meets; digits need none.
@@ -553,20 +553,20 @@ void Query::Run(Rows rows) {
     auto it = params_.find(Upper(slots[i].value));
     const DbValue value = it == params_.end() ? DbValue{} : it->second.Value();
     switch (value.kind) {
-      case DbValue::Kind::Integer:
+      case DbValue::Kind::kInteger:
         // Dialect 1 knows no 64-bit integers; the system's integers are 32-bit.
         integers[i] = static_cast<ISC_LONG>(value.integer);
         v.sqltype = SQL_LONG + 1;
         v.sqllen = sizeof(ISC_LONG);
         v.sqldata = reinterpret_cast<char*>(&integers[i]);
         break;
-      case DbValue::Kind::Float:
+      case DbValue::Kind::kFloat:
         v.sqltype = SQL_DOUBLE + 1;
         v.sqllen = sizeof(double);
         reals[i] = value.real;
         v.sqldata = reinterpret_cast<char*>(&reals[i]);
         break;
-      case DbValue::Kind::Timestamp: {
+      case DbValue::Kind::kTimestamp: {
         std::tm tm = ToTm(value.timestamp);
         Fb().encode_timestamp(&tm, &stamps[i]);
         stamps[i].timestamp_time += static_cast<ISC_TIME>(value.timestamp.millisecond) * 10;
@@ -588,12 +588,12 @@ void Query::Run(Rows rows) {
   Fb().dsql_execute(status, tr_.Handle(), &p.handle, kDialect, slots.empty() ? nullptr : in.get());
   db_.Check(status);
   if (!p.hasRows) return;
-  if (rows == Rows::None) {
+  if (rows == Rows::kNone) {
     Fb().dsql_free_statement(status, &p.handle, DSQL_close);
     return;
   }
   columns_ = p.columns;
-  Fetch(p, rows == Rows::First ? 1 : std::numeric_limits<std::size_t>::max());
+  Fetch(p, rows == Rows::kFirst ? 1 : std::numeric_limits<std::size_t>::max());
   active_ = true;
   row_ = 0;
 }

@@ -28,13 +28,13 @@
 class Database;
 class Transaction;
 
-// One value of a result row or of a parameter. Unreadable stands for a
+// One value of a result row or of a parameter. kUnreadable stands for a
 // column of a type the system never reads (a BLOB memo in a "Select *"):
 // the row is still read, and only reading that column fails; `integer`
 // then holds the column's type.
 struct DbValue {
-  enum class Kind { Null, Integer, Float, Text, Timestamp, Unreadable };
-  Kind kind = Kind::Null;
+  enum class Kind { kNull, kInteger, kFloat, kText, kTimestamp, kUnreadable };
+  Kind kind = Kind::kNull;
   std::int64_t integer = 0;
   double real = 0;
   std::string text;
@@ -54,7 +54,7 @@ class Field {
  public:
   Field(const DbColumn& column, const DbValue* value) : column_(column), value_(value) {}
   const std::string& Name() const { return column_.name; }
-  bool IsNull() const { return !value_ || value_->kind == DbValue::Kind::Null; }
+  bool IsNull() const { return !value_ || value_->kind == DbValue::Kind::kNull; }
   // NULL reads as 0 from a numeric column; from a text column the text must
   // be a whole number, and anything else (NULL and empty text included)
   // throws Error.
@@ -62,7 +62,7 @@ class Field {
   double AsFloat() const;
   // NULL reads as an empty text.
   std::string AsString() const;
-  // Each As... of an Unreadable value throws Error naming the column.
+  // Each As... of a kUnreadable value throws Error naming the column.
 
  private:
   const DbColumn& column_;
@@ -132,7 +132,7 @@ class Query {
   // The prepared template of the current text with its values as slots, or,
   // when the values cannot travel as parameters, the text itself.
   Prepared& PrepareFor(ParsedStatement& parsed);
-  enum class Rows { None, First, All };
+  enum class Rows { kNone, kFirst, kAll };
   void Run(Rows rows);
   void ReleaseStatements();
   // Reads rows until the end or until `most` rows are held, then closes

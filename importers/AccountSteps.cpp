@@ -4,7 +4,7 @@
 
 #include "db/Query.h"
 #include "db/References.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/ImporterMessages.h"
 #include "platform/Cp1251.h"
 #include "platform/Error.h"

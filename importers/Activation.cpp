@@ -6,7 +6,7 @@
 
 #include "db/Query.h"
 #include "db/QueryRead.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"

@@ -4,7 +4,7 @@
 // with exactly that status.
 #include "db/Query.h"
 #include "db/QueryRead.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/Importers.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"

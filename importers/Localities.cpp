@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "db/Query.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/AccountSteps.h"
 #include "importers/AssignmentList.h"
 #include "importers/ImporterMessages.h"

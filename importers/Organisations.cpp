@@ -2,7 +2,7 @@
 // number. A new number makes an account with its tbPersonalAccounts row; a
 // stored one, when it is to be replaced, has only the base-table columns of
 // that row updated: its tbAccounts row keeps its group and value.
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"

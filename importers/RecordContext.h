@@ -9,7 +9,7 @@
 #include "importers/RunState.h"
 #include "platform/RegionalSettings.h"
 
-class Tdm;
+class DataModule;
 
 struct ReferenceValues {
   std::int32_t EmitterKCID = 0;
@@ -55,7 +55,7 @@ struct RecordContext {
   ReferenceValues values;
   RunState& state;
   LineFields& fields;
-  Tdm& dm;
+  DataModule& dm;
   // How the line writes decimal numbers and dates (imports 5 and 6): the
   // process's own settings, unless a test hands in others.
   RegionalSettings regional = CurrentRegionalSettings();

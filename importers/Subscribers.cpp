@@ -5,7 +5,7 @@
 // missing from the line (C), which updates or creates the account alone.
 #include <optional>
 
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"

@@ -11,7 +11,7 @@
 #include "db/Query.h"
 #include "db/QueryRead.h"
 #include "db/References.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"

@@ -9,7 +9,7 @@
 
 class FieldMapping : public LineFields {
  public:
-  FieldMapping(RunState& state, Tdm& dm) : state_(state), dm_(dm) {}
+  FieldMapping(RunState& state, DataModule& dm) : state_(state), dm_(dm) {}
 
   // Runs its lookup on q1, so that BuildBaseTableLists can call it while it
   // walks its own result on q.
@@ -23,7 +23,7 @@ class FieldMapping : public LineFields {
 
  private:
   RunState& state_;
-  Tdm& dm_;
+  DataModule& dm_;
 };
 
 // Cuts value to at most keep characters; a cut that would leave half of a

@@ -4,7 +4,7 @@
 
 #include "db/QueryRead.h"
 #include "db/TransactionOps.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/RunState.h"
 #include "input/InputMessages.h"
 #include "log/GlobalLog.h"
@@ -44,7 +44,7 @@ void ReadDefinitionRow(RunState& state, Query& q) {
 
 }  // namespace
 
-bool LoadImportDefinition(RunState& state, Tdm& dm, const std::vector<std::string>& args) {
+bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std::string>& args) {
   if (args.empty() || args[0].empty()) {
     WriteLog(kMsgNoImportNumber);
     return false;

@@ -12,7 +12,7 @@
 #include "db/ConnectionLost.h"
 #include "db/References.h"
 #include "db/TransactionOps.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/Importers.h"
 #include "input/FieldMapping.h"
 #include "input/InputMessages.h"
@@ -42,7 +42,7 @@ const char* const kPasswordColumn = "PWD";
 // Reads inside the read-only bracket of trR. A failure is swallowed: the
 // loop starts all the same, with what was read so far.
 template <typename Reads>
-void ReadInBracket(Tdm& dm, Reads reads) {
+void ReadInBracket(DataModule& dm, Reads reads) {
   try {
     BeginTransaction(dm.trR);
     reads();
@@ -55,14 +55,14 @@ void ReadInBracket(Tdm& dm, Reads reads) {
   }
 }
 
-ReferenceValues ReadReferenceValues(Tdm& dm) {
+ReferenceValues ReadReferenceValues(DataModule& dm) {
   ReferenceValues values;
   values.EmitterKCID = GetEmitterKCID(dm.q);
   values.DefaultTarifPoliticID = GetDefaultTarifPoliticID(dm.q);
   return values;
 }
 
-void ReadBracketedValues(const RunState& state, Tdm& dm, ReferenceValues& values) {
+void ReadBracketedValues(const RunState& state, DataModule& dm, ReferenceValues& values) {
   if (state.FImportNumber == kImportTariff) {
     ReadInBracket(dm, [&] {
       values.CurrentTermID = GetCurrentTermID(dm.q);
@@ -78,7 +78,7 @@ void ReadBracketedValues(const RunState& state, Tdm& dm, ReferenceValues& values
 // the rollback fails (the line's work could then be committed with the next
 // line's), the run cannot go on: raises, after the rollback all the same,
 // naming the line, so that the run's last entry says where it stopped.
-void RejectLine(RunState& state, Tdm& dm, const std::string& taken, const std::string& error) {
+void RejectLine(RunState& state, DataModule& dm, const std::string& taken, const std::string& error) {
   ++state.FErrorCount;
   WriteLog(LineFailureEntry(state.FLineNumber, error, dm.q.SQL()));
   std::optional<std::string> fatal;
@@ -99,7 +99,7 @@ void RejectLine(RunState& state, Tdm& dm, const std::string& taken, const std::s
 // is not rejected (it is sound; it only could not be applied). The run
 // stops here, naming the line, with the server's text. The rollback cannot
 // reach the server; the server drops the line's work with the connection.
-[[noreturn]] void StopAtLostConnection(const RunState& state, Tdm& dm, const ConnectionLost& lost) {
+[[noreturn]] void StopAtLostConnection(const RunState& state, DataModule& dm, const ConnectionLost& lost) {
   try {
     RollbackTransaction(dm.tr);
   } catch (...) {
@@ -192,7 +192,7 @@ void SleepMilliseconds(std::int32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-LoopEnd ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
+LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& processMessages,
                     const PauseFn& pause) {
   state.FLineNumber = 0;
   state.FErrorCount = 0;

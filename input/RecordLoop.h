@@ -10,7 +10,7 @@
 #include <string>
 
 struct RunState;
-class Tdm;
+class DataModule;
 
 // Serves pending operator commands; called once per counted line.
 using ProcessMessagesFn = std::function<void()>;
@@ -33,7 +33,7 @@ enum class LoopEnd { kEndOfFile, kStopped };
 // ConnectionLost when the connection is gone, the line in hand neither
 // rejected nor applied. Once lines are read, the error names the line where
 // the run stopped.
-LoopEnd ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
+LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& processMessages,
                     const PauseFn& pause = SleepMilliseconds);
 
 // Adds one to counter, writes a progress entry every 1,000, and serves

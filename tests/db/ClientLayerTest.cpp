@@ -49,7 +49,7 @@ TEST(DatabaseParams, ReplaceAddAndRemoveByName) {
 TEST(DatabaseOpen, MissingFileFailsWithTheServersText) {
   TempDir dir("utnodb");
   Database db;
-  db.DatabaseName = dir.path() + "/absent.fdb";
+  db.SetDatabaseName(dir.path() + "/absent.fdb");
   db.SetParam("user_name", "SYSDBA");
   try {
     db.Open();
@@ -57,7 +57,7 @@ TEST(DatabaseOpen, MissingFileFailsWithTheServersText) {
   } catch (const Error& e) {
     const std::string text = e.what();
     EXPECT_NE(text.find("I/O error"), std::string::npos) << text;
-    EXPECT_NE(text.find(db.DatabaseName), std::string::npos) << text;
+    EXPECT_NE(text.find(db.DatabaseName()), std::string::npos) << text;
   }
   EXPECT_FALSE(db.Connected());
 }
@@ -79,7 +79,7 @@ class ClientLayer : public ::testing::Test {
  protected:
   ClientLayer() {
     base.Exec(kSampleTable);
-    db.DatabaseName = base.path();
+    db.SetDatabaseName(base.path());
     db.SetParam("user_name", "SYSDBA");
     db.SetParam("lc_ctype", "WIN1251");
     db.Open();
@@ -194,7 +194,7 @@ TEST(ClientLayerColumns, ColumnsOfOtherTypesDoNotStopTheRowsBeingRead) {
       "INSERT INTO tbMemo VALUES (1, 'long text', 'first');\n"
       "INSERT INTO tbMemo VALUES (2, NULL, 'second');");
   Database db;
-  db.DatabaseName = base.path();
+  db.SetDatabaseName(base.path());
   db.SetParam("user_name", "SYSDBA");
   db.Open();
   Transaction tr(db, {"read_committed", "rec_version", "nowait"});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "db/Connection.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "platform/Cp1251.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TestDatabase.h"
@@ -69,7 +69,7 @@ TEST(Connection, MessagesFollowProtocol) {
   for (const Case& c : cases) {
     const std::string ini = WriteIni(base.dir(), IniFor(base.path(), c.protocolLine));
     CapturedLog log;
-    Tdm dm;
+    DataModule dm;
     std::int32_t verbose = -1;
     ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << Joined(log);
     EXPECT_TRUE(dm.db.Connected());
@@ -87,7 +87,7 @@ TEST(Connection, DisconnectCommitsTheOpenTransaction) {
   const std::string ini = WriteIni(base.dir(), IniFor(base.path(), ""));
   CapturedLog log;
   {
-    Tdm dm;
+    DataModule dm;
     std::int32_t verbose = 0;
     ASSERT_TRUE(ConnectDatabase(dm, ini, verbose));
     dm.q.SetSQL("insert into tbTerms (TermID, StartDate) values (1, '2001-01-01')");
@@ -115,7 +115,7 @@ SET TERM ;^
 )");
   const std::string ini = WriteIni(base.dir(), IniFor(base.path(), "Protocol=1\r\n"));
   CapturedLog log;
-  Tdm dm;
+  DataModule dm;
   std::int32_t verbose = 0;
   ASSERT_TRUE(ConnectDatabase(dm, ini, verbose));
   dm.q.SetSQL("select RDB$SET_CONTEXT('USER_TRANSACTION', 'refuse', '1') from RDB$DATABASE");
@@ -155,7 +155,7 @@ TEST(Connection, FailuresAreLoggedWithTheServersText) {
     const std::string ini =
         c.ini.empty() ? dir.path() + "/import.ini" : WriteIni(dir.path(), c.ini);
     CapturedLog log;
-    Tdm dm;
+    DataModule dm;
     std::int32_t verbose = 0;
     EXPECT_FALSE(ConnectDatabase(dm, ini, verbose)) << c.name;
     EXPECT_FALSE(dm.db.Connected()) << c.name;
@@ -175,7 +175,7 @@ TEST(Connection, ThroughTheServerWithTheRightPassword) {
   const std::string ini =
       WriteIni(base.dir(), IniFor(server, "DBPass=" + SysdbaPassword() + "\r\nProtocol=1\r\n"));
   CapturedLog log;
-  Tdm dm;
+  DataModule dm;
   std::int32_t verbose = 0;
   ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << Joined(log);
   DisconnectDatabase(dm, verbose);
@@ -183,7 +183,7 @@ TEST(Connection, ThroughTheServerWithTheRightPassword) {
 }
 
 // The character set of our own attachment, as the server reports it.
-int AttachmentCharset(Tdm& dm) {
+int AttachmentCharset(DataModule& dm) {
   dm.q.SetSQL(
       "select MON$CHARACTER_SET_ID from MON$ATTACHMENTS "
       "where MON$ATTACHMENT_ID = CURRENT_CONNECTION");
@@ -210,7 +210,7 @@ TEST(Connection, CharacterSetComesFromDBLang) {
   for (const Case& c : cases) {
     const std::string ini = WriteIni(base.dir(), IniFor(base.path(), c.dbLangLine));
     CapturedLog log;
-    Tdm dm;
+    DataModule dm;
     ASSERT_EQ(dm.db.Params(), std::vector<std::string>{"lc_ctype=WIN1251"});
     std::int32_t verbose = 0;
     ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << c.dbLangLine;

@@ -57,7 +57,7 @@ TEST(NamedParams, TemplateTakesOutQuotedTextsAndStandaloneNumbers) {
     EXPECT_EQ(p.text, c.text) << c.sql;
     std::vector<std::string> values;
     for (const StatementSlot& s : p.slots)
-      values.push_back(s.kind == StatementSlot::Kind::Named ? ":" + s.value : s.value);
+      values.push_back(s.kind == StatementSlot::Kind::kNamed ? ":" + s.value : s.value);
     EXPECT_EQ(values, c.values) << c.sql;
   }
 }

@@ -72,10 +72,10 @@ class NewerTypesTest : public ::testing::TestWithParam<Route> {
   void SetUp() override {
     engine_ = base_.EngineMajorVersion();
     if (GetParam() == Route::ThroughTheServer) {
-      db_.DatabaseName = base_.ServerPath();
+      db_.SetDatabaseName(base_.ServerPath());
       db_.SetParam("password", SysdbaPassword());
     } else {
-      db_.DatabaseName = base_.path();
+      db_.SetDatabaseName(base_.path());
     }
     db_.SetParam("user_name", "SYSDBA");
     db_.SetParam("lc_ctype", "WIN1251");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "db/References.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "platform/Error.h"
 #include "tests/support/TestDatabase.h"
 
@@ -17,7 +17,7 @@ class Connected {
  public:
   explicit Connected(const std::string& setupSql = "") {
     if (!setupSql.empty()) base.Exec(setupSql);
-    dm.db.DatabaseName = base.path();
+    dm.db.SetDatabaseName(base.path());
     dm.db.SetParam("user_name", "SYSDBA");
     dm.db.Open();
   }
@@ -28,7 +28,7 @@ class Connected {
   }
 
   TestDatabase base;
-  Tdm dm;
+  DataModule dm;
 };
 
 TEST(GetGeneratorValue, StepMinusOneAndZero) {

@@ -27,7 +27,7 @@ class StatementTemplateTest : public ::testing::Test {
  protected:
   StatementTemplateTest() {
     base.Exec(kTable);
-    db.DatabaseName = base.path();
+    db.SetDatabaseName(base.path());
     db.SetParam("user_name", "SYSDBA");
     db.SetParam("lc_ctype", "WIN1251");
     db.Open();

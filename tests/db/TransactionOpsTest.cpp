@@ -9,7 +9,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "db/TransactionOps.h"
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 class TransactionOps : public ::testing::Test {
  protected:
   TransactionOps() {
-    dm.db.DatabaseName = base.path();
+    dm.db.SetDatabaseName(base.path());
     dm.db.SetParam("user_name", "SYSDBA");
     dm.db.Open();
   }
@@ -41,7 +41,7 @@ class TransactionOps : public ::testing::Test {
   }
 
   TestDatabase base;
-  Tdm dm;
+  DataModule dm;
   Transaction observer{dm.db, {"read_committed", "rec_version", "nowait"}};
   Query seen{dm.db, observer};
 };

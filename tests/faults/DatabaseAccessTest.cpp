@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 class Holder {
  public:
   explicit Holder(const std::string& path) {
-    db_.DatabaseName = path;
+    db_.SetDatabaseName(path);
     db_.SetParam("user_name", "SYSDBA");
     db_.Open();
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/RunState.h"
 #include "input/ImportDefinition.h"
 #include "platform/Cp1251.h"
@@ -43,13 +43,13 @@ class Definition {
     if (!rowsSql.empty()) base.Exec(Expand(rowsSql, base.dir()));
     std::ofstream(base.dir() + "/in.txt") << "5550001;1\n";
     mkdir((base.dir() + "/adir").c_str(), 0755);
-    dm.db.DatabaseName = base.path();
+    dm.db.SetDatabaseName(base.path());
     dm.db.SetParam("user_name", "SYSDBA");
     dm.db.Open();
   }
 
   TestDatabase base;
-  Tdm dm;
+  DataModule dm;
   RunState state;
 };
 

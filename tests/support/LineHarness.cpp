@@ -12,7 +12,7 @@
 #include "platform/Format.h"
 
 LineHarness::LineHarness(std::int32_t importNumber, char divider) {
-  dm.db.DatabaseName = db_.path();
+  dm.db.SetDatabaseName(db_.path());
   dm.db.SetParam("user_name", "SYSDBA");
   dm.db.Open();
   checkTr_ = std::make_unique<Transaction>(dm.db, std::vector<std::string>{"read_committed", "rec_version", "nowait"});

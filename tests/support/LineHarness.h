@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/RecordContext.h"
 #include "input/FieldMapping.h"
 #include "tests/support/TestDatabase.h"
@@ -59,7 +59,7 @@ class LineHarness {
   std::vector<std::string> Rows(const TableColumns& tables);
 
   TestDatabase& Db() { return db_; }
-  Tdm dm;
+  DataModule dm;
   RunState state;
   ReferenceValues values;
   FieldMapping fields{state, dm};

@@ -1,6 +1,6 @@
-// Tdm: the data module. It owns the one connection, its two transactions
-// and its two queries; every part of the program that touches the database
-// uses these and no others. `q` runs every statement but the field-mapping
+// DataModule: the database side of the program. It owns the one connection,
+// its two transactions and its two queries; every part of the program that
+// touches the database uses these and no others. `q` runs every statement but the field-mapping
 // lookups, which run on `q1`; both run in `tr`, one transaction per input
 // line. `trR` is the read-only transaction bracketed around the reference
 // reads before the first line.
@@ -10,9 +10,9 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 
-class Tdm {
+class DataModule {
  public:
-  Tdm();
+  DataModule();
 
   Database db;
   Transaction tr;

@@ -1,6 +1,6 @@
-#include "db/udm.h"
+#include "db/DataModule.h"
 
-Tdm::Tdm()
+DataModule::DataModule()
     : tr(db, {"read_committed", "rec_version", "nowait"}),
       q(db, tr),
       q1(db, tr),
