@@ -27,4 +27,4 @@ inline const std::string kMsgLockUnavailable = Win1251(
 // Followed directly by the system's text for the error.
 inline const std::string kMsgTrayIconCreateFailed = "TrayIcon Shell_NotifyIcon(Create): ";
 inline const std::string kCaptionStop = Win1251("Остановить");
-inline const std::string kCaptionExit = Win1251("Выгрузить");
+inline const std::string kCaptionUnload = Win1251("Выгрузить");

@@ -8,8 +8,8 @@
 
 #include "app/AppMessages.h"
 #include "app/InfoOptions.h"
+#include "app/MainWindow.h"
 #include "app/RunOutcome.h"
-#include "app/uUtImportMain.h"
 #include "db/Settings.h"
 #include "db/DataModule.h"
 #include "log/GlobalLog.h"
@@ -25,20 +25,19 @@
 
 namespace {
 
+// The window adds the icon before the loop runs and removes it when it goes
+// out of scope, before the process ends.
 int RunApplication(std::vector<std::string> args) {
   Application app;
-  app.ShowMainForm = false;
-  app.Title = kAppTitle;
+  app.SetTitle(kAppTitle);
   DataModule dm;
-  TfrmUtImport form(app, dm, std::move(args), SettingsFilePath());
-  form.FormCreate();
+  MainWindow window(app, dm, std::move(args), SettingsFilePath());
   try {
     app.Run();
   } catch (const std::exception& e) {
-    form.LogApplicationException(e);
+    window.LogApplicationException(e);
   }
-  form.FormDestroy();
-  return form.ExitCode();
+  return window.ExitCode();
 }
 
 }  // namespace

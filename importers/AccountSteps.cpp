@@ -69,7 +69,7 @@ std::string ValueName(LineFields& fields) {
 
 BaseTableLists ListsOrFail(RecordContext& ctx, const BaseTable& table) {
   BaseTableLists lists = ctx.fields.BuildBaseTableLists();
-  if (lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, table.name, ctx.state.FImportNumber));
+  if (lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, table.name, ctx.state.import_number));
   return lists;
 }
 
@@ -94,9 +94,9 @@ std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authoriza
   const std::int32_t key = LookUpInteger(q, lookup);
   if (key != 0) return key;
   RunStatement(q, Format(kSqlInsertAccountGroup, ctx.fields.GetFieldValue(kGroupNameField, 0), authorizationType,
-                 ctx.values.DefaultTarifPoliticID));
+                 ctx.values.default_tarif_politic_id));
   return ReadBackKey(q, lookup, [&] {
-    return GroupKey(GetGeneratorValue(q, kGroupGenerator, 0), ctx.values.EmitterKCID);
+    return GroupKey(GetGeneratorValue(q, kGroupGenerator, 0), ctx.values.emitter_kc_id);
   });
 }
 
@@ -114,16 +114,16 @@ std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int3
   Query& q = ctx.dm.q;
   const std::int32_t accountID = GetGeneratorValue(q, kTmpAccountGenerator, kTmpAccountStep);
   RunStatement(q, Format(kSqlInsertAccount, accountID, valueKey, groupKey, fio));
-  RunStatement(q, Format(kSqlResetAccountUpdate, ctx.values.EmitterKCID, accountID));
+  RunStatement(q, Format(kSqlResetAccountUpdate, ctx.values.emitter_kc_id, accountID));
   return accountID;
 }
 
 void InsertBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t accountKey) {
   const BaseTableLists lists = ListsOrFail(ctx, table);
-  RunStatement(ctx.dm.q, Format(table.insertSql, lists.columns, ctx.values.EmitterKCID, accountKey, lists.values));
+  RunStatement(ctx.dm.q, Format(table.insertSql, lists.columns, ctx.values.emitter_kc_id, accountKey, lists.values));
 }
 
 void UpdateBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t accountKey) {
   const BaseTableLists lists = ListsOrFail(ctx, table);
-  RunStatement(ctx.dm.q, Format(table.updateSql, lists.assignments, ctx.values.EmitterKCID, accountKey));
+  RunStatement(ctx.dm.q, Format(table.updateSql, lists.assignments, ctx.values.emitter_kc_id, accountKey));
 }

@@ -52,7 +52,7 @@ std::int32_t CheckAccount(RecordContext& ctx, std::int32_t account) {
     bool found;
     std::int32_t status;
   };
-  const Found row = ReadFirstRow(ctx.dm.q, Format(kSqlCheckAccount, ctx.values.EmitterKCID, account),
+  const Found row = ReadFirstRow(ctx.dm.q, Format(kSqlCheckAccount, ctx.values.emitter_kc_id, account),
                                  [](Query& q) {
                                    const std::int32_t status = q.FieldByName("Status").AsInteger();
                                    return Found{!q.FieldByName("AccountID").IsNull(), status};
@@ -67,7 +67,7 @@ void UpdateFirstAccess(RecordContext& ctx, std::int32_t account) {
   const std::optional<LocalDateTime> firstAccess = ToDateTime(ctx, text);
   if (!firstAccess) throw Error(kMsgBadFirstAccess);
   Query& q = ctx.dm.q;
-  q.SetSQL(Format(kSqlUpdateFirstAccess, ctx.values.EmitterKCID, account));
+  q.SetSQL(Format(kSqlUpdateFirstAccess, ctx.values.emitter_kc_id, account));
   q.ParamByName("FirstAccess").SetTimestamp(*firstAccess);
   q.ExecSQL();
 }
@@ -84,7 +84,7 @@ void UpdateStartTime(RecordContext& ctx, std::int32_t account) {
   const std::optional<std::int32_t> days = ParseInteger(daysText);
   if (!days || *days == kRefusedDaysLimit) throw Error(kMsgBadDaysLimit);
   Query& q = ctx.dm.q;
-  q.SetSQL(Format(kSqlUpdateStartTime, *days, ctx.values.EmitterKCID, account));
+  q.SetSQL(Format(kSqlUpdateStartTime, *days, ctx.values.emitter_kc_id, account));
   // Spelt otherwise than in the statement: parameters match without regard
   // to case.
   q.ParamByName("Starttime").SetTimestamp(*startTime);
@@ -100,5 +100,5 @@ void ImportActivation(RecordContext& ctx) {
   UpdateStartTime(ctx, account);
   // Only after both updates: a line that fails in them leaves the account
   // inactive.
-  if (status == kStatusNotActive) RunStatement(ctx.dm.q, Format(kSqlResetStatus, ctx.values.EmitterKCID, account));
+  if (status == kStatusNotActive) RunStatement(ctx.dm.q, Format(kSqlResetStatus, ctx.values.emitter_kc_id, account));
 }

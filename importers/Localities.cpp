@@ -61,12 +61,12 @@ LocalityLists BuildLocalityLists(LineFields& fields) {
 const std::string& AssignmentsOrFail(const LocalityLists& l, const RunState& state) {
   if (l.lists.assignments.empty())
     throw Error(Format(l.hadAssignments ? kMsgNoBaseTableFieldsButName : kMsgNoBaseTableFields, kBaseTable,
-                       state.FImportNumber));
+                       state.import_number));
   return l.lists.assignments;
 }
 
 const std::string& ColumnsOrFail(const LocalityLists& l, const RunState& state) {
-  if (l.lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, kBaseTable, state.FImportNumber));
+  if (l.lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, kBaseTable, state.import_number));
   return l.lists.columns;
 }
 

@@ -27,23 +27,23 @@ constexpr BaseTable kPersonalAccounts{
 // changes no row.
 constexpr const char* kSqlFindPersonalAccount = "Select AccountID from tbPersonalAccounts where (PersonalAccount='%s')";
 
-// The repeated-account question. Unlike import 1, FSkipAll is tested before
-// FReplaceAll.
+// The repeated-account question. Unlike import 1, skip_all is tested before
+// replace_all.
 bool ReplaceStoredAccount(RecordContext& ctx) {
   RunState& state = ctx.state;
-  if (state.FSkipAll) return false;
-  if (state.FReplaceAll) return true;
+  if (state.skip_all) return false;
+  if (state.replace_all) return true;
   switch (ctx.fields.AskDuplicateAction(kDuplicateCaption, kMsgAccountRepeated, kAllAnswers)) {
     case kAnswerReplace:
       return true;
     case kAnswerReplaceAll:
-      state.FReplaceAll = true;
+      state.replace_all = true;
       return true;
     case kAnswerSkipAll:
-      state.FSkipAll = true;
+      state.skip_all = true;
       return false;
     case kAnswerStop:
-      state.FStopped = true;
+      state.stopped = true;
       return false;
     default:  // kAnswerSkip, and an answer that was not offered
       return false;

@@ -12,10 +12,10 @@
 class DataModule;
 
 struct ReferenceValues {
-  std::int32_t EmitterKCID = 0;
-  std::int32_t DefaultTarifPoliticID = 0;
-  std::int32_t CurrentTermID = 0;
-  std::int32_t DefaultCurrencyID = 0;
+  std::int32_t emitter_kc_id = 0;
+  std::int32_t default_tarif_politic_id = 0;
+  std::int32_t current_term_id = 0;
+  std::int32_t default_currency_id = 0;
 };
 
 // The SQL fragments for the base-table fields of the definition.

@@ -101,19 +101,19 @@ NumberCheck CheckDuplicatePhone(RecordContext& ctx) {
   if (Number(ctx.fields).empty()) return NumberCheck::kNoNumber;
   if (!NumberStored(ctx.dm.q, Number(ctx.fields))) return NumberCheck::kNew;
   RunState& state = ctx.state;
-  if (state.FReplaceAll) return NumberCheck::kReplace;
-  if (state.FSkipAll) return NumberCheck::kSkip;
+  if (state.replace_all) return NumberCheck::kReplace;
+  if (state.skip_all) return NumberCheck::kSkip;
   switch (ctx.fields.AskDuplicateAction(kDuplicateCaption, kMsgPhoneRepeated, kAllAnswers)) {
     case kAnswerReplace:
       return NumberCheck::kReplace;
     case kAnswerReplaceAll:
-      state.FReplaceAll = true;
+      state.replace_all = true;
       return NumberCheck::kReplace;
     case kAnswerSkipAll:
-      state.FSkipAll = true;
+      state.skip_all = true;
       return NumberCheck::kSkip;
     case kAnswerStop:
-      state.FStopped = true;
+      state.stopped = true;
       return NumberCheck::kStop;
     default:  // kAnswerSkip, and an answer that was not offered
       return NumberCheck::kSkip;
@@ -123,7 +123,7 @@ NumberCheck CheckDuplicatePhone(RecordContext& ctx) {
 void InsertPhone(RecordContext& ctx, std::int32_t accountKey) {
   const std::string number = Number(ctx.fields);
   const Address a = ReadAddress(ctx.fields);
-  RunStatement(ctx.dm.q, Format(kSqlInsertPhone, ctx.values.EmitterKCID, accountKey, number, a.gname, a.street,
+  RunStatement(ctx.dm.q, Format(kSqlInsertPhone, ctx.values.emitter_kc_id, accountKey, number, a.gname, a.street,
                                 a.house, a.appartment, a.additionalInfo));
 }
 
@@ -134,7 +134,7 @@ std::int32_t CreateSubscriberAccount(RecordContext& ctx, std::int32_t valueKey, 
 }
 
 void SetValueAndGroup(RecordContext& ctx, std::int32_t accountKey, std::int32_t valueKey, std::int32_t groupKey) {
-  RunStatement(ctx.dm.q, Format(kSqlSetValueAndGroup, valueKey, groupKey, ctx.values.EmitterKCID, accountKey));
+  RunStatement(ctx.dm.q, Format(kSqlSetValueAndGroup, valueKey, groupKey, ctx.values.emitter_kc_id, accountKey));
 }
 
 // Path A: the number goes to the account the line names, which is created
@@ -156,7 +156,7 @@ void FileNewNumber(RecordContext& ctx) {
 // whatever account or authorisation type it belongs to.
 void KeepNumber(RecordContext& ctx, std::int32_t currentAccount, std::int32_t groupKey, std::int32_t valueKey) {
   Query& q = ctx.dm.q;
-  RunStatement(q, Format(kSqlSetGroupAndValue, groupKey, valueKey, ctx.values.EmitterKCID, currentAccount));
+  RunStatement(q, Format(kSqlSetGroupAndValue, groupKey, valueKey, ctx.values.emitter_kc_id, currentAccount));
   UpdateBaseTableRow(ctx, kGts, currentAccount);
   const Address a = ReadAddress(ctx.fields);
   const std::string number = Number(ctx.fields);
@@ -189,7 +189,7 @@ void ReplaceNumber(RecordContext& ctx) {
   const std::int32_t currentAccount =
       LookUpInteger(q, Format(kSqlFindNumberAccount, Number(ctx.fields), kAuthorizationType), "AccountID");
   const std::int32_t storedNumber = LookUpInteger(
-      q, Format(kSqlFindStoredAccountNumber, ctx.values.EmitterKCID, currentAccount), "AccountGts");
+      q, Format(kSqlFindStoredAccountNumber, ctx.values.emitter_kc_id, currentAccount), "AccountGts");
   const std::int32_t lineNumber = ParseInteger(ctx.fields.GetFieldValue("ACCOUNTGTS", 0)).value_or(0);
   if (lineNumber == storedNumber)
     KeepNumber(ctx, currentAccount, groupKey, valueKey);
@@ -211,7 +211,7 @@ void UpdateAccountOnly(RecordContext& ctx) {
     CreateSubscriberAccount(ctx, valueKey, groupKey);
     return;
   }
-  RunStatement(q, Format(kSqlDeleteAccountPhones, ctx.values.EmitterKCID, accountKey));
+  RunStatement(q, Format(kSqlDeleteAccountPhones, ctx.values.emitter_kc_id, accountKey));
   SetValueAndGroup(ctx, accountKey, valueKey, groupKey);
 }
 

@@ -200,7 +200,7 @@ std::optional<Tariff> ReadTariff(RecordContext& ctx, std::int32_t outputZone) {
   t.inputZone = ReadInteger(fields, "INPUTZONEID", kNoZone);
   t.tarif1 = ReadRate(ctx, "TARIF1");
   t.tarif2 = ReadRate(ctx, "TARIF2");
-  t.currency = ReadInteger(fields, "CURRENCYID", ctx.values.DefaultCurrencyID);
+  t.currency = ReadInteger(fields, "CURRENCYID", ctx.values.default_currency_id);
   t.graph = ReadInteger(fields, "GRAPHID", kNoValue);
   t.param = ReadInteger(fields, "PARAMID", kNoValue);
   return t;
@@ -247,5 +247,5 @@ void ImportTariff(RecordContext& ctx) {
     MakeSureZoneExists(ctx.dm.q, zone);
   }
   if (const std::optional<Tariff> tariff = ReadTariff(ctx, zone))
-    StoreTariff(ctx.dm.q, *tariff, ctx.values.CurrentTermID);
+    StoreTariff(ctx.dm.q, *tariff, ctx.values.current_term_id);
 }

@@ -43,24 +43,24 @@ std::string CutToLength(const std::string& value, int keep) {
 
 std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
   const std::string upperName = UpperCase(name);
-  const FieldDefinition d = LookUp(dm_.q1, state_.FImportNumber, upperName);
-  const auto count = static_cast<int>(state_.FLineFields.size());
-  if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, state_.FLineNumber));
+  const FieldDefinition d = LookUp(dm_.q1, state_.import_number, upperName);
+  const auto count = static_cast<int>(state_.line_fields.size());
+  if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, state_.line_number));
   std::string result;
   if (d.position < count) {
     if (d.position < 0)
       throw Error(Format(kMsgListIndexOutOfBounds, d.position) +
-                  Format(kMsgFieldNotDefined, upperName, state_.FImportNumber));
-    result = state_.FLineFields[d.position];
+                  Format(kMsgFieldNotDefined, upperName, state_.import_number));
+    result = state_.line_fields[d.position];
   }
-  if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.FLineNumber));
-  const int limit = FieldLengthLimit(state_.FImportNumber, upperName);
+  if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.line_number));
+  const int limit = FieldLengthLimit(state_.import_number, upperName);
   return Trim(CutToLength(result, limit - reserve));
 }
 
 BaseTableLists FieldMapping::BuildBaseTableLists() {
   const std::string sql =
-      Format("Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)", state_.FImportNumber);
+      Format("Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)", state_.import_number);
   return ReadRows(dm_.q, sql, [this](Query& q) {
     BaseTableLists lists;
     for (; !q.Eof(); q.Next()) {
@@ -83,5 +83,5 @@ BaseTableLists FieldMapping::BuildBaseTableLists() {
 int FieldMapping::LengthLimit(const std::string& key) { return FieldLengths().Limit(key); }
 
 int FieldMapping::AskDuplicateAction(const std::string&, const std::string&, int) {
-  return state_.FSkipAll ? kAnswerSkipAll : kAnswerReplaceAll;
+  return state_.skip_all ? kAnswerSkipAll : kAnswerReplaceAll;
 }

@@ -17,7 +17,7 @@ class FieldMapping : public LineFields {
   // Leaves q closed.
   BaseTableLists BuildBaseTableLists() override;
   int LengthLimit(const std::string& key) override;
-  // The program runs unattended and asks nobody: skip all once FSkipAll is
+  // The program runs unattended and asks nobody: skip all once skip_all is
   // set, otherwise replace all.
   int AskDuplicateAction(const std::string& caption, const std::string& question, int answers) override;
 

@@ -27,19 +27,19 @@ bool FileExists(const std::string& storedPath) {
 }
 
 void ReadDefinitionRow(RunState& state, Query& q) {
-  const std::int32_t n = state.FImportNumber;
+  const std::int32_t n = state.import_number;
   if (q.FieldByName("ExportID").IsNull()) throw Error(Format(kMsgNoDefinition, n));
   if (q.FieldByName("ExportName").IsNull()) throw Error(Format(kMsgNoImportName, n));
-  state.FImportName = q.FieldByName("ExportName").AsString();
+  state.import_name = q.FieldByName("ExportName").AsString();
   if (q.FieldByName("Divider").IsNull()) throw Error(Format(kMsgNoDivider, n));
   int divider = q.FieldByName("Divider").AsInteger();
   if (divider == kForeignComma) divider = kComma;
-  state.FDivider = static_cast<char>(divider & 0xFF);
+  state.divider = static_cast<char>(divider & 0xFF);
   if (q.FieldByName("SleepPause").IsNull()) throw Error(Format(kMsgNoPause, n));
-  state.FSleepPause = q.FieldByName("SleepPause").AsInteger();
+  state.sleep_pause = q.FieldByName("SleepPause").AsInteger();
   if (q.FieldByName("FileName").IsNull()) throw Error(Format(kMsgNoFile, n));
-  state.FFileName = q.FieldByName("FileName").AsString();
-  if (!FileExists(state.FFileName)) throw Error(Format(kMsgFileMissing, state.FFileName));
+  state.file_name = q.FieldByName("FileName").AsString();
+  if (!FileExists(state.file_name)) throw Error(Format(kMsgFileMissing, state.file_name));
 }
 
 }  // namespace
@@ -49,14 +49,14 @@ bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std
     WriteLog(kMsgNoImportNumber);
     return false;
   }
-  state.FImportNumber = ParseProfileInteger(args[0]).value_or(0);
-  if (state.FImportNumber == 0) {
+  state.import_number = ParseProfileInteger(args[0]).value_or(0);
+  if (state.import_number == 0) {
     WriteLog(kMsgBadImportNumber);
     return false;
   }
   try {
     BeginTransaction(dm.tr);
-    ReadFirstRow(dm.q, Format("Select * From tbExport where (ExportID=%d)", state.FImportNumber),
+    ReadFirstRow(dm.q, Format("Select * From tbExport where (ExportID=%d)", state.import_number),
                  [&state](Query& row) {
                    ReadDefinitionRow(state, row);
                    return true;

@@ -57,20 +57,20 @@ void ReadInBracket(DataModule& dm, Reads reads) {
 
 ReferenceValues ReadReferenceValues(DataModule& dm) {
   ReferenceValues values;
-  values.EmitterKCID = GetEmitterKCID(dm.q);
-  values.DefaultTarifPoliticID = GetDefaultTarifPoliticID(dm.q);
+  values.emitter_kc_id = GetEmitterKCID(dm.q);
+  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.q);
   return values;
 }
 
 void ReadBracketedValues(const RunState& state, DataModule& dm, ReferenceValues& values) {
-  if (state.FImportNumber == kImportTariff) {
+  if (state.import_number == kImportTariff) {
     ReadInBracket(dm, [&] {
-      values.CurrentTermID = GetCurrentTermID(dm.q);
-      values.DefaultCurrencyID = GetDefaultCurrencyID(dm.q);
+      values.current_term_id = GetCurrentTermID(dm.q);
+      values.default_currency_id = GetDefaultCurrencyID(dm.q);
     });
   }
-  if (state.FImportNumber == kImportActivation) {
-    ReadInBracket(dm, [&] { values.EmitterKCID = GetEmitterKCID(dm.q); });
+  if (state.import_number == kImportActivation) {
+    ReadInBracket(dm, [&] { values.emitter_kc_id = GetEmitterKCID(dm.q); });
   }
 }
 
@@ -79,8 +79,8 @@ void ReadBracketedValues(const RunState& state, DataModule& dm, ReferenceValues&
 // line's), the run cannot go on: raises, after the rollback all the same,
 // naming the line, so that the run's last entry says where it stopped.
 void RejectLine(RunState& state, DataModule& dm, const std::string& taken, const std::string& error) {
-  ++state.FErrorCount;
-  WriteLog(LineFailureEntry(state.FLineNumber, error, dm.q.SQL()));
+  ++state.error_count;
+  WriteLog(LineFailureEntry(state.line_number, error, dm.q.SQL()));
   std::optional<std::string> fatal;
   try {
     AppendLineToFile(taken, kRejectedLinesFile);
@@ -92,7 +92,7 @@ void RejectLine(RunState& state, DataModule& dm, const std::string& taken, const
   } catch (const std::exception& e) {
     if (!fatal) fatal = e.what();
   }
-  if (fatal) throw Error(Format(kMsgRunStoppedAtLine, *fatal, state.FLineNumber));
+  if (fatal) throw Error(Format(kMsgRunStoppedAtLine, *fatal, state.line_number));
 }
 
 // The connection itself is gone: no later line could succeed, and this one
@@ -104,7 +104,7 @@ void RejectLine(RunState& state, DataModule& dm, const std::string& taken, const
     RollbackTransaction(dm.tr);
   } catch (...) {
   }
-  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.message(), state.FLineNumber));
+  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.message(), state.line_number));
 }
 
 // U+XXXX, as characters are named.
@@ -141,7 +141,7 @@ auto ReadInput(const RunState& state, Read read) {
   try {
     return read();
   } catch (const std::exception& e) {
-    throw Error(Format(kMsgRunStoppedAtLine, std::string(e.what()), state.FLineNumber + 1));
+    throw Error(Format(kMsgRunStoppedAtLine, std::string(e.what()), state.line_number + 1));
   }
 }
 
@@ -194,37 +194,37 @@ void SleepMilliseconds(std::int32_t milliseconds) {
 
 LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& processMessages,
                     const PauseFn& pause) {
-  state.FLineNumber = 0;
-  state.FErrorCount = 0;
-  state.FReplaceAll = false;
-  state.FSkipAll = false;
+  state.line_number = 0;
+  state.error_count = 0;
+  state.replace_all = false;
+  state.skip_all = false;
   ReferenceValues values = ReadReferenceValues(dm);
-  state.FLineFields.clear();
-  LineReader reader(OpenablePath(state.FFileName));
+  state.line_fields.clear();
+  LineReader reader(OpenablePath(state.file_name));
   ReadBracketedValues(state, dm, values);
 
   FieldMapping fields(state, dm);
   RecordContext ctx{values, state, fields, dm};
   while (!ReadInput(state, [&] { return reader.AtEnd(); })) {
-    state.FLineFields.clear();
+    state.line_fields.clear();
     const LineReader::Line line = ReadInput(state, [&] { return reader.ReadLine(); });
     const std::string taken = Trim(line.text);
-    if (state.FStopped) return LoopEnd::kStopped;
+    if (state.stopped) return LoopEnd::kStopped;
     if (taken.empty()) continue;
     try {
-      ShowProgress(state.FLineNumber, processMessages);
+      ShowProgress(state.line_number, processMessages);
       if (line.tooLong) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
-      SplitLine(Win1251Line(taken), state.FDivider, state.FLineFields);
+      SplitLine(Win1251Line(taken), state.divider, state.line_fields);
       BeginTransaction(dm.tr);
-      ImportRecord(state.FImportNumber, ctx);
+      ImportRecord(state.import_number, ctx);
       EndTransaction(dm.tr);
-      if (state.FSleepPause > 0) pause(state.FSleepPause);
+      if (state.sleep_pause > 0) pause(state.sleep_pause);
     } catch (const ConnectionLost& e) {
       StopAtLostConnection(state, dm, e);
     } catch (const std::exception& e) {
       RejectLine(state, dm, taken, e.what());
     }
   }
-  state.FLineFields.clear();
+  state.line_fields.clear();
   return LoopEnd::kEndOfFile;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class Application {
  public:
@@ -22,8 +23,8 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  std::string Title;
-  bool ShowMainForm = true;
+  // The caption of the application's window (Windows).
+  void SetTitle(std::string title) { title_ = std::move(title); }
 
   // The timer: fires onTimer once interval after it is enabled (Windows) or
   // after Run starts (Linux), while enabled.
@@ -57,6 +58,7 @@ class Application {
  private:
   void Dispatch(bool stop, bool unload);
 
+  std::string title_;
   int intervalMs_ = 1000;
   bool timerEnabled_ = false;
   std::function<void()> onTimer_;

@@ -12,6 +12,8 @@
 
 namespace {
 
+// The window class that other programs know the program's window by (the
+// name of its main window class from the first version on); it stays.
 const char* const kWindowClass = "TfrmUtImport";
 constexpr UINT_PTR kTimerId = 1;
 
@@ -97,8 +99,8 @@ void Application::SetTimer(int intervalMs, std::function<void()> onTimer) {
   onTimer_ = std::move(onTimer);
 }
 
-// The system's timer runs from the moment it is enabled, as the form's
-// timer component does; disabling kills it, so no tick is left to come.
+// The system's timer runs from the moment it is enabled; disabling kills
+// it, so no tick is left to come.
 void Application::EnableTimer(bool enabled) {
   timerEnabled_ = enabled;
   if (enabled) {
@@ -122,7 +124,7 @@ void Application::ProcessMessages() {
 void Application::Hide() { ShowWindow(platform_->window, SW_HIDE); }
 
 void Application::Run() {
-  SetWindowTextA(platform_->window, Title.c_str());
+  SetWindowTextA(platform_->window, title_.c_str());
   MSG msg;
   while (!terminated_) {
     // 0 is WM_QUIT, -1 a failure of the queue itself: either way no more

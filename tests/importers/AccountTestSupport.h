@@ -73,8 +73,8 @@ inline const Answer kAnswers[] = {
 };
 
 inline void ExpectFlags(const RunState& state, const Answer& a) {
-  EXPECT_EQ(state.FReplaceAll, a.replaceAll);
-  EXPECT_EQ(state.FSkipAll, a.skipAll);
-  EXPECT_EQ(state.FStopped, a.stopped);
+  EXPECT_EQ(state.replace_all, a.replaceAll);
+  EXPECT_EQ(state.skip_all, a.skipAll);
+  EXPECT_EQ(state.stopped, a.stopped);
 }
 

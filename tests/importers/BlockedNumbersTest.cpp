@@ -92,7 +92,7 @@ TEST_P(BlockedNumbersTest, Outcome) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, expected);
 
-  const std::string number = h.state.FLineFields.at(0).substr(0, 32);
+  const std::string number = h.state.line_fields.at(0).substr(0, 32);
   const std::string lastSql[] = {
       "Select NumberA,Status from tbBadPhones where (NumberA='" + number + "')",
       "Delete from tbBadPhones where (NumberA='" + number + "')",

@@ -314,12 +314,12 @@ class Probe {
   // LineHarness::Apply for a line in Windows-1251 bytes, which UTF-8 cannot
   // carry when it holds 0x98.
   void ApplyRaw(const std::string& line) {
-    ++h_.state.FLineNumber;
-    SplitLine(line, h_.state.FDivider, h_.state.FLineFields);
+    ++h_.state.line_number;
+    SplitLine(line, h_.state.divider, h_.state.line_fields);
     RecordContext ctx{h_.values, h_.state, *h_.lineFields, h_.dm, h_.regional};
     BeginTransaction(h_.dm.tr);
     try {
-      ImportRecord(h_.state.FImportNumber, ctx);
+      ImportRecord(h_.state.import_number, ctx);
       EndTransaction(h_.dm.tr);
     } catch (...) {
       RollbackTransaction(h_.dm.tr);

@@ -210,7 +210,7 @@ class ImportRunner {
     probe_->Exec("insert into UT_CANARY (ID, Note) values (1, 'alive')");
     for (const char* seed : spec_.seeds) probe_->Exec(Win1251(seed));
     probe_->SetGenerators(Generators(), std::vector<std::int32_t>(spec_.generators.size(), 0));
-    h_.state.FReplaceAll = h_.state.FSkipAll = h_.state.FStopped = false;
+    h_.state.replace_all = h_.state.skip_all = h_.state.stopped = false;
   }
 
   const ImportSpec& spec_;

@@ -73,9 +73,9 @@ TEST_F(OrganisationsTest, NewPersonalAccountMakesAnOrganisationsAccount) {
 
 TEST_F(OrganisationsTest, RepeatedAccountHasOnlyItsBaseTableColumnsReplaced) {
   h.Apply(Line("ЛС-1", "Банки"));
-  ASSERT_FALSE(h.state.FReplaceAll);
+  ASSERT_FALSE(h.state.replace_all);
   h.Apply(Line("ЛС-1", "Страховые", "ООО Лютик", "Казань"));
-  EXPECT_TRUE(h.state.FReplaceAll);
+  EXPECT_TRUE(h.state.replace_all);
   EXPECT_EQ(Personal(kNewAccount), "ЛС-1:ООО Лютик:Казань");
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), 1);
   EXPECT_EQ(h.Text("select ACCOUNTGROUPID||'/'||ACCOUNTVALUEID from tbAccounts where AccountID=-1"),
@@ -91,8 +91,8 @@ TEST_F(OrganisationsTest, RepeatedAccountHasOnlyItsBaseTableColumnsReplaced) {
 TEST_F(OrganisationsTest, SkipAllIsTestedBeforeReplaceAll) {
   h.Apply(Line("ЛС-1", "Банки"));
   const std::vector<std::string> before = Snapshot(h);
-  h.state.FSkipAll = true;
-  h.state.FReplaceAll = true;
+  h.state.skip_all = true;
+  h.state.replace_all = true;
   h.Apply(Line("ЛС-1", "Банки", "ООО Лютик", "Казань"));
   EXPECT_EQ(Snapshot(h), before);
 }
@@ -155,7 +155,7 @@ TEST_F(OrganisationsTest, PersonalAccountOfAnotherEmitterCountsAsStoredButIsNotC
   h.Sql("insert into tbPersonalAccounts(EmitterKCID,AccountID,PersonalAccount,ORGFIO,ORGADDRESS) values(5,200,'ЛС-9','Чужая','Тверь')");
   const std::vector<std::string> before = Snapshot(h);
   h.Apply(Line("ЛС-9", "Банки"));
-  EXPECT_TRUE(h.state.FReplaceAll);
+  EXPECT_TRUE(h.state.replace_all);
   EXPECT_EQ(Personal(200, 5), "ЛС-9:Чужая:Тверь");
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), 1);
   EXPECT_EQ(h.Count("select AccountID from tbPersonalAccounts"), 1);

@@ -153,24 +153,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SubscribersTest, FirstStoredNumberSetsReplaceAllAndLaterOnesAreReplaced) {
   SeedAccounts();
-  ASSERT_FALSE(h.state.FReplaceAll);
+  ASSERT_FALSE(h.state.replace_all);
   h.Apply(Line("555", "Новая", "5551001", "Первая"));
-  EXPECT_TRUE(h.state.FReplaceAll);
+  EXPECT_TRUE(h.state.replace_all);
   h.Apply(Line("777", "Новая", "5552002", "Вторая"));
   EXPECT_EQ(h.Text("select Street from tbPhones where NumberA='5551001' and AuthorizationTypeID=0"), "Первая");
   EXPECT_EQ(h.Text("select Street from tbPhones where NumberA='5552002'"), "Вторая");
-  EXPECT_FALSE(h.state.FSkipAll);
-  EXPECT_FALSE(h.state.FStopped);
+  EXPECT_FALSE(h.state.skip_all);
+  EXPECT_FALSE(h.state.stopped);
 }
 
 TEST_F(SubscribersTest, SkipAllLeavesAStoredNumberAndReplaceAllComesFirst) {
   SeedAccounts();
   const std::vector<std::string> before = Snapshot(h);
-  h.state.FSkipAll = true;
+  h.state.skip_all = true;
   h.Apply(Line("777", "Новая", "5551001"));
   EXPECT_EQ(Snapshot(h), before);
-  // Import 1 tests FReplaceAll before FSkipAll.
-  h.state.FReplaceAll = true;
+  // Import 1 tests replace_all before skip_all.
+  h.state.replace_all = true;
   h.Apply(Line("777", "Новая", "5551001"));
   EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5551001' and AuthorizationTypeID=0"), 102);
 }
@@ -206,7 +206,7 @@ TEST_F(SubscribersTest, NoQuestionForANewNumberOrALineWithoutOne) {
   h.Apply(Line("777", "Новая", "5553003"));
   h.Apply(Line("555", "Новая", ""));
   EXPECT_EQ(answering.asked, 0);
-  EXPECT_FALSE(h.state.FStopped);
+  EXPECT_FALSE(h.state.stopped);
 }
 
 // ---- the group lookup as sent --------------------------------------------

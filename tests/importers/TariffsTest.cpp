@@ -586,7 +586,7 @@ TEST_F(TariffsTest, SameKeyUpdatesTheTariffRowAndAnotherKeyInsertsOne) {
   EXPECT_DOUBLE_EQ(Rate("Tarif2"), 0);
 
   h.Apply(TariffLine{.policy = "1", .service = "3", .inputZone = "5"}.Text());
-  h.values.CurrentTermID = 8;
+  h.values.current_term_id = 8;
   h.Apply(TariffLine{.policy = "1", .service = "2", .inputZone = "5"}.Text());
   EXPECT_EQ(Tariffs(), (std::vector<std::string>{"7|1|2|5|-1|1|2|~|9", "7|1|3|5|-1|1|2|~|~", "8|1|2|5|-1|1|2|~|~"}));
 }

@@ -52,8 +52,8 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
   h.DefineField("NEGIDX", -2);
   h.DefineField("lowstored", 2);
   h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required) values(5,'OTHERIMPORT',1,0)");
-  SplitLine("first value ; it's ;;fourth", ';', h.state.FLineFields);
-  h.state.FLineNumber = 7;
+  SplitLine("first value ; it's ;;fourth", ';', h.state.line_fields);
+  h.state.line_number = 7;
 
   // The position, then the field as asked for, upper-cased, and the import.
   const auto outOfBounds = [](int position, const std::string& field) {
@@ -86,10 +86,10 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
 TEST(GetFieldValue, RequiredChecksSeeTheWholeLineBeforeTheCut) {
   LineHarness h(4);
   h.DefineField("NUMBERA", 1, true);
-  h.state.FLineNumber = 3;
-  h.state.FLineFields = {};
+  h.state.line_number = 3;
+  h.state.line_fields = {};
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), Raised(Format(kMsgRequiredFieldMissing, 3)));
-  h.state.FLineFields = {""};
+  h.state.line_fields = {""};
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), Raised(Format(kMsgRequiredFieldEmpty, 3)));
 }
 
@@ -114,10 +114,10 @@ TEST(GetFieldValue, CutsToTheLimitWithoutSplittingADoubledQuoteAndTrims) {
       {"blanks at both ends", "  12 34  ", "12 34"},
   };
   for (const CutCase& c : cases) {
-    h.state.FLineFields = {c.value};
+    h.state.line_fields = {c.value};
     EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.expected) << c.name;
   }
-  h.state.FLineFields = {std::string(100, 'q')};
+  h.state.line_fields = {std::string(100, 'q')};
   EXPECT_EQ(ValueOrError(h, "STATUS"), std::string(90, 'q'));
 }
 
@@ -145,7 +145,7 @@ TEST(GetFieldValue, LimitLessReserveByImportAndName) {
   for (const LimitCase& c : cases) {
     LineHarness h(c.importNumber);
     h.DefineField(UpperCase(c.field), 1);
-    h.state.FLineFields = {longValue};
+    h.state.line_fields = {longValue};
     EXPECT_EQ(ValueOrError(h, c.field, c.reserve), longValue.substr(0, c.length))
         << c.importNumber << " " << c.field << " reserve " << c.reserve;
   }
@@ -170,7 +170,7 @@ TEST(BuildBaseTableLists, ThreeShapesInOneOrder) {
   h.DefineField("B", 2, false, true);
   h.DefineField("C", 3, false, true);
   h.DefineField("D", 4);
-  SplitLine("x;;it's;not a column", ';', h.state.FLineFields);
+  SplitLine("x;;it's;not a column", ';', h.state.line_fields);
   const BaseTableLists lists = h.fields.BuildBaseTableLists();
   EXPECT_EQ(lists.columns, "A,B,C");
   EXPECT_EQ(lists.values, "'x', null, 'it''s'");
@@ -184,7 +184,7 @@ TEST(BuildBaseTableLists, OneFieldAndNoField) {
   h.DefineField("ORGFIO", 1, false, true);
   h.DefineField("OTHER", 2);
   h.DefineField("THIRD", 3, false, false);
-  h.state.FLineFields = {Win1251("Ромашка"), "y", "z"};
+  h.state.line_fields = {Win1251("Ромашка"), "y", "z"};
   const BaseTableLists one = h.fields.BuildBaseTableLists();
   EXPECT_EQ(Utf8(one.columns), "ORGFIO");
   EXPECT_EQ(Utf8(one.values), "'Ромашка'");
@@ -217,8 +217,8 @@ TEST(BuildBaseTableLists, RaisesWhatGetFieldValueRaisesAndClosesQ) {
     LineHarness h(9);
     h.DefineField("A", 1, false, true);
     h.Sql(c.sql);
-    h.state.FLineFields = {"x"};
-    h.state.FLineNumber = 4;
+    h.state.line_fields = {"x"};
+    h.state.line_number = 4;
     std::string message;
     try {
       h.fields.BuildBaseTableLists();
@@ -248,13 +248,13 @@ TEST(AskDuplicateAction, SkipAllOnceSetOtherwiseReplaceAllAndNothingChanges) {
       {true, false, "", 4, 8},
   };
   for (const auto& c : cases) {
-    h.state.FSkipAll = c.skipAll;
-    h.state.FReplaceAll = c.replaceAll;
-    h.state.FStopped = false;
+    h.state.skip_all = c.skipAll;
+    h.state.replace_all = c.replaceAll;
+    h.state.stopped = false;
     EXPECT_EQ(h.fields.AskDuplicateAction(c.caption, "?", c.answers), c.expected);
-    EXPECT_EQ(h.state.FSkipAll, c.skipAll);
-    EXPECT_EQ(h.state.FReplaceAll, c.replaceAll);
-    EXPECT_FALSE(h.state.FStopped);
+    EXPECT_EQ(h.state.skip_all, c.skipAll);
+    EXPECT_EQ(h.state.replace_all, c.replaceAll);
+    EXPECT_FALSE(h.state.stopped);
   }
 }
 

@@ -171,11 +171,11 @@ TEST_P(DefinitionSuccess, FillsTheRunState) {
   ASSERT_TRUE(LoadImportDefinition(d.state, d.dm, {"7", "ignored"}))
       << ::testing::PrintToString(log.Utf8Entries());
   EXPECT_EQ(log.Entries(), Entries{});
-  EXPECT_EQ(d.state.FImportNumber, 7);
-  EXPECT_EQ(d.state.FImportName, Win1251(s.exportName));
-  EXPECT_EQ(d.state.FDivider, s.expectedDivider);
-  EXPECT_EQ(d.state.FSleepPause, std::stoi(s.pause));
-  EXPECT_EQ(d.state.FFileName, d.base.dir() + "/in.txt");
+  EXPECT_EQ(d.state.import_number, 7);
+  EXPECT_EQ(d.state.import_name, Win1251(s.exportName));
+  EXPECT_EQ(d.state.divider, s.expectedDivider);
+  EXPECT_EQ(d.state.sleep_pause, std::stoi(s.pause));
+  EXPECT_EQ(d.state.file_name, d.base.dir() + "/in.txt");
   EXPECT_FALSE(d.dm.tr.Active());
   EXPECT_FALSE(d.dm.q.Active());
 }
@@ -199,7 +199,7 @@ TEST(ImportDefinition, ColumnsItDoesNotUseAreIgnored) {
   CapturedLog log;
   EXPECT_TRUE(LoadImportDefinition(d.state, d.dm, {"7"}))
       << ::testing::PrintToString(log.Utf8Entries());
-  EXPECT_EQ(d.state.FSleepPause, 3);
+  EXPECT_EQ(d.state.sleep_pause, 3);
   EXPECT_EQ(log.Entries(), Entries{});
 }
 

@@ -47,7 +47,7 @@ class CapturingLog : public EventLog {
  public:
   CapturingLog(std::vector<Entry>& entries, const RunState& state) : entries_(entries), state_(state) {}
   bool Write(const std::string& message) override {
-    entries_.push_back({state_.FLineNumber, message});
+    entries_.push_back({state_.line_number, message});
     return true;
   }
 
@@ -71,8 +71,8 @@ class RecordLoopTest : public ::testing::Test {
     h.SetOption("TARIFPOLITIC", "7");
     h.DefineField("NUMBERA", 1, true);
     h.DefineField("STATUS", 2);
-    h.state.FDivider = ';';
-    h.state.FFileName = dir.path() + "/input.txt";
+    h.state.divider = ';';
+    h.state.file_name = dir.path() + "/input.txt";
     ReplaceGlobalLog(std::make_unique<CapturingLog>(entries, h.state));
   }
 
@@ -84,11 +84,11 @@ class RecordLoopTest : public ::testing::Test {
   }
 
   void WriteInput(const std::string& bytes) {
-    std::ofstream(h.state.FFileName, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(h.state.file_name, std::ios::binary | std::ios::trunc) << bytes;
   }
 
   void Run(const ProcessMessagesFn& processMessages = {}) {
-    ProcessFile(h.state, h.dm, processMessages, [this](std::int32_t ms) { pauses.push_back({h.state.FLineNumber, ms}); });
+    ProcessFile(h.state, h.dm, processMessages, [this](std::int32_t ms) { pauses.push_back({h.state.line_number, ms}); });
   }
 
   std::vector<std::string> Numbers() { return h.Texts("select NumberA from tbBadPhones order by NumberA"); }
@@ -136,8 +136,8 @@ TEST_F(RecordLoopTest, CountsNonEmptyLinesWhateverTheLineEnds) {
     h.Sql("delete from tbBadPhones");
     WriteInput(c.bytes);
     Run();
-    EXPECT_EQ(h.state.FLineNumber, c.lines) << c.name;
-    EXPECT_EQ(h.state.FErrorCount, c.errors) << c.name;
+    EXPECT_EQ(h.state.line_number, c.lines) << c.name;
+    EXPECT_EQ(h.state.error_count, c.errors) << c.name;
     EXPECT_EQ(Numbers(), c.numbers) << c.name;
   }
 }
@@ -150,8 +150,8 @@ TEST_F(RecordLoopTest, FailedLineEntryNamesTheCountedLineAndTheLastStatementOfQ)
   const std::vector<std::string> expected = {
       Format(kMsgLineFailed, 2) + Format(kMsgRequiredFieldEmpty, 2) + "\r\n" + InsertOf("101") + "\r\n"};
   EXPECT_EQ(Messages(), expected);
-  EXPECT_EQ(h.state.FLineNumber, 2);
-  EXPECT_EQ(h.state.FErrorCount, 1);
+  EXPECT_EQ(h.state.line_number, 2);
+  EXPECT_EQ(h.state.error_count, 1);
 }
 
 TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
@@ -169,8 +169,8 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
 
   WriteInput("666;1\n777;1\n");
   Run();
-  EXPECT_EQ(h.state.FLineNumber, 2);
-  EXPECT_EQ(h.state.FErrorCount, 1);
+  EXPECT_EQ(h.state.line_number, 2);
+  EXPECT_EQ(h.state.error_count, 1);
   EXPECT_EQ(h.Texts("select NumberA||'|'||Status from tbBadPhones where NumberA='666' and AddDate='" + kOldDate + "'"),
             std::vector<std::string>{"666|2"});
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"666", "777"}));
@@ -179,7 +179,7 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
 }
 
 TEST_F(RecordLoopTest, ProgressAtEveryThousandthCountedLineOnly) {
-  h.state.FImportNumber = 9;  // no importer: lines are only counted
+  h.state.import_number = 9;  // no importer: lines are only counted
   std::string bytes;
   for (int i = 1; i <= 2500; ++i) bytes += "line " + std::to_string(i) + (i % 7 == 0 ? "\n\n  \n" : "\n");
   WriteInput(bytes);
@@ -187,7 +187,7 @@ TEST_F(RecordLoopTest, ProgressAtEveryThousandthCountedLineOnly) {
   Run([&] { ++served; });
   const std::vector<Entry> expected = {{1000, Format(kMsgProgress, 1000)}, {2000, Format(kMsgProgress, 2000)}};
   EXPECT_EQ(entries, expected);
-  EXPECT_EQ(h.state.FLineNumber, 2500);
+  EXPECT_EQ(h.state.line_number, 2500);
   EXPECT_EQ(served, 2500);  // commands are served once per counted line
 }
 
@@ -215,46 +215,46 @@ TEST_F(RecordLoopTest, PausesAfterSuccessfulLinesOnly) {
   };
   for (const PauseCase& c : cases) {
     pauses.clear();
-    h.state.FSleepPause = c.sleepPause;
+    h.state.sleep_pause = c.sleepPause;
     Run();
     EXPECT_EQ(pauses, c.expected) << "SleepPause " << c.sleepPause;
-    EXPECT_EQ(h.state.FErrorCount, 1);
+    EXPECT_EQ(h.state.error_count, 1);
   }
 }
 
 TEST_F(RecordLoopTest, StopTakesEffectAfterTheLineInHand) {
   WriteInput("101;1\n102;1\n103;1\n104;1\n105;1\n");
-  h.state.FSleepPause = 10;
+  h.state.sleep_pause = 10;
   Run([&] {
-    if (h.state.FLineNumber == 3) h.state.FStopped = true;
+    if (h.state.line_number == 3) h.state.stopped = true;
   });
-  EXPECT_EQ(h.state.FLineNumber, 3);
+  EXPECT_EQ(h.state.line_number, 3);
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"101", "102", "103"}));
   // The line in hand is committed and paused after like any other.
   EXPECT_EQ(pauses.size(), 3u);
-  EXPECT_TRUE(h.state.FStopped);
+  EXPECT_TRUE(h.state.stopped);
 }
 
 TEST_F(RecordLoopTest, StopBeforeTheRunCountsNothingAndClearsOnlyTheAnswers) {
   WriteInput("101;1\n102;1\n");
-  h.state.FStopped = true;
-  h.state.FReplaceAll = true;
-  h.state.FSkipAll = true;
-  h.state.FLineNumber = 41;
-  h.state.FErrorCount = 5;
+  h.state.stopped = true;
+  h.state.replace_all = true;
+  h.state.skip_all = true;
+  h.state.line_number = 41;
+  h.state.error_count = 5;
   int served = 0;
   Run([&] { ++served; });
-  EXPECT_EQ(h.state.FLineNumber, 0);
-  EXPECT_EQ(h.state.FErrorCount, 0);
-  EXPECT_FALSE(h.state.FReplaceAll);
-  EXPECT_FALSE(h.state.FSkipAll);
-  EXPECT_TRUE(h.state.FStopped);  // never cleared
+  EXPECT_EQ(h.state.line_number, 0);
+  EXPECT_EQ(h.state.error_count, 0);
+  EXPECT_FALSE(h.state.replace_all);
+  EXPECT_FALSE(h.state.skip_all);
+  EXPECT_TRUE(h.state.stopped);  // never cleared
   EXPECT_EQ(served, 0);
   EXPECT_TRUE(Numbers().empty());
 }
 
 TEST_F(RecordLoopTest, LineLongerThanTheBufferFailsWhole) {
-  h.state.FImportNumber = 9;  // every line that fails here fails for its length
+  h.state.import_number = 9;  // every line that fails here fails for its length
   const std::string x4094(4094, 'x'), x4095(4095, 'x');
   const FileCase cases[] = {
       {"4,094 characters and LF", "a\n" + x4094 + "\nb\n", 3, 0, {}},
@@ -267,8 +267,8 @@ TEST_F(RecordLoopTest, LineLongerThanTheBufferFailsWhole) {
     entries.clear();
     WriteInput(c.bytes);
     Run();
-    EXPECT_EQ(h.state.FLineNumber, c.lines) << c.name;
-    EXPECT_EQ(h.state.FErrorCount, c.errors) << c.name;
+    EXPECT_EQ(h.state.line_number, c.lines) << c.name;
+    EXPECT_EQ(h.state.error_count, c.errors) << c.name;
     for (const Entry& e : entries) {
       EXPECT_EQ(e.message.rfind(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094) + "\r\n", 0), 0u)
           << c.name << ": " << Utf8(e.message);
@@ -290,8 +290,8 @@ TEST_F(RecordLoopTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped
     entries.clear();
     WriteInput(c.bytes);
     Run();
-    EXPECT_EQ(h.state.FLineNumber, c.lines) << c.name;
-    EXPECT_EQ(h.state.FErrorCount, c.errors) << c.name;
+    EXPECT_EQ(h.state.line_number, c.lines) << c.name;
+    EXPECT_EQ(h.state.error_count, c.errors) << c.name;
     EXPECT_EQ(Numbers(), c.numbers) << c.name;
   }
   // The entry of the refused line names the character.
@@ -308,12 +308,12 @@ TEST_F(RecordLoopTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped
 TEST_F(RecordLoopTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
   WriteInput("101;1\n;1\n\n102;1;x\n");
   for (std::int32_t number : {7, 100, -3}) {
-    h.state.FImportNumber = number;
+    h.state.import_number = number;
     pauses.clear();
-    h.state.FSleepPause = 1;
+    h.state.sleep_pause = 1;
     Run();
-    EXPECT_EQ(h.state.FLineNumber, 3) << number;
-    EXPECT_EQ(h.state.FErrorCount, 0) << number;
+    EXPECT_EQ(h.state.line_number, 3) << number;
+    EXPECT_EQ(h.state.error_count, 0) << number;
     EXPECT_EQ(pauses.size(), 3u) << number;
     EXPECT_TRUE(Numbers().empty()) << number;
   }
@@ -321,10 +321,10 @@ TEST_F(RecordLoopTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
 }
 
 TEST_F(RecordLoopTest, MissingInputFileOrTariffPolicyLeavesProcessFile) {
-  h.state.FFileName = dir.path() + "/missing.txt";
+  h.state.file_name = dir.path() + "/missing.txt";
   EXPECT_THROW(Run(), Error);
   WriteInput("101;1\n");
-  h.state.FFileName = dir.path() + "/input.txt";
+  h.state.file_name = dir.path() + "/input.txt";
   h.Sql("delete from DBOptions where OptionName='TARIFPOLITIC'");
   EXPECT_THROW(Run(), Error);
   EXPECT_TRUE(Numbers().empty());

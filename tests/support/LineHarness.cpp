@@ -17,8 +17,8 @@ LineHarness::LineHarness(std::int32_t importNumber, char divider) {
   dm.db.Open();
   checkTr_ = std::make_unique<Transaction>(dm.db, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
   checkQ_ = std::make_unique<Query>(dm.db, *checkTr_);
-  state.FImportNumber = importNumber;
-  state.FDivider = divider;
+  state.import_number = importNumber;
+  state.divider = divider;
 }
 
 LineHarness::~LineHarness() {
@@ -35,7 +35,7 @@ void LineHarness::Sql(const std::string& utf8Statement) {
 
 void LineHarness::DefineField(const std::string& name, int index, bool required, bool baseTable) {
   Sql(Format("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) values(%d,'%s',%d,%d,%d)",
-             state.FImportNumber, name, index, required ? 1 : 0, baseTable ? 1 : 0));
+             state.import_number, name, index, required ? 1 : 0, baseTable ? 1 : 0));
 }
 
 void LineHarness::SetOption(const std::string& name, const std::string& value) {
@@ -44,22 +44,22 @@ void LineHarness::SetOption(const std::string& name, const std::string& value) {
 }
 
 void LineHarness::ReadReferences() {
-  values.EmitterKCID = GetEmitterKCID(dm.q);
-  values.DefaultTarifPoliticID = GetDefaultTarifPoliticID(dm.q);
-  if (state.FImportNumber == 5) {
-    values.CurrentTermID = GetCurrentTermID(dm.q);
-    values.DefaultCurrencyID = GetDefaultCurrencyID(dm.q);
+  values.emitter_kc_id = GetEmitterKCID(dm.q);
+  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.q);
+  if (state.import_number == 5) {
+    values.current_term_id = GetCurrentTermID(dm.q);
+    values.default_currency_id = GetDefaultCurrencyID(dm.q);
   }
   EndTransaction(dm.tr);
 }
 
 void LineHarness::Apply(const std::string& utf8Line) {
-  ++state.FLineNumber;
-  SplitLine(Win1251(utf8Line), state.FDivider, state.FLineFields);
+  ++state.line_number;
+  SplitLine(Win1251(utf8Line), state.divider, state.line_fields);
   RecordContext ctx{values, state, *lineFields, dm, regional};
   BeginTransaction(dm.tr);
   try {
-    ImportRecord(state.FImportNumber, ctx);
+    ImportRecord(state.import_number, ctx);
     EndTransaction(dm.tr);
   } catch (...) {
     RollbackTransaction(dm.tr);

@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr UINT kCallbackMessage = 3158;
 constexpr UINT kIconId = 1;
-const char* const kWindowClass = "TfrmUtImport";
+const char* const kWindowClass = "TfrmUtImport";  // the program's window class
 const char* const kMenuClass = "#32768";  // the class of every popup menu window
 
 int failures = 0;

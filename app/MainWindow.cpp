@@ -1,4 +1,4 @@
-#include "app/uUtImportMain.h"
+#include "app/MainWindow.h"
 
 #include "app/AppMessages.h"
 #include "db/Connection.h"
@@ -17,82 +17,79 @@ namespace {
 constexpr int kStartDelayMs = 1000;
 }
 
-// The menu pm: nStop, the separator N2, nExit; both commands are enabled
-// at all times.
-TfrmUtImport::TfrmUtImport(Application& app, DataModule& dm, std::vector<std::string> args, std::string iniPath)
+// The menu: stop, a separator, unload; both commands are enabled at all
+// times.
+MainWindow::MainWindow(Application& app, DataModule& dm, std::vector<std::string> args,
+                       std::string ini_path)
     : app_(app),
       dm_(dm),
       args_(std::move(args)),
-      iniPath_(std::move(iniPath)),
-      trayIcon_(app, kAppTitle,
-                {{kCaptionStop, [this] { nStopClick(); }},
-                 {kTrayMenuSeparator, nullptr},
-                 {kCaptionExit, [this] { nExitClick(); }}}) {}
-
-TfrmUtImport::~TfrmUtImport() = default;
-
-void TfrmUtImport::FormCreate() {
+      ini_path_(std::move(ini_path)),
+      tray_icon_(app, kAppTitle,
+                 {{kCaptionStop, [this] { OnStop(); }},
+                  {kTrayMenuSeparator, nullptr},
+                  {kCaptionUnload, [this] { OnUnload(); }}}) {
   AddTrayIcon();
   // On Linux the icon and its menu are the command signals, collected by
   // the application's loop and handed to the two menu handlers.
-  app_.OnStop([this] { nStopClick(); });
-  app_.OnUnload([this] { nExitClick(); });
-  state_.FCloseAllowed = false;
+  app_.OnStop([this] { OnStop(); });
+  app_.OnUnload([this] { OnUnload(); });
+  state_.close_allowed = false;
   // A request to close from outside (the system, another program) goes the
   // way of every close: refused, and the program hidden, until the run is
   // over or the operator unloads it.
   app_.OnCloseRequest([this] { Close(); });
-  app_.SetTimer(kStartDelayMs, [this] { tmTimer(); });
+  app_.SetTimer(kStartDelayMs, [this] { OnStartTimer(); });
   app_.EnableTimer(true);
-  state_.FVerbose = 0;
+  state_.verbose = 0;
 }
 
-void TfrmUtImport::FormDestroy() { RemoveTrayIcon(); }
+MainWindow::~MainWindow() { RemoveTrayIcon(); }
 
-void TfrmUtImport::AddTrayIcon() {
-  if (auto failure = trayIcon_.Add()) WriteLog(kMsgTrayIconCreateFailed + *failure);
+void MainWindow::AddTrayIcon() {
+  if (auto failure = tray_icon_.Add()) WriteLog(kMsgTrayIconCreateFailed + *failure);
 }
 
-void TfrmUtImport::RemoveTrayIcon() { trayIcon_.Remove(); }
+void MainWindow::RemoveTrayIcon() { tray_icon_.Remove(); }
 
-bool TfrmUtImport::FormClose() {
-  if (!state_.FCloseAllowed) {
+bool MainWindow::CloseAllowedNow() {
+  if (!state_.close_allowed) {
     HideToTray();
     return false;
   }
   return true;
 }
 
-void TfrmUtImport::Close() {
-  if (FormClose()) app_.Terminate();
+void MainWindow::Close() {
+  if (CloseAllowedNow()) app_.Terminate();
 }
 
 // The program never shows a window; this keeps it so when something asks to
 // close or minimise it while it may not end yet.
-void TfrmUtImport::HideToTray() { app_.Hide(); }
+void MainWindow::HideToTray() { app_.Hide(); }
 
-void TfrmUtImport::tmTimer() {
+void MainWindow::OnStartTimer() {
   app_.EnableTimer(false);
   try {
     outcome_ = RunImport();
   } catch (const std::exception& e) {
-    state_.FCloseAllowed = true;
+    state_.close_allowed = true;
     Close();
     LogApplicationException(e);
     return;
   }
-  state_.FCloseAllowed = true;
+  state_.close_allowed = true;
   Close();
 }
 
-void TfrmUtImport::nStopClick() { state_.FStopped = true; }
+void MainWindow::OnStop() { state_.stopped = true; }
 
-void TfrmUtImport::nExitClick() {
-  state_.FCloseAllowed = true;
+void MainWindow::OnUnload() {
+  state_.close_allowed = true;
   Close();
 }
 
-bool TfrmUtImport::LockImportNumber() {
+bool MainWindow::LockImportNumber() {
   const std::int32_t number = args_.empty() ? 0 : ParseProfileInteger(args_[0]).value_or(0);
   if (number == 0) return true;  // the definition's check reports it
   const std::string path = ExecutableDir() + Format(kImportLockFile, number);
@@ -115,34 +112,34 @@ bool TfrmUtImport::LockImportNumber() {
   return true;
 }
 
-RunOutcome TfrmUtImport::RunImport() {
+RunOutcome MainWindow::RunImport() {
   if (!LockImportNumber()) return RunOutcome::kFailed;
-  if (!ConnectDatabase(dm_, iniPath_, state_.FVerbose)) return RunOutcome::kConnectionFailed;
+  if (!ConnectDatabase(dm_, ini_path_, state_.verbose)) return RunOutcome::kConnectionFailed;
   RunOutcome outcome;
   try {
     outcome = ImportOnConnection();
   } catch (...) {
-    DisconnectDatabase(dm_, state_.FVerbose);
+    DisconnectDatabase(dm_, state_.verbose);
     throw;
   }
-  DisconnectDatabase(dm_, state_.FVerbose);
+  DisconnectDatabase(dm_, state_.verbose);
   return outcome;
 }
 
-RunOutcome TfrmUtImport::ImportOnConnection() {
+RunOutcome MainWindow::ImportOnConnection() {
   if (!LoadImportDefinition(state_, dm_, args_)) return RunOutcome::kFailed;
-  if (state_.FVerbose == 1) WriteLog(Format(kMsgImportStarted, state_.FImportName));
-  state_.FLineNumber = 0;
-  state_.FErrorCount = 0;
+  if (state_.verbose == 1) WriteLog(Format(kMsgImportStarted, state_.import_name));
+  state_.line_number = 0;
+  state_.error_count = 0;
   const LoopEnd end = ProcessFile(state_, dm_, [this] { app_.ProcessMessages(); });
-  if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, state_.FLineNumber));
-  if (state_.FVerbose == 1)
-    WriteLog(Format(kMsgImportFinished, state_.FImportName, state_.FLineNumber, state_.FErrorCount));
+  if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, state_.line_number));
+  if (state_.verbose == 1)
+    WriteLog(Format(kMsgImportFinished, state_.import_name, state_.line_number, state_.error_count));
   if (end == LoopEnd::kStopped) return RunOutcome::kStopped;
-  return state_.FErrorCount > 0 ? RunOutcome::kLinesRejected : RunOutcome::kCompleted;
+  return state_.error_count > 0 ? RunOutcome::kLinesRejected : RunOutcome::kCompleted;
 }
 
-void TfrmUtImport::LogApplicationException(const std::exception& error) {
+void MainWindow::LogApplicationException(const std::exception& error) {
   WriteLog(Format(kMsgApplicationError, std::string(error.what())));
   outcome_ = RunOutcome::kFailed;
 }
