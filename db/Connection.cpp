@@ -27,20 +27,20 @@ void ReleaseLostConnection(DataModule& dm) {
 
 }  // namespace
 
-bool ConnectDatabase(DataModule& dm, const std::string& iniPath, std::int32_t& verbose) {
+bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& verbose) {
   try {
-    dm.db.SetDatabaseName(ReadIniString(iniPath, "DB", "DBFile"));
-    dm.db.SetParam("user_name", ReadIniString(iniPath, "DB", "DBUser"));
-    dm.db.SetParam("password", ReadIniString(iniPath, "DB", "DBPass"));
-    dm.db.SetParam("lc_ctype", ReadIniString(iniPath, "DB", "DBLang"));
-    verbose = ReadIniInteger(iniPath, "DB", "Protocol");
+    dm.db.SetDatabaseName(ReadIniString(ini_path, "DB", "DBFile"));
+    dm.db.SetParam("user_name", ReadIniString(ini_path, "DB", "DBUser"));
+    dm.db.SetParam("password", ReadIniString(ini_path, "DB", "DBPass"));
+    dm.db.SetParam("lc_ctype", ReadIniString(ini_path, "DB", "DBLang"));
+    verbose = ReadIniInteger(ini_path, "DB", "Protocol");
     dm.db.Open();
     if (verbose == 1) WriteLog(Format(kMsgConnected, PathForLog(dm.db.DatabaseName())));
     return true;
   } catch (const std::exception& e) {
     // The client library's own texts name files in the file system's
     // encoding; the server's come in the connection's.
-    WriteLog(Format(kMsgConnectFailed, PathForLog(MessageOf(e))) + DescribeSettingsGap(iniPath).value_or(""));
+    WriteLog(Format(kMsgConnectFailed, PathForLog(MessageOf(e))) + DescribeSettingsGap(ini_path).value_or(""));
     return false;
   }
 }

@@ -10,7 +10,7 @@ class DataModule;
 // Reads [DB] of the settings file (DBFile, DBUser, DBPass, DBLang,
 // Protocol), sets verbose from Protocol and opens dm.db. Returns false when
 // the connection failed (logged as an "ERROR:" entry).
-bool ConnectDatabase(DataModule& dm, const std::string& iniPath, std::int32_t& verbose);
+bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& verbose);
 
 // Commits an active `tr` and closes the connection. A connection found gone
 // during the run is only released, without an entry.

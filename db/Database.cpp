@@ -103,8 +103,8 @@ void Database::Open() {
   const FbClient& fb = Fb();
   std::vector<char> dpb = BuildDpb();
   ISC_STATUS_ARRAY status{};
-  const std::string fileName = ClientFileName(database_name_);
-  fb.attach_database(status, 0, fileName.c_str(), &handle_, static_cast<short>(dpb.size()),
+  const std::string file_name = ClientFileName(database_name_);
+  fb.attach_database(status, 0, file_name.c_str(), &handle_, static_cast<short>(dpb.size()),
                      dpb.data());
   lost_ = false;
   if (status[0] == 1 && status[1]) {

@@ -211,13 +211,13 @@ struct Query::InputBuffers {
 };
 
 struct Query::Prepared {
-  std::string serverText;  // the text as the server got it, the cache key
+  std::string server_text;  // the text as the server got it, the cache key
   isc_stmt_handle handle = 0;
   // A template that the server would not prepare (a "?" where it cannot tell
   // the type); kept so that it is not tried again.
   bool refused = false;
   SqlDa out{1};
-  bool hasRows = false;
+  bool has_rows = false;
   std::shared_ptr<std::vector<DbColumn>> columns = std::make_shared<std::vector<DbColumn>>();
   std::vector<InputShape> inputs;  // templates only
 };
@@ -270,7 +270,7 @@ bool LiteralFits(const StatementSlot& slot, const InputShape& in) {
 std::int32_t Field::AsInteger() const {
   if (value_ && value_->kind == DbValue::Kind::kUnreadable)
     throw UnreadableColumn(column_.name, *value_);
-  if (column_.isText || (value_ && value_->kind == DbValue::Kind::kText)) {
+  if (column_.is_text || (value_ && value_->kind == DbValue::Kind::kText)) {
     std::string text = IsNull() ? std::string() : IntegerText(value_->text);
     std::int32_t result = 0;
     const char* first = text.data();
@@ -406,7 +406,7 @@ Field Query::FieldByName(const std::string& name) const {
   if (!active_) throw Error("Query is not open");
   const std::string wanted = Upper(name);
   for (int i = 0; i < FieldCount(); ++i)
-    if ((*columns_)[i].upperName == wanted) return Fields(i);
+    if ((*columns_)[i].upper_name == wanted) return Fields(i);
   throw Error(Format("Field \"%s\" not found", name));
 }
 
@@ -416,14 +416,14 @@ void Query::OpenFirst() { Run(Rows::kFirst); }
 
 void Query::ExecSQL() { Run(Rows::kNone); }
 
-Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) {
-  if (auto hit = cacheIndex_.find(serverText); hit != cacheIndex_.end()) {
+Query::Prepared& Query::Prepare(const std::string& server_text, bool is_template) {
+  if (auto hit = cache_index_.find(server_text); hit != cache_index_.end()) {
     cache_.splice(cache_.begin(), cache_, hit->second);
     return *cache_.front();
   }
   const FbClient& fb = Fb();
   auto p = std::make_unique<Prepared>();
-  p->serverText = serverText;
+  p->server_text = server_text;
   ISC_STATUS_ARRAY status{};
   fb.dsql_allocate_statement(status, db_.Handle(), &p->handle);
   db_.Check(status);
@@ -433,8 +433,8 @@ Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) 
     fb.dsql_free_statement(s, &p->handle, DSQL_drop);
   };
   try {
-    fb.dsql_prepare(status, tr_.Handle(), &p->handle, 0, serverText.c_str(), kDialect, p->out.get());
-    if (status[0] == 1 && status[1] != 0 && isTemplate) {
+    fb.dsql_prepare(status, tr_.Handle(), &p->handle, 0, server_text.c_str(), kDialect, p->out.get());
+    if (status[0] == 1 && status[1] != 0 && is_template) {
       // The literal texts of this shape go to the server as they are.
       drop();
       p->handle = 0;
@@ -456,7 +456,7 @@ Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) 
         std::string upper = Upper(name);
         p->columns->push_back({std::move(name), IsTextType(v.sqltype & ~1), std::move(upper)});
       }
-      if (isTemplate) DescribeInputs(*p);
+      if (is_template) DescribeInputs(*p);
       char item = isc_info_sql_stmt_type;
       char info[16] = {};
       fb.dsql_sql_info(status, &p->handle, 1, &item, sizeof info, info);
@@ -466,22 +466,22 @@ Query::Prepared& Query::Prepare(const std::string& serverText, bool isTemplate) 
         short len = static_cast<short>(fb.vax_integer(info + 1, 2));
         type = static_cast<int>(fb.vax_integer(info + 3, len));
       }
-      p->hasRows = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
-      ++prepareCount_;
+      p->has_rows = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+      ++prepare_count_;
     }
   } catch (...) {
     drop();
     throw;
   }
   cache_.push_front(std::move(p));
-  cacheIndex_[serverText] = cache_.begin();
+  cache_index_[server_text] = cache_.begin();
   if (cache_.size() > kCacheSize) {
     Prepared& old = *cache_.back();
     if (!old.refused) {
       ISC_STATUS_ARRAY s{};
       fb.dsql_free_statement(s, &old.handle, DSQL_drop);
     }
-    cacheIndex_.erase(old.serverText);
+    cache_index_.erase(old.server_text);
     cache_.pop_back();
   }
   return *cache_.front();
@@ -506,8 +506,8 @@ void Query::DescribeInputs(Prepared& p) {
 Query::Prepared& Query::PrepareFor(ParsedStatement& parsed) {
   // Statements that differ only in their values share one template; the
   // text kept for the log (SQL()) is the statement as it was built.
-  if (useTemplates_) ParseStatementTemplate(sql_, parsed);
-  if (useTemplates_ && parsed.HasLiterals()) {
+  if (use_templates_) ParseStatementTemplate(sql_, parsed);
+  if (use_templates_ && parsed.HasLiterals()) {
     Prepared& t = Prepare(parsed.text, true);
     if (!t.refused && t.inputs.size() == parsed.slots.size()) {
       bool fits = true;
@@ -587,7 +587,7 @@ void Query::Run(Rows rows) {
   ISC_STATUS_ARRAY status{};
   Fb().dsql_execute(status, tr_.Handle(), &p.handle, kDialect, slots.empty() ? nullptr : in.get());
   db_.Check(status);
-  if (!p.hasRows) return;
+  if (!p.has_rows) return;
   if (rows == Rows::kNone) {
     Fb().dsql_free_statement(status, &p.handle, DSQL_close);
     return;
@@ -634,5 +634,5 @@ void Query::ReleaseStatements() {
     }
   }
   cache_.clear();
-  cacheIndex_.clear();
+  cache_index_.clear();
 }

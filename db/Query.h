@@ -45,8 +45,8 @@ struct DbValue {
 // how a NULL reads as an integer.
 struct DbColumn {
   std::string name;
-  bool isText = false;
-  std::string upperName;  // for lookups by name, which ignore letter case
+  bool is_text = false;
+  std::string upper_name;  // for lookups by name, which ignore letter case
 };
 
 // A column of the current row. With no current row every field reads NULL.
@@ -115,19 +115,19 @@ class Query {
   // Whether literal values travel as parameters of shared templates (the
   // default). Off, every text goes to the server as it is; for comparisons
   // in tests and benchmarks.
-  void UseTemplates(bool use) { useTemplates_ = use; }
+  void UseTemplates(bool use) { use_templates_ = use; }
 
   // How many statements were prepared so far (templates and texts); for
   // tests and tuning.
-  std::size_t PrepareCount() const { return prepareCount_; }
+  std::size_t PrepareCount() const { return prepare_count_; }
 
  private:
   friend class Database;
   struct Prepared;
   struct InputBuffers;
-  // The prepared statement for serverText, from the cache or prepared now.
+  // The prepared statement for server_text, from the cache or prepared now.
   // A template the server refuses is remembered as refused, not raised.
-  Prepared& Prepare(const std::string& serverText, bool isTemplate);
+  Prepared& Prepare(const std::string& server_text, bool is_template);
   void DescribeInputs(Prepared& p);
   // The prepared template of the current text with its values as slots, or,
   // when the values cannot travel as parameters, the text itself.
@@ -156,7 +156,7 @@ class Query {
 
   // Prepared statements by text, most recently used first.
   std::list<std::unique_ptr<Prepared>> cache_;
-  std::unordered_map<std::string, std::list<std::unique_ptr<Prepared>>::iterator> cacheIndex_;
-  std::size_t prepareCount_ = 0;
-  bool useTemplates_ = true;
+  std::unordered_map<std::string, std::list<std::unique_ptr<Prepared>>::iterator> cache_index_;
+  std::size_t prepare_count_ = 0;
+  bool use_templates_ = true;
 };

@@ -54,8 +54,8 @@ std::string WrittenBack(const ParsedStatement& parsed) {
     std::string piece = s.value;
     if (s.kind == Kind::kNamed) piece = ":" + s.value;
     if (s.kind == Kind::kText) {
-      const bool quoteFollows = !reversed.empty() && reversed.back() == '\'';
-      piece = Quoted(s.value, quoteFollows ? '"' : '\'');
+      const bool quote_follows = !reversed.empty() && reversed.back() == '\'';
+      piece = Quoted(s.value, quote_follows ? '"' : '\'');
     }
     reversed.append(piece.rbegin(), piece.rend());
   }

@@ -1,7 +1,7 @@
 #include "importers/Importers.h"
 
-void ImportRecord(std::int32_t importNumber, RecordContext& ctx) {
-  switch (importNumber) {
+void ImportRecord(std::int32_t import_number, RecordContext& ctx) {
+  switch (import_number) {
     case 1:
       ImportSubscriber(ctx);
       break;

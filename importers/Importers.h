@@ -16,4 +16,4 @@ void ImportActivation(RecordContext& ctx);     // 6
 
 // Calls the importer of the import number; a number without an importer
 // does nothing, so its lines are only counted.
-void ImportRecord(std::int32_t importNumber, RecordContext& ctx);
+void ImportRecord(std::int32_t import_number, RecordContext& ctx);

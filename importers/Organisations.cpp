@@ -55,13 +55,13 @@ bool ReplaceStoredAccount(RecordContext& ctx) {
 void ImportOrganisation(RecordContext& ctx) {
   // The group and the value serve only a new account, but they are found or
   // made for every line.
-  const std::int32_t groupKey = FindOrCreateAccountGroup(ctx, kAuthorizationType);
-  const std::int32_t valueKey = FindOrCreateAccountValue(ctx);
-  const std::string personalAccount = ctx.fields.GetFieldValue("PERSONALACCOUNT", 0);
-  const std::int32_t accountKey =
-      LookUpInteger(ctx.dm.q, Format(kSqlFindPersonalAccount, personalAccount), "AccountID");
-  if (accountKey == 0)
-    InsertBaseTableRow(ctx, kPersonalAccounts, CreateAccount(ctx, kNewAccountFio, valueKey, groupKey));
+  const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType);
+  const std::int32_t value_key = FindOrCreateAccountValue(ctx);
+  const std::string personal_account = ctx.fields.GetFieldValue("PERSONALACCOUNT", 0);
+  const std::int32_t account_key =
+      LookUpInteger(ctx.dm.q, Format(kSqlFindPersonalAccount, personal_account), "AccountID");
+  if (account_key == 0)
+    InsertBaseTableRow(ctx, kPersonalAccounts, CreateAccount(ctx, kNewAccountFio, value_key, group_key));
   else if (ReplaceStoredAccount(ctx))
-    UpdateBaseTableRow(ctx, kPersonalAccounts, accountKey);
+    UpdateBaseTableRow(ctx, kPersonalAccounts, account_key);
 }

@@ -23,7 +23,7 @@ class FieldLengthTable {
 
  private:
   struct Key {
-    std::string upperName;
+    std::string upper_name;
     int limit;
   };
   std::vector<std::string> rows_;
@@ -35,4 +35,4 @@ const FieldLengthTable& FieldLengths();
 
 // FieldLengths().Limit() under the key "%d_%s" of the import number and the
 // upper-cased field name.
-int FieldLengthLimit(std::int32_t importNumber, const std::string& upperName);
+int FieldLengthLimit(std::int32_t import_number, const std::string& upper_name);

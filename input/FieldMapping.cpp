@@ -16,11 +16,11 @@ struct FieldDefinition {
   bool required;
 };
 
-FieldDefinition LookUp(Query& q1, std::int32_t importNumber, const std::string& upperName) {
+FieldDefinition LookUp(Query& q1, std::int32_t import_number, const std::string& upper_name) {
   return ReadFirstRow(
       q1,
       Format("Select FieldIndex,Required From tbExportFields where (ExportID=%d) and (FieldNameEng='%s')",
-             importNumber, upperName),
+             import_number, upper_name),
       [](Query& row) {
         return FieldDefinition{row.FieldByName("FieldIndex").AsInteger() - 1,
                                row.FieldByName("Required").AsInteger() == 1};
@@ -42,19 +42,19 @@ std::string CutToLength(const std::string& value, int keep) {
 }
 
 std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
-  const std::string upperName = UpperCase(name);
-  const FieldDefinition d = LookUp(dm_.q1, state_.import_number, upperName);
+  const std::string upper_name = UpperCase(name);
+  const FieldDefinition d = LookUp(dm_.q1, state_.import_number, upper_name);
   const auto count = static_cast<int>(state_.line_fields.size());
   if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, state_.line_number));
   std::string result;
   if (d.position < count) {
     if (d.position < 0)
       throw Error(Format(kMsgListIndexOutOfBounds, d.position) +
-                  Format(kMsgFieldNotDefined, upperName, state_.import_number));
+                  Format(kMsgFieldNotDefined, upper_name, state_.import_number));
     result = state_.line_fields[d.position];
   }
   if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.line_number));
-  const int limit = FieldLengthLimit(state_.import_number, upperName);
+  const int limit = FieldLengthLimit(state_.import_number, upper_name);
   return Trim(CutToLength(result, limit - reserve));
 }
 

@@ -21,9 +21,9 @@ constexpr int kComma = 44;
 
 // The stored path is Windows-1251 text; OpenablePath finds the file under
 // its UTF-8 name too, where the file system names files so.
-bool FileExists(const std::string& storedPath) {
+bool FileExists(const std::string& stored_path) {
   struct stat st;
-  return stat(OpenablePath(storedPath).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return stat(OpenablePath(stored_path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 void ReadDefinitionRow(RunState& state, Query& q) {

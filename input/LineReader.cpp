@@ -27,7 +27,7 @@ LineReader::LineReader(const std::string& path) : path_(path), buffer_(kReadChun
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::strerror(errno)));
   struct stat st;
-  if (::fstat(fd_, &st) == 0 && st.st_size > 0) sizeAtOpen_ = static_cast<std::uint64_t>(st.st_size);
+  if (::fstat(fd_, &st) == 0 && st.st_size > 0) size_at_open_ = static_cast<std::uint64_t>(st.st_size);
 }
 
 LineReader::~LineReader() {
@@ -45,8 +45,8 @@ bool LineReader::Fill() {
   if (got < 0) throw Error(Format(kMsgCannotRead, PathForLog(path_), std::strerror(errno)));
   // The end came before the size the file had when it was opened: it was
   // cut short while it was read, and what was cut off can never be read.
-  if (got == 0 && consumed_ < sizeAtOpen_)
-    throw Error(Format(kMsgCannotRead, PathForLog(path_), Format(kMsgFileCutShort, consumed_, sizeAtOpen_)));
+  if (got == 0 && consumed_ < size_at_open_)
+    throw Error(Format(kMsgCannotRead, PathForLog(path_), Format(kMsgFileCutShort, consumed_, size_at_open_)));
   const bool first = consumed_ == 0;
   consumed_ += static_cast<std::uint64_t>(got);
   next_ = 0;
@@ -65,7 +65,7 @@ LineReader::Line LineReader::ReadLine() {
   Line line{{}, false};
   std::size_t characters = 0;  // before the terminator, NULs included
   bool terminated = false;
-  bool cutAtNul = false;
+  bool cut_at_nul = false;
   while (!AtEnd()) {
     char c = buffer_[next_++];
     if (IsTerminator(c)) {
@@ -73,11 +73,11 @@ LineReader::Line LineReader::ReadLine() {
       break;
     }
     ++characters;
-    cutAtNul = cutAtNul || c == '\0';
-    if (!cutAtNul) line.text += c;
+    cut_at_nul = cut_at_nul || c == '\0';
+    if (!cut_at_nul) line.text += c;
   }
   // Room is needed for the characters, the terminator (when there is one)
   // and the closing NUL.
-  line.tooLong = characters + (terminated ? 1 : 0) + 1 > kLineBufferSize;
+  line.too_long = characters + (terminated ? 1 : 0) + 1 > kLineBufferSize;
   return line;
 }

@@ -147,12 +147,12 @@ auto ReadInput(const RunState& state, Read read) {
 
 }  // namespace
 
-std::string LineFailureEntry(std::int32_t lineNumber, const std::string& error, const std::string& sql) {
+std::string LineFailureEntry(std::int32_t line_number, const std::string& error, const std::string& sql) {
   // A password written as a base-table field never reaches the log: not in
   // the statement, nor in the server's error, which may quote it (a key
   // violation, a conversion error, a trigger's exception).
   std::string entry =
-      Format(kMsgLineFailed, lineNumber) + MaskColumnValueInText(error, sql, kPasswordColumn) + "\r\n";
+      Format(kMsgLineFailed, line_number) + MaskColumnValueInText(error, sql, kPasswordColumn) + "\r\n";
   // The statement as its lines, each followed by CR LF.
   const std::string text = MaskColumnValue(sql, kPasswordColumn);
   size_t start = 0;
@@ -167,32 +167,32 @@ std::string LineFailureEntry(std::int32_t lineNumber, const std::string& error, 
   return entry;
 }
 
-void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& processMessages) {
+void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messages) {
   ++counter;
   if (counter % kProgressEvery == 0) WriteLog(Format(kMsgProgress, counter));
-  if (processMessages) processMessages();
+  if (process_messages) process_messages();
 }
 
-void AppendLineToFile(const std::string& line, const std::string& fileName) {
-  const std::string path = ExecutableDir() + fileName;
+void AppendLineToFile(const std::string& line, const std::string& file_name) {
+  const std::string path = ExecutableDir() + file_name;
   // Rejected lines are kept as read, an account's password included, so the
   // file is created readable by the account that runs the import only.
   int fd = OpenPrivateFileForAppend(path);
   if (fd < 0) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(errno))));
   const std::string record = line + "\r\n";
   ssize_t written = write(fd, record.data(), record.size());
-  int writeErrno = errno;
+  int write_errno = errno;
   bool closed = close(fd) == 0;
   if (written != static_cast<ssize_t>(record.size()) || !closed)
     throw Error(Format(kMsgCannotWrite, PathForLog(path),
-                       std::string(std::strerror(written < 0 ? writeErrno : EIO))));
+                       std::string(std::strerror(written < 0 ? write_errno : EIO))));
 }
 
 void SleepMilliseconds(std::int32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& processMessages,
+LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& process_messages,
                     const PauseFn& pause) {
   state.line_number = 0;
   state.error_count = 0;
@@ -212,8 +212,8 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& pr
     if (state.stopped) return LoopEnd::kStopped;
     if (taken.empty()) continue;
     try {
-      ShowProgress(state.line_number, processMessages);
-      if (line.tooLong) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
+      ShowProgress(state.line_number, process_messages);
+      if (line.too_long) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
       SplitLine(Win1251Line(taken), state.divider, state.line_fields);
       BeginTransaction(dm.tr);
       ImportRecord(state.import_number, ctx);

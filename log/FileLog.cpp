@@ -38,7 +38,7 @@ LocalDateTime FileLog::Now() const { return clock_(); }
 // The regional settings are read at the first write, not at construction:
 // GlobalLog is built before main() has set the process locale.
 char FileLog::TimeSeparator() const {
-  return time_separator_ ? *time_separator_ : CurrentRegionalSettings().timeSeparator;
+  return time_separator_ ? *time_separator_ : CurrentRegionalSettings().time_separator;
 }
 
 std::string FileLog::GetFileName() { return log_file_name_; }

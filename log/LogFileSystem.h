@@ -39,4 +39,4 @@ constexpr std::chrono::milliseconds kLockWait{2000};
 // the disk when the write returns, and the system is told that the file is
 // written from start to end. False when the file cannot be opened or
 // positioned at its end, or the write fails; a short write is not checked.
-bool AppendLogEntry(const std::string& fileName, const std::string& entry);
+bool AppendLogEntry(const std::string& file_name, const std::string& entry);

@@ -54,7 +54,7 @@ LocalDateTime FromTm(const std::tm& tm, int millisecond) {
 }
 
 std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
-                           char timeSeparator) {
+                           char time_separator) {
   std::string out;
   out.reserve(pattern.size() + 8);
   size_t i = 0;
@@ -69,7 +69,7 @@ std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
       AppendPadded(out, t.*(f->value), f->width);
       i += f->token.size();
     } else {
-      out += (c == ':') ? timeSeparator : c;
+      out += (c == ':') ? time_separator : c;
       ++i;
     }
   }

@@ -29,7 +29,7 @@ LocalDateTime LocalNow();
 // Formats t by pattern: YYYY is the four-digit year; MM, DD, HH, NN and SS
 // are month, day, hour, minutes and seconds with two digits (leading zero).
 // Text between double quotes is copied without the quotes (an unclosed quote
-// runs to the end); ':' outside quotes becomes timeSeparator; every other
+// runs to the end); ':' outside quotes becomes time_separator; every other
 // character is copied unchanged. Letters are matched in upper case only.
 std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
-                           char timeSeparator);
+                           char time_separator);

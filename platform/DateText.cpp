@@ -26,11 +26,11 @@ class Scanner {
   }
 
   // Every digit that comes next; nothing when there are none or more than
-  // maxDigits (the width check also keeps the value far from overflow).
-  std::optional<Number> Digits(int maxDigits) {
+  // max_digits (the width check also keeps the value far from overflow).
+  std::optional<Number> Digits(int max_digits) {
     Number n;
     for (; !AtEnd() && text_[pos_] >= '0' && text_[pos_] <= '9'; ++pos_) {
-      if (++n.digits > maxDigits) return std::nullopt;
+      if (++n.digits > max_digits) return std::nullopt;
       n.value = n.value * 10 + (text_[pos_] - '0');
     }
     if (n.digits == 0) return std::nullopt;
@@ -51,11 +51,11 @@ int FloorMod(int a, int b) { return ((a % b) + b) % b; }
 
 // A year of one or two digits names the year with those last two digits in
 // the hundred years that start fifty years before today's year.
-int FullYear(Number year, int todayYear) {
+int FullYear(Number year, int today_year) {
   if (year.digits > kMaxFieldDigits) return year.value;
-  const int windowStart = todayYear - kWindowStartsYearsBack;
-  const int candidate = windowStart - FloorMod(windowStart, 100) + year.value;
-  return candidate < windowStart ? candidate + 100 : candidate;
+  const int window_start = today_year - kWindowStartsYearsBack;
+  const int candidate = window_start - FloorMod(window_start, 100) + year.value;
+  return candidate < window_start ? candidate + 100 : candidate;
 }
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -77,16 +77,16 @@ std::optional<LocalDateTime> ScanDate(Scanner& in, const RegionalSettings& setti
     const std::optional<Number> part = in.Digits(kMaxYearDigits);
     if (!part) return std::nullopt;
     parts.push_back(*part);
-  } while (parts.size() < 3 && in.Skip(settings.dateSeparator));
+  } while (parts.size() < 3 && in.Skip(settings.date_separator));
   if (parts.size() < 2) return std::nullopt;
 
-  std::string order = settings.dateOrder;
+  std::string order = settings.date_order;
   if (parts.size() == 2) std::erase(order, 'Y');
   if (order.size() != parts.size()) return std::nullopt;
 
   LocalDateTime t;
   t.year = today.year;
-  bool haveDay = false, haveMonth = false;
+  bool have_day = false, have_month = false;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const Number n = parts[i];
     if (order[i] == 'Y') {
@@ -95,26 +95,26 @@ std::optional<LocalDateTime> ScanDate(Scanner& in, const RegionalSettings& setti
       return std::nullopt;
     } else if (order[i] == 'D') {
       t.day = n.value;
-      haveDay = true;
+      have_day = true;
     } else if (order[i] == 'M') {
       t.month = n.value;
-      haveMonth = true;
+      have_month = true;
     }
   }
-  if (!haveDay || !haveMonth || !IsValidDate(t.year, t.month, t.day)) return std::nullopt;
+  if (!have_day || !have_month || !IsValidDate(t.year, t.month, t.day)) return std::nullopt;
   return t;
 }
 
 // Hour and minute, then optionally seconds, then optionally milliseconds
 // after a full stop (the digits are the milliseconds: ".5" is 5 ms).
-bool ScanTime(Scanner& in, char timeSeparator, LocalDateTime& t) {
+bool ScanTime(Scanner& in, char time_separator, LocalDateTime& t) {
   const std::optional<Number> hour = in.Digits(kMaxFieldDigits);
-  if (!hour || !in.Skip(timeSeparator)) return false;
+  if (!hour || !in.Skip(time_separator)) return false;
   const std::optional<Number> minute = in.Digits(kMaxFieldDigits);
   if (!minute) return false;
   std::optional<Number> second = Number{};
   std::optional<Number> millisecond = Number{};
-  if (in.Skip(timeSeparator)) {
+  if (in.Skip(time_separator)) {
     second = in.Digits(kMaxFieldDigits);
     if (second && in.Skip('.')) millisecond = in.Digits(kMaxMillisecondDigits);
   }
@@ -134,7 +134,7 @@ std::optional<LocalDateTime> ParseDateTime(std::string_view text, const Regional
   Scanner in(text);
   std::optional<LocalDateTime> t = ScanDate(in, settings, today);
   if (!t) return std::nullopt;
-  if (!in.AtEnd() && !(in.Skip(' ') && ScanTime(in, settings.timeSeparator, *t))) return std::nullopt;
+  if (!in.AtEnd() && !(in.Skip(' ') && ScanTime(in, settings.time_separator, *t))) return std::nullopt;
   if (!in.AtEnd()) return std::nullopt;
   return t;
 }

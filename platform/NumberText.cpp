@@ -31,29 +31,29 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
   return value;
 }
 
-std::optional<double> ParseDecimal(std::string_view text, char decimalSeparator) {
+std::optional<double> ParseDecimal(std::string_view text, char decimal_separator) {
   // Checked by hand, then handed to from_chars with a '.' in place of the
   // separator: from_chars does not depend on the process locale, strtod does.
   std::string plain;
   std::size_t i = SkipSign(text, 0);
-  const std::size_t intEnd = SkipDigits(text, i);
-  std::size_t mantissaDigits = intEnd - i;
-  std::size_t mantissaEnd = intEnd;
-  if (intEnd < text.size() && text[intEnd] == decimalSeparator) {
-    mantissaEnd = SkipDigits(text, intEnd + 1);
-    mantissaDigits += mantissaEnd - intEnd - 1;
+  const std::size_t int_end = SkipDigits(text, i);
+  std::size_t mantissa_digits = int_end - i;
+  std::size_t mantissa_end = int_end;
+  if (int_end < text.size() && text[int_end] == decimal_separator) {
+    mantissa_end = SkipDigits(text, int_end + 1);
+    mantissa_digits += mantissa_end - int_end - 1;
   }
-  if (mantissaDigits == 0) return std::nullopt;
-  std::size_t end = mantissaEnd;
+  if (mantissa_digits == 0) return std::nullopt;
+  std::size_t end = mantissa_end;
   if (end < text.size() && (text[end] == 'E' || text[end] == 'e')) {
-    const std::size_t expDigits = SkipSign(text, end + 1);
-    end = SkipDigits(text, expDigits);
-    if (end == expDigits) return std::nullopt;
+    const std::size_t exp_digits = SkipSign(text, end + 1);
+    end = SkipDigits(text, exp_digits);
+    if (end == exp_digits) return std::nullopt;
   }
   if (end != text.size()) return std::nullopt;
 
   plain.assign(text.substr(text[0] == '+' ? 1 : 0));
-  if (mantissaEnd != intEnd) plain[intEnd - (text[0] == '+' ? 1 : 0)] = '.';
+  if (mantissa_end != int_end) plain[int_end - (text[0] == '+' ? 1 : 0)] = '.';
   double value = 0;
   auto [last, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
   if (ec != std::errc() || last != plain.data() + plain.size()) return std::nullopt;

@@ -16,4 +16,4 @@ std::optional<std::int32_t> ParseInteger(std::string_view text);
 // digit in all), and an optional exponent: 'E' or 'e', an optional sign and
 // digits. Nothing when the text is anything else or the value is out of the
 // range of a double.
-std::optional<double> ParseDecimal(std::string_view text, char decimalSeparator);
+std::optional<double> ParseDecimal(std::string_view text, char decimal_separator);

@@ -163,8 +163,8 @@ class ValueFinder {
 
   // insert into T ( columns ) values ( elements )
   void TakeInsert(std::size_t i) {
-    const bool tableNamed = i + 2 < tokens_.size() && tokens_[i + 2].kind != Kind::kPunct;
-    if (!IsWord(i + 1, "INTO") || !tableNamed || !IsPunct(i + 3, '(')) return;
+    const bool table_named = i + 2 < tokens_.size() && tokens_[i + 2].kind != Kind::kPunct;
+    if (!IsWord(i + 1, "INTO") || !table_named || !IsPunct(i + 3, '(')) return;
     const std::size_t open = i + 3;
     const std::size_t close = CloseOf(open);
     bool named = false;
@@ -173,11 +173,11 @@ class ValueFinder {
     std::vector<std::size_t> positions;
     const std::size_t count = ReadColumnList(open, close, positions);
     const std::size_t values = close + 2;
-    const bool hasValues = IsWord(close + 1, "VALUES") && IsPunct(values, '(');
-    if (count > 0 && hasValues && TakeElements(values, positions, count)) return;
+    const bool has_values = IsWord(close + 1, "VALUES") && IsPunct(values, '(');
+    if (count > 0 && has_values && TakeElements(values, positions, count)) return;
     if (close >= tokens_.size()) {
       Add(open + 1, tokens_.size());
-    } else if (hasValues) {
+    } else if (has_values) {
       Add(values + 1, std::min(CloseOf(values), tokens_.size()));
     } else {
       Add(close + 1, tokens_.size());

@@ -10,4 +10,4 @@
 // that locale is plain ASCII (C, POSIX) in UTF-8, so that no letter is lost.
 // On Windows as the ANSI code page has it. Never raises; nothing is written
 // when there is no standard error.
-void WriteStandardErrorLine(const std::string& cp1251Text);
+void WriteStandardErrorLine(const std::string& cp1251_text);

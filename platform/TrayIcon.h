@@ -19,7 +19,7 @@ class Application;
 
 struct TrayMenuItem {
   std::string caption;            // Windows-1251; kTrayMenuSeparator draws a line
-  std::function<void()> onClick;  // none for a separator
+  std::function<void()> on_click;  // none for a separator
 };
 
 inline const std::string kTrayMenuSeparator = "-";

@@ -23,15 +23,15 @@ class FileDescriptor {
     if (fd_ >= 0) close(fd_);
   }
   int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
+  bool Valid() const { return fd_ >= 0; }
 
  private:
   int fd_;
 };
 
 // Write-through (O_DSYNC): the entry is on disk when write() returns.
-int OpenForAppend(const std::string& fileName) {
-  return open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
+int OpenForAppend(const std::string& file_name) {
+  return open(file_name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
 }
 
 // Another writer (another run of the program) holds the file for the few
@@ -70,9 +70,9 @@ bool IsExistingDirectory(const std::string& path) {
 // 0777 under the umask, as for any directory a user creates.
 bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
-bool AppendLogEntry(const std::string& fileName, const std::string& entry) {
-  FileDescriptor file(OpenForAppend(fileName));
-  if (!file.valid() || !LockExclusively(file.get())) return false;
+bool AppendLogEntry(const std::string& file_name, const std::string& entry) {
+  FileDescriptor file(OpenForAppend(file_name));
+  if (!file.Valid() || !LockExclusively(file.get())) return false;
   posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   if (lseek(file.get(), 0, SEEK_END) < 0) return false;
   // One write() per entry; a short write is not checked.

@@ -31,10 +31,10 @@ void BlockCommandSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-PendingCommands TakeCommands(int timeoutMs) {
+PendingCommands TakeCommands(int timeout_ms) {
   PendingCommands out;
   const sigset_t set = CommandSet();
-  timespec wait{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
+  timespec wait{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
   for (;;) {
     int sig = sigtimedwait(&set, nullptr, &wait);
     if (sig < 0) break;  // timeout, or interrupted: nothing more now

@@ -4,10 +4,10 @@
 
 #include "platform/Cp1251.h"
 
-std::string OpenablePath(const std::string& cp1251Path) {
+std::string OpenablePath(const std::string& cp1251_path) {
   struct stat info {};
-  if (stat(cp1251Path.c_str(), &info) == 0) return cp1251Path;
-  return Utf8(cp1251Path);
+  if (stat(cp1251_path.c_str(), &info) == 0) return cp1251_path;
+  return Utf8(cp1251_path);
 }
 
 std::string PathForLog(const std::string& path) {

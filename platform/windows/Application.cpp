@@ -20,9 +20,9 @@ constexpr UINT_PTR kTimerId = 1;
 // Messages go to the handler registered for them, others to the system's
 // default. The window's user data points to the Platform, set from the
 // creation parameter as the window is created.
-LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(l_param);
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* platform = reinterpret_cast<Application::Platform*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -30,14 +30,14 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     auto handler = platform->handlers.find(message);
     if (handler != platform->handlers.end()) {
       try {
-        return handler->second(wParam, lParam);
+        return handler->second(w_param, l_param);
       } catch (...) {
-        platform->pendingError = std::current_exception();
+        platform->pending_error = std::current_exception();
         return 0;
       }
     }
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcA(window, message, w_param, l_param);
 }
 
 // A failure without an error code: CreateWindowEx fails so where there is
@@ -73,20 +73,21 @@ HWND CreateHiddenWindow(Application::Platform& platform) {
 void DispatchMessageOf(Application::Platform& platform, const MSG& msg) {
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
-  if (platform.pendingError) std::rethrow_exception(std::exchange(platform.pendingError, nullptr));
+  if (platform.pending_error)
+    std::rethrow_exception(std::exchange(platform.pending_error, nullptr));
 }
 
 }  // namespace
 
 Application::Application() : platform_(std::make_unique<Platform>()) {
   platform_->handlers[WM_TIMER] = [this](WPARAM id, LPARAM) -> LRESULT {
-    if (id == kTimerId && timerEnabled_ && onTimer_) onTimer_();
+    if (id == kTimerId && timer_enabled_ && on_timer_) on_timer_();
     return 0;
   };
   // Left to the system, WM_CLOSE would destroy the window, and the program
   // would go on without its timer and its icon.
   platform_->handlers[WM_CLOSE] = [this](WPARAM, LPARAM) -> LRESULT {
-    if (onCloseRequest_) onCloseRequest_();
+    if (on_close_request_) on_close_request_();
     return 0;
   };
   platform_->window = CreateHiddenWindow(*platform_);
@@ -94,17 +95,17 @@ Application::Application() : platform_(std::make_unique<Platform>()) {
 
 Application::~Application() { DestroyWindow(platform_->window); }
 
-void Application::SetTimer(int intervalMs, std::function<void()> onTimer) {
-  intervalMs_ = intervalMs;
-  onTimer_ = std::move(onTimer);
+void Application::SetTimer(int interval_ms, std::function<void()> on_timer) {
+  interval_ms_ = interval_ms;
+  on_timer_ = std::move(on_timer);
 }
 
 // The system's timer runs from the moment it is enabled; disabling kills
 // it, so no tick is left to come.
 void Application::EnableTimer(bool enabled) {
-  timerEnabled_ = enabled;
+  timer_enabled_ = enabled;
   if (enabled) {
-    ::SetTimer(platform_->window, kTimerId, static_cast<UINT>(intervalMs_), nullptr);
+    ::SetTimer(platform_->window, kTimerId, static_cast<UINT>(interval_ms_), nullptr);
   } else {
     ::KillTimer(platform_->window, kTimerId);
   }

@@ -15,8 +15,8 @@ namespace {
 // prepared first (isql cannot open the file while the module holds it).
 class Connected {
  public:
-  explicit Connected(const std::string& setupSql = "") {
-    if (!setupSql.empty()) base.Exec(setupSql);
+  explicit Connected(const std::string& setup_sql = "") {
+    if (!setup_sql.empty()) base.Exec(setup_sql);
     dm.db.SetDatabaseName(base.path());
     dm.db.SetParam("user_name", "SYSDBA");
     dm.db.Open();

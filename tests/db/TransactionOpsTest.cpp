@@ -74,7 +74,7 @@ TEST_F(TransactionOps, EndCommitsAndRollbackUndoesAnActiveTransaction) {
   struct Case {
     const char* name;
     std::function<void(Transaction&)> op;
-    int seenAfter;
+    int seen_after;
   };
   const Case cases[] = {
       {"EndTransaction", EndTransaction, 1},
@@ -86,7 +86,7 @@ TEST_F(TransactionOps, EndCommitsAndRollbackUndoesAnActiveTransaction) {
     Insert(10 + committed);
     c.op(dm.tr);
     EXPECT_FALSE(dm.tr.Active()) << c.name;
-    committed += c.seenAfter;
+    committed += c.seen_after;
     EXPECT_EQ(Seen(), committed) << c.name;
   }
 }

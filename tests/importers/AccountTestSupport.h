@@ -62,7 +62,7 @@ struct Answer {
   const char* name;
   int answer;
   bool replaced;
-  bool replaceAll, skipAll, stopped;
+  bool replace_all, skip_all, stopped;
 };
 
 // Every answer the question offers; imports 1 and 2 act on them alike.
@@ -73,8 +73,8 @@ inline const Answer kAnswers[] = {
 };
 
 inline void ExpectFlags(const RunState& state, const Answer& a) {
-  EXPECT_EQ(state.replace_all, a.replaceAll);
-  EXPECT_EQ(state.skip_all, a.skipAll);
+  EXPECT_EQ(state.replace_all, a.replace_all);
+  EXPECT_EQ(state.skip_all, a.skip_all);
   EXPECT_EQ(state.stopped, a.stopped);
 }
 

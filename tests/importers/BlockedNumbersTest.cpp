@@ -93,12 +93,12 @@ TEST_P(BlockedNumbersTest, Outcome) {
   EXPECT_EQ(rows, expected);
 
   const std::string number = h.state.line_fields.at(0).substr(0, 32);
-  const std::string lastSql[] = {
+  const std::string last_sql[] = {
       "Select NumberA,Status from tbBadPhones where (NumberA='" + number + "')",
       "Delete from tbBadPhones where (NumberA='" + number + "')",
       "Insert into tbBadPhones(NumberA,Status,AddDate) values('" + number + "',1,:dt)",
   };
-  EXPECT_EQ(h.dm.q.SQL(), lastSql[static_cast<int>(c.last)]);
+  EXPECT_EQ(h.dm.q.SQL(), last_sql[static_cast<int>(c.last)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(

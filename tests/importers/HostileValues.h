@@ -237,14 +237,14 @@ class Probe {
     const RunState saved = h_.state;
     Exec("delete from UT_AUDIT");
     LineRecord record;
-    for (int stopAt = stops ? 1 : 0;; ++stopAt) {
-      if (stopAt > 64) {
+    for (int stop_at = stops ? 1 : 0;; ++stop_at) {
+      if (stop_at > 64) {
         ADD_FAILURE() << "the line never went through";
         return record;
       }
       SetGenerators(generators, values);
       h_.state = saved;
-      SetStop(stopAt);
+      SetStop(stop_at);
       h_.dm.q.SetSQL("");
       std::string error;
       try {
@@ -306,9 +306,9 @@ class Probe {
   }
 
   // 0 stops nothing.
-  void SetStop(int stopAt) {
-    Texts(stopAt == 0 ? std::string("select rdb$set_context('USER_SESSION', 'UT_STOP', null) from rdb$database")
-                      : Format("select rdb$set_context('USER_SESSION', 'UT_STOP', %d) from rdb$database", stopAt));
+  void SetStop(int stop_at) {
+    Texts(stop_at == 0 ? std::string("select rdb$set_context('USER_SESSION', 'UT_STOP', null) from rdb$database")
+                      : Format("select rdb$set_context('USER_SESSION', 'UT_STOP', %d) from rdb$database", stop_at));
   }
 
   // LineHarness::Apply for a line in Windows-1251 bytes, which UTF-8 cannot
@@ -316,7 +316,7 @@ class Probe {
   void ApplyRaw(const std::string& line) {
     ++h_.state.line_number;
     SplitLine(line, h_.state.divider, h_.state.line_fields);
-    RecordContext ctx{h_.values, h_.state, *h_.lineFields, h_.dm, h_.regional};
+    RecordContext ctx{h_.values, h_.state, *h_.line_fields, h_.dm, h_.regional};
     BeginTransaction(h_.dm.tr);
     try {
       ImportRecord(h_.state.import_number, ctx);

@@ -29,9 +29,9 @@ constexpr int kNewAccount = -1;
 
 // A line of the definition below: personal account, group, then the
 // organisation's name and address (base-table columns).
-std::string Line(const std::string& personalAccount, const std::string& group,
+std::string Line(const std::string& personal_account, const std::string& group,
                  const std::string& name = "ООО Ромашка", const std::string& address = "Москва") {
-  return personalAccount + ";" + group + ";" + name + ";" + address;
+  return personal_account + ";" + group + ";" + name + ";" + address;
 }
 
 class OrganisationsTest : public ::testing::Test {
@@ -103,7 +103,7 @@ TEST_P(OrganisationAnswerTest, ActsOnTheAnswer) {
   const Answer& a = GetParam();
   h.Apply(Line("ЛС-1", "Банки"));
   FixedAnswer answering(h.fields, a.answer);
-  h.lineFields = &answering;
+  h.line_fields = &answering;
   const std::vector<std::string> before = Snapshot(h);
   h.Apply(Line("ЛС-1", "Банки", "ООО Лютик", "Казань"));
   EXPECT_EQ(answering.asked, 1);
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Import2, OrganisationAnswerTest,
 struct GroupCase {
   const char* name;
   std::string stored;
-  int storedType;
+  int stored_type;
   bool found;
 };
 
@@ -132,7 +132,7 @@ class OrganisationGroupTest : public OrganisationsTest, public ::testing::WithPa
 TEST_P(OrganisationGroupTest, FindsOnlyOrganisationsGroups) {
   const GroupCase& g = GetParam();
   h.Sql(Format("insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID,TarifPoliticID) values(50,'%s',%d,1)",
-               g.stored, g.storedType));
+               g.stored, g.stored_type));
   h.Apply(Line("ЛС-1", "Банки"));
   EXPECT_EQ(h.Int("select ACCOUNTGROUPID from tbAccounts where AccountID=-1"), g.found ? 50 : kNewGroup);
   EXPECT_EQ(h.Count("select AccountGroupID from tbAccountGroups"), g.found ? 1 : 2);

@@ -56,7 +56,7 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
   h.state.line_number = 7;
 
   // The position, then the field as asked for, upper-cased, and the import.
-  const auto outOfBounds = [](int position, const std::string& field) {
+  const auto out_of_bounds = [](int position, const std::string& field) {
     return Raised("List index out of bounds (" + std::to_string(position) + ")" +
                   Win1251(": поле \"" + field +
                           "\" импорта 4 не описано в tbExportFields (нет строки, или FieldIndex меньше 1)"));
@@ -70,14 +70,14 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
       {"BEYONDREQ", Raised(Format(kMsgRequiredFieldMissing, 7))},
       {"BEYONDOPT", ""},
       {"BEYONDREQ2", ""},  // only 1 means required
-      {"ZEROIDX", outOfBounds(-1, "ZEROIDX")},
-      {"ZEROREQ", outOfBounds(-1, "ZEROREQ")},
-      {"NULLIDX", outOfBounds(-1, "NULLIDX")},
-      {"NEGIDX", outOfBounds(-3, "NEGIDX")},
-      {"NOSUCH", outOfBounds(-1, "NOSUCH")},
-      {"OTHERIMPORT", outOfBounds(-1, "OTHERIMPORT")},  // a row of another import is no row
-      {"lowstored", outOfBounds(-1, "LOWSTORED")},    // stored in lower case: never found
-      {"LOWSTORED", outOfBounds(-1, "LOWSTORED")},
+      {"ZEROIDX", out_of_bounds(-1, "ZEROIDX")},
+      {"ZEROREQ", out_of_bounds(-1, "ZEROREQ")},
+      {"NULLIDX", out_of_bounds(-1, "NULLIDX")},
+      {"NEGIDX", out_of_bounds(-3, "NEGIDX")},
+      {"NOSUCH", out_of_bounds(-1, "NOSUCH")},
+      {"OTHERIMPORT", out_of_bounds(-1, "OTHERIMPORT")},  // a row of another import is no row
+      {"lowstored", out_of_bounds(-1, "LOWSTORED")},    // stored in lower case: never found
+      {"LOWSTORED", out_of_bounds(-1, "LOWSTORED")},
   };
   for (const ValueCase& c : cases) EXPECT_EQ(ValueOrError(h, c.name), c.expected) << c.name;
   EXPECT_FALSE(h.dm.q1.Active());
@@ -122,7 +122,7 @@ TEST(GetFieldValue, CutsToTheLimitWithoutSplittingADoubledQuoteAndTrims) {
 }
 
 struct LimitCase {
-  std::int32_t importNumber;
+  std::int32_t import_number;
   const char* field;
   int reserve;
   std::size_t length;
@@ -140,14 +140,14 @@ TEST(GetFieldValue, LimitLessReserveByImportAndName) {
       {6, "ACCOUNTGROUPNAME", 8, 82},
   };
   // Cyrillic letters are one byte each in Windows-1251.
-  std::string longValue;
-  for (int i = 0; i < 120; ++i) longValue += Win1251("Ж");
+  std::string long_value;
+  for (int i = 0; i < 120; ++i) long_value += Win1251("Ж");
   for (const LimitCase& c : cases) {
-    LineHarness h(c.importNumber);
+    LineHarness h(c.import_number);
     h.DefineField(UpperCase(c.field), 1);
-    h.state.line_fields = {longValue};
-    EXPECT_EQ(ValueOrError(h, c.field, c.reserve), longValue.substr(0, c.length))
-        << c.importNumber << " " << c.field << " reserve " << c.reserve;
+    h.state.line_fields = {long_value};
+    EXPECT_EQ(ValueOrError(h, c.field, c.reserve), long_value.substr(0, c.length))
+        << c.import_number << " " << c.field << " reserve " << c.reserve;
   }
 }
 
@@ -235,7 +235,7 @@ TEST(BuildBaseTableLists, RaisesWhatGetFieldValueRaisesAndClosesQ) {
 TEST(AskDuplicateAction, SkipAllOnceSetOtherwiseReplaceAllAndNothingChanges) {
   LineHarness h(1);
   const struct {
-    bool skipAll, replaceAll;
+    bool skip_all, replace_all;
     const char* caption;
     int answers;
     int expected;
@@ -248,12 +248,12 @@ TEST(AskDuplicateAction, SkipAllOnceSetOtherwiseReplaceAllAndNothingChanges) {
       {true, false, "", 4, 8},
   };
   for (const auto& c : cases) {
-    h.state.skip_all = c.skipAll;
-    h.state.replace_all = c.replaceAll;
+    h.state.skip_all = c.skip_all;
+    h.state.replace_all = c.replace_all;
     h.state.stopped = false;
     EXPECT_EQ(h.fields.AskDuplicateAction(c.caption, "?", c.answers), c.expected);
-    EXPECT_EQ(h.state.skip_all, c.skipAll);
-    EXPECT_EQ(h.state.replace_all, c.replaceAll);
+    EXPECT_EQ(h.state.skip_all, c.skip_all);
+    EXPECT_EQ(h.state.replace_all, c.replace_all);
     EXPECT_FALSE(h.state.stopped);
   }
 }

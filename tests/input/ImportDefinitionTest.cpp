@@ -39,8 +39,8 @@ std::string DefinitionRow(const std::string& id, const std::string& name,
 // directory beside it, and the data module attached to it.
 class Definition {
  public:
-  explicit Definition(const std::string& rowsSql) {
-    if (!rowsSql.empty()) base.Exec(Expand(rowsSql, base.dir()));
+  explicit Definition(const std::string& rows_sql) {
+    if (!rows_sql.empty()) base.Exec(Expand(rows_sql, base.dir()));
     std::ofstream(base.dir() + "/in.txt") << "5550001;1\n";
     mkdir((base.dir() + "/adir").c_str(), 0755);
     dm.db.SetDatabaseName(base.path());
@@ -58,7 +58,7 @@ struct Failure {
   std::vector<std::string> args;
   std::string rows;      // SQL run before the call
   std::string expected;  // the one log entry, UTF-8
-  bool statementRun;     // whether the lookup reached the database
+  bool statement_run;     // whether the lookup reached the database
 };
 
 const std::string kNoNumber =
@@ -81,7 +81,7 @@ TEST_P(DefinitionFailure, IsLoggedAndLeavesTheTransactionInactive) {
   EXPECT_EQ(log.Utf8Entries(), Entries{Expand(f.expected, d.base.dir())});
   EXPECT_FALSE(d.dm.tr.Active());
   EXPECT_FALSE(d.dm.q.Active());
-  if (f.statementRun) {
+  if (f.statement_run) {
     EXPECT_EQ(d.dm.q.SQL(), "Select * From tbExport where (ExportID=" + f.args[0] + ")");
   } else {
     EXPECT_EQ(d.dm.q.SQL(), "");
@@ -157,23 +157,24 @@ TEST(ImportDefinition, TableMissingIsLoggedWithTheServersText) {
 struct Success {
   const char* name;
   std::string divider;  // the column's value
-  char expectedDivider;
+  char expected_divider;
   std::string pause;
-  std::string exportName;  // UTF-8
+  std::string export_name;  // UTF-8
 };
 
 class DefinitionSuccess : public ::testing::TestWithParam<Success> {};
 
 TEST_P(DefinitionSuccess, FillsTheRunState) {
   const Success& s = GetParam();
-  Definition d(kOtherRow + DefinitionRow("7", "'" + s.exportName + "'", s.divider, s.pause, kFile));
+  Definition d(kOtherRow +
+               DefinitionRow("7", "'" + s.export_name + "'", s.divider, s.pause, kFile));
   CapturedLog log;
   ASSERT_TRUE(LoadImportDefinition(d.state, d.dm, {"7", "ignored"}))
       << ::testing::PrintToString(log.Utf8Entries());
   EXPECT_EQ(log.Entries(), Entries{});
   EXPECT_EQ(d.state.import_number, 7);
-  EXPECT_EQ(d.state.import_name, Win1251(s.exportName));
-  EXPECT_EQ(d.state.divider, s.expectedDivider);
+  EXPECT_EQ(d.state.import_name, Win1251(s.export_name));
+  EXPECT_EQ(d.state.divider, s.expected_divider);
   EXPECT_EQ(d.state.sleep_pause, std::stoi(s.pause));
   EXPECT_EQ(d.state.file_name, d.base.dir() + "/in.txt");
   EXPECT_FALSE(d.dm.tr.Active());

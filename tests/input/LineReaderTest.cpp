@@ -18,13 +18,13 @@ using namespace std::string_literals;
 
 struct ReadLineResult {
   std::string text;
-  bool tooLong;
+  bool too_long;
   bool operator==(const ReadLineResult&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const ReadLineResult& r) {
   return os << "{" << r.text.size() << " chars \"" << r.text.substr(0, 20) << "\""
-            << (r.tooLong ? ", too long}" : "}");
+            << (r.too_long ? ", too long}" : "}");
 }
 
 class LineReaderTest : public ::testing::Test {
@@ -48,7 +48,7 @@ class LineReaderTest : public ::testing::Test {
     std::vector<ReadLineResult> lines;
     while (!reader.AtEnd()) {
       LineReader::Line line = reader.ReadLine();
-      lines.push_back({line.text, line.tooLong});
+      lines.push_back({line.text, line.too_long});
     }
     return lines;
   }
@@ -89,7 +89,7 @@ struct LengthCase {
   const char* name;
   std::string bytes;
   std::size_t length;
-  bool tooLong;
+  bool too_long;
 };
 
 TEST_F(LineReaderTest, FlagsLinesLongerThanTheLineBufferButReadsThemWhole) {
@@ -108,7 +108,7 @@ TEST_F(LineReaderTest, FlagsLinesLongerThanTheLineBufferButReadsThemWhole) {
     std::vector<ReadLineResult> lines = ReadAll(c.bytes + "\x1A");
     ASSERT_EQ(lines.size(), 1u) << c.name;
     EXPECT_EQ(lines[0].text, c.bytes.substr(0, c.length)) << c.name;
-    EXPECT_EQ(lines[0].tooLong, c.tooLong) << c.name;
+    EXPECT_EQ(lines[0].too_long, c.too_long) << c.name;
   }
 }
 
@@ -119,9 +119,9 @@ TEST_F(LineReaderTest, CountsTheBytesAfterANulTowardsTheLength) {
 }
 
 TEST_F(LineReaderTest, LongLineIsFollowedByTheNextLine) {
-  const std::string longLine(100000, 'q');
-  std::vector<ReadLineResult> expected = {{"first", false}, {longLine, true}, {"after", false}};
-  EXPECT_EQ(ReadAll("first\r" + longLine + "\rafter"), expected);
+  const std::string long_line(100000, 'q');
+  std::vector<ReadLineResult> expected = {{"first", false}, {long_line, true}, {"after", false}};
+  EXPECT_EQ(ReadAll("first\r" + long_line + "\rafter"), expected);
 }
 
 TEST_F(LineReaderTest, ReadsAFileLargerThanTheReadBuffer) {
@@ -141,7 +141,7 @@ TEST_F(LineReaderTest, ReadLineAtTheEndGivesAnEmptyLine) {
   EXPECT_TRUE(reader.AtEnd());
   LineReader::Line line = reader.ReadLine();
   EXPECT_EQ(line.text, "");
-  EXPECT_FALSE(line.tooLong);
+  EXPECT_FALSE(line.too_long);
   EXPECT_TRUE(reader.AtEnd());  // the byte 26 is never passed
 }
 

@@ -36,12 +36,12 @@ namespace fs = std::filesystem;
 
 // A log entry as written, with the line number the loop stood at.
 struct Entry {
-  std::int32_t lineNumber;
+  std::int32_t line_number;
   std::string message;  // Windows-1251
   bool operator==(const Entry&) const = default;
 };
 
-void PrintTo(const Entry& e, std::ostream* os) { *os << "{" << e.lineNumber << ", \"" << Utf8(e.message) << "\"}"; }
+void PrintTo(const Entry& e, std::ostream* os) { *os << "{" << e.line_number << ", \"" << Utf8(e.message) << "\"}"; }
 
 class CapturingLog : public EventLog {
  public:
@@ -87,8 +87,8 @@ class RecordLoopTest : public ::testing::Test {
     std::ofstream(h.state.file_name, std::ios::binary | std::ios::trunc) << bytes;
   }
 
-  void Run(const ProcessMessagesFn& processMessages = {}) {
-    ProcessFile(h.state, h.dm, processMessages, [this](std::int32_t ms) { pauses.push_back({h.state.line_number, ms}); });
+  void Run(const ProcessMessagesFn& process_messages = {}) {
+    ProcessFile(h.state, h.dm, process_messages, [this](std::int32_t ms) { pauses.push_back({h.state.line_number, ms}); });
   }
 
   std::vector<std::string> Numbers() { return h.Texts("select NumberA from tbBadPhones order by NumberA"); }
@@ -159,13 +159,13 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
   // must bring the stored row back as it was.
   h.Sql("insert into tbBadPhones(NumberA,Status,AddDate) values('666',2,'" + kOldDate + "')");
   h.Sql("alter table tbBadPhones add constraint CK_TEST_REFUSE check (NumberA <> '666' or Status <> 1)");
-  std::string serverError;
+  std::string server_error;
   try {
     h.Apply("666;1");
   } catch (const Error& e) {
-    serverError = e.message();
+    server_error = e.message();
   }
-  ASSERT_FALSE(serverError.empty());
+  ASSERT_FALSE(server_error.empty());
 
   WriteInput("666;1\n777;1\n");
   Run();
@@ -174,7 +174,7 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
   EXPECT_EQ(h.Texts("select NumberA||'|'||Status from tbBadPhones where NumberA='666' and AddDate='" + kOldDate + "'"),
             std::vector<std::string>{"666|2"});
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"666", "777"}));
-  const std::vector<std::string> expected = {Format(kMsgLineFailed, 1) + serverError + "\r\n" + InsertOf("666") + "\r\n"};
+  const std::vector<std::string> expected = {Format(kMsgLineFailed, 1) + server_error + "\r\n" + InsertOf("666") + "\r\n"};
   EXPECT_EQ(Messages(), expected);
 }
 
@@ -205,7 +205,7 @@ TEST_F(RecordLoopTest, PausesAfterSuccessfulLinesOnly) {
   // Line 2 fails; "102;0" writes nothing but succeeds; blank lines are not lines.
   WriteInput("101;1\n;1\n\n102;0\n   \n103;1\n");
   struct PauseCase {
-    std::int32_t sleepPause;
+    std::int32_t sleep_pause;
     std::vector<std::pair<std::int32_t, std::int32_t>> expected;
   };
   const PauseCase cases[] = {
@@ -215,9 +215,9 @@ TEST_F(RecordLoopTest, PausesAfterSuccessfulLinesOnly) {
   };
   for (const PauseCase& c : cases) {
     pauses.clear();
-    h.state.sleep_pause = c.sleepPause;
+    h.state.sleep_pause = c.sleep_pause;
     Run();
-    EXPECT_EQ(pauses, c.expected) << "SleepPause " << c.sleepPause;
+    EXPECT_EQ(pauses, c.expected) << "SleepPause " << c.sleep_pause;
     EXPECT_EQ(h.state.error_count, 1);
   }
 }
@@ -333,7 +333,7 @@ TEST_F(RecordLoopTest, MissingInputFileOrTariffPolicyLeavesProcessFile) {
 struct EntryCase {
   const char* name;
   std::string sql;
-  std::string statementLines;  // what follows the first line of the entry
+  std::string statement_lines;  // what follows the first line of the entry
 };
 
 TEST(LineFailureEntry, ShapeAndPasswordMask) {
@@ -355,7 +355,7 @@ TEST(LineFailureEntry, ShapeAndPasswordMask) {
   for (const EntryCase& c : cases) {
     const std::string error = Win1251("Нарушение: строка\nвторая");
     EXPECT_EQ(Utf8(LineFailureEntry(12, error, Win1251(c.sql))),
-              "Ошибка при импорте строки № 12  Нарушение: строка\nвторая\r\n" + c.statementLines)
+              "Ошибка при импорте строки № 12  Нарушение: строка\nвторая\r\n" + c.statement_lines)
         << c.name;
   }
 }
@@ -411,7 +411,7 @@ TEST_F(RecordLoopRunTest, RejectedLinesAreAppendedToImportLogRunAfterRun) {
   WriteInput(Win1251("101;1\r\n  ;1  \r\n\t;Иванов ; x\r\n\r\n102;0\r\n"));
   for (int run = 1; run <= 2; ++run) {
     RunResult r = copy.Run({"4"});
-    ASSERT_EQ(r.exitCode, 1) << copy.lastOutput();
+    ASSERT_EQ(r.exit_code, 1) << copy.last_output();
     EXPECT_NE(copy.LogUtf8().find(Finish(4, 2)), std::string::npos) << copy.LogUtf8();
   }
   // The taken lines, trimmed, byte for byte in Windows-1251.
@@ -423,17 +423,17 @@ TEST_F(RecordLoopRunTest, RejectedLinesAreAppendedToImportLogRunAfterRun) {
 TEST_F(RecordLoopRunTest, RejectedUtf8LinesGoToImportLogAsRead) {
   WriteInput("101;1\r\n;статус\r\nснег ☃;1\r\n" + Win1251(";статус") + "\r\n");
   RunResult r = copy.Run({"4"});
-  ASSERT_EQ(r.exitCode, 1) << copy.lastOutput();
+  ASSERT_EQ(r.exit_code, 1) << copy.last_output();
   EXPECT_EQ(copy.ImportLog(), ";статус\r\nснег ☃;1\r\n" + Win1251(";статус") + "\r\n");
   EXPECT_NE(copy.LogUtf8().find(Finish(4, 3)), std::string::npos) << copy.LogUtf8();
 }
 
 TEST_F(RecordLoopRunTest, LongLineGoesWholeIntoImportLog) {
-  const std::string longLine = "102;1;" + std::string(5000, 'z');
-  WriteInput("101;1\n" + longLine + "\n103;1\n");
+  const std::string long_line = "102;1;" + std::string(5000, 'z');
+  WriteInput("101;1\n" + long_line + "\n103;1\n");
   RunResult r = copy.Run({"4"});
-  ASSERT_EQ(r.exitCode, 1) << copy.lastOutput();
-  EXPECT_EQ(copy.ImportLog(), longLine + "\r\n");
+  ASSERT_EQ(r.exit_code, 1) << copy.last_output();
+  EXPECT_EQ(copy.ImportLog(), long_line + "\r\n");
   const std::string log = copy.LogUtf8();
   EXPECT_NE(log.find(Utf8(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094)) + "\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(Finish(3, 1)), std::string::npos) << log;
@@ -446,7 +446,7 @@ TEST_F(RecordLoopRunTest, UnwritableImportLogEndsTheRunAfterTheRollback) {
   fs::create_directory(db.dir() + "/import.log");
   WriteInput("101;1\n666;1\n103;1\n");
   RunResult r = copy.Run({"4"});
-  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 3) << copy.last_output();
   const std::string log = copy.LogUtf8();
   EXPECT_NE(log.find("ERROR:\"Не удалось открыть файл"), std::string::npos) << log;
   EXPECT_NE(log.find(Utf8(Format(kMsgLineFailed, 2))), std::string::npos) << log;

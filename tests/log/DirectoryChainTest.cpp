@@ -32,7 +32,7 @@ struct ChainCase {
   const char* relative;  // nullptr: the path is `absolute` as it stands
   const char* absolute;
   bool result;
-  const char* mustExist;  // a directory that is there afterwards, or nullptr
+  const char* must_exist;  // a directory that is there afterwards, or nullptr
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -57,8 +57,8 @@ TEST_P(CreateDirectoryChainTest, CreatesWhatIsMissing) {
   const ChainCase& c = GetParam();
   std::string path = c.relative ? dir / c.relative : c.absolute;
   EXPECT_EQ(CreateDirectoryChain(path), c.result);
-  if (c.mustExist) {
-    EXPECT_TRUE(IsExistingDirectory(dir / c.mustExist));
+  if (c.must_exist) {
+    EXPECT_TRUE(IsExistingDirectory(dir / c.must_exist));
   }
 }
 

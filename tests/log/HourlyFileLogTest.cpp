@@ -143,8 +143,8 @@ class LetterCaseTest : public ::testing::TestWithParam<CaseCase> {};
 
 TEST_P(LetterCaseTest, NameDifferingOnlyInLetterCaseIsTheSameFile) {
   TempDir dir;
-  std::string fileName = GetParam().formatted;
-  std::string pattern = "\"" + (dir / "") + fileName.replace(fileName.find("14"), 2, "\"HH\"") + "\"";
+  std::string file_name = GetParam().formatted;
+  std::string pattern = "\"" + (dir / "") + file_name.replace(file_name.find("14"), 2, "\"HH\"") + "\"";
   CachedNameLog log(pattern);
   ManualClock clock;
   log.SetClock(clock.Function());

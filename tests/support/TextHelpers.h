@@ -21,4 +21,4 @@ using Entries = std::vector<std::string>;
 // The messages of an event log (UTF-8), without their "HH:MM:SS " time
 // prefix; a message of several lines keeps its inner CR LF line ends.
 // Throws std::runtime_error when the log does not start with an entry.
-Entries Messages(const std::string& utf8Log);
+Entries Messages(const std::string& utf8_log);
