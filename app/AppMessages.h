@@ -5,6 +5,8 @@
 
 #include "platform/Cp1251.h"
 
+namespace utimport {
+
 inline const std::string kAppTitle = Win1251("Импорт");
 inline const std::string kMsgImportStarted = Win1251("Импорт \"%s\" стартовал");
 inline const std::string kMsgImportFinished = Win1251("Импорт \"%s\" завершен. Импортировано: %d. Ошибок: %d. ");
@@ -28,3 +30,5 @@ inline const std::string kMsgLockUnavailable = Win1251(
 inline const std::string kMsgTrayIconCreateFailed = "TrayIcon Shell_NotifyIcon(Create): ";
 inline const std::string kCaptionStop = Win1251("Остановить");
 inline const std::string kCaptionUnload = Win1251("Выгрузить");
+
+}  // namespace utimport

@@ -13,6 +13,8 @@
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
 
+namespace utimport {
+
 namespace {
 constexpr int kStartDelayMs = 1000;
 }
@@ -143,3 +145,5 @@ void MainWindow::LogApplicationException(const std::exception& error) {
   WriteLog(Format(kMsgApplicationError, std::string(error.what())));
   outcome_ = RunOutcome::kFailed;
 }
+
+}  // namespace utimport

@@ -13,6 +13,8 @@
 #include "importers/RunState.h"
 #include "platform/TrayIcon.h"
 
+namespace utimport {
+
 class FileLock;
 
 class Application;
@@ -70,3 +72,5 @@ class MainWindow {
   // Until the timer runs the import, an unload ends a run that never began.
   RunOutcome outcome_ = RunOutcome::kUnloadedBeforeRun;
 };
+
+}  // namespace utimport

@@ -23,6 +23,7 @@
 #include "platform/Commands.h"
 #endif
 
+namespace utimport {
 namespace {
 
 // The window adds the icon before the loop runs and removes it when it goes
@@ -41,8 +42,10 @@ int RunApplication(std::vector<std::string> args) {
 }
 
 }  // namespace
+}  // namespace utimport
 
 int main(int argc, char** argv) {
+  using namespace utimport;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (std::optional<int> answered = AnswerInfoOption(args)) return *answered;
 #ifdef _WIN32

@@ -10,6 +10,8 @@
 #include "platform/Format.h"
 #include "platform/PathText.h"
 
+namespace utimport {
+
 namespace {
 
 std::string MessageOf(const std::exception& e) { return e.what(); }
@@ -60,3 +62,5 @@ void DisconnectDatabase(DataModule& dm, std::int32_t verbose) {
     WriteLog(Format(kMsgDisconnectFailed, MessageOf(e)));
   }
 }
+
+}  // namespace utimport

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace utimport {
+
 class DataModule;
 
 // Reads [DB] of the settings file (DBFile, DBUser, DBPass, DBLang,
@@ -15,3 +17,5 @@ bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& 
 // Commits an active `tr` and closes the connection. A connection found gone
 // during the run is only released, without an entry.
 void DisconnectDatabase(DataModule& dm, std::int32_t verbose);
+
+}  // namespace utimport

@@ -1,5 +1,7 @@
 #include "db/DataModule.h"
 
+namespace utimport {
+
 DataModule::DataModule()
     : tr(db, {"read_committed", "rec_version", "nowait"}),
       q(db, tr),
@@ -7,3 +9,5 @@ DataModule::DataModule()
       trR(db, {"read", "read_committed", "rec_version", "nowait"}) {
   db.SetParam("lc_ctype", "WIN1251");
 }
+
+}  // namespace utimport

@@ -10,6 +10,8 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+namespace utimport {
+
 class DataModule {
  public:
   DataModule();
@@ -20,3 +22,5 @@ class DataModule {
   Query q1;
   Transaction trR;
 };
+
+}  // namespace utimport

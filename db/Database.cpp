@@ -8,6 +8,8 @@
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
 
+namespace utimport {
+
 namespace {
 
 std::string NameOf(const std::string& entry) {
@@ -138,3 +140,5 @@ void Database::Register(Query* q) { queries_.push_back(q); }
 void Database::Unregister(Query* q) { std::erase(queries_, q); }
 void Database::Register(Transaction* t) { transactions_.push_back(t); }
 void Database::Unregister(Transaction* t) { std::erase(transactions_, t); }
+
+}  // namespace utimport

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace utimport {
+
 class Query;
 class Transaction;
 
@@ -61,3 +63,5 @@ class Database {
   std::vector<Query*> queries_;
   std::vector<Transaction*> transactions_;
 };
+
+}  // namespace utimport

@@ -11,6 +11,8 @@
 #include "platform/Error.h"
 #include "platform/SharedLibrary.h"
 
+namespace utimport {
+
 namespace {
 
 std::vector<std::string> Candidates() {
@@ -106,3 +108,5 @@ void ThrowStatus(const ISC_STATUS* status) {
 void CheckStatus(const ISC_STATUS* status) {
   if (status[0] == 1 && status[1] != 0) ThrowStatus(status);
 }
+
+}  // namespace utimport

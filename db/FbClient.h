@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace utimport {
+
 struct FbClient {
   decltype(&isc_attach_database) attach_database;
   decltype(&isc_detach_database) detach_database;
@@ -50,3 +52,5 @@ bool IsConnectionLoss(const ISC_STATUS* status);
 
 // The text of a status vector, one line per message, joined by CR LF.
 std::string StatusText(const ISC_STATUS* status);
+
+}  // namespace utimport

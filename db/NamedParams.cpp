@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string_view>
 
+namespace utimport {
+
 namespace {
 
 bool IsNameChar(char c) {
@@ -145,3 +147,5 @@ ParsedStatement ParseStatementTemplate(const std::string& sql) {
 void ParseNamedParams(const std::string& sql, ParsedStatement& into) { Parse(sql, false, into); }
 
 void ParseStatementTemplate(const std::string& sql, ParsedStatement& into) { Parse(sql, true, into); }
+
+}  // namespace utimport

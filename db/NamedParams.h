@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 struct StatementSlot {
   enum class Kind { kNamed, kText, kNumber };
   Kind kind = Kind::kNamed;
@@ -41,3 +43,5 @@ ParsedStatement ParseStatementTemplate(const std::string& sql);
 // from one statement to the next.
 void ParseNamedParams(const std::string& sql, ParsedStatement& into);
 void ParseStatementTemplate(const std::string& sql, ParsedStatement& into);
+
+}  // namespace utimport

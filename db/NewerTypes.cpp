@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+namespace utimport {
+
 namespace newer_types {
 
 namespace {
@@ -176,3 +178,5 @@ void AskForLocalTimestamp(XSQLVAR& v) {
 }
 
 }  // namespace newer_types
+
+}  // namespace utimport

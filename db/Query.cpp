@@ -17,6 +17,8 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr unsigned short kDialect = 1;
@@ -636,3 +638,5 @@ void Query::ReleaseStatements() {
   cache_.clear();
   cache_index_.clear();
 }
+
+}  // namespace utimport

@@ -25,6 +25,8 @@
 #include "db/NamedParams.h"
 #include "platform/Clock.h"
 
+namespace utimport {
+
 class Database;
 class Transaction;
 
@@ -160,3 +162,5 @@ class Query {
   std::size_t prepare_count_ = 0;
   bool use_templates_ = true;
 };
+
+}  // namespace utimport

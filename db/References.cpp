@@ -5,6 +5,8 @@
 #include "db/QueryRead.h"
 #include "platform/Format.h"
 
+namespace utimport {
+
 namespace {
 
 std::int32_t FirstColumn(Query& q) { return q.Fields(0).AsInteger(); }
@@ -49,3 +51,5 @@ std::int32_t GetDefaultTarifPoliticID(Query& q) {
   return ReadOption(q, "SELECT DefaultValue FROM DBOptions WHERE OptionName='TARIFPOLITIC' ",
                     "TARIFPOLITIC");
 }
+
+}  // namespace utimport

@@ -12,6 +12,8 @@
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr const char* kSection = "DB";
@@ -46,3 +48,5 @@ std::optional<std::string> DescribeSettingsGap(const std::string& ini_path) {
   if (ReadIniString(ini_path, kSection, kDatabaseKey).empty()) return Format(kMsgSettingsNoDatabase, shown);
   return std::nullopt;
 }
+
+}  // namespace utimport

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace utimport {
+
 // The full path of import.ini beside the executable.
 std::string SettingsFilePath();
 
@@ -19,3 +21,5 @@ std::int32_t ReadIniInteger(const std::string& ini_path, const std::string& sect
 // without DBFile. A Windows-1251 text naming the file, for the connection
 // failure's entry; nothing when the settings name a database.
 std::optional<std::string> DescribeSettingsGap(const std::string& ini_path);
+
+}  // namespace utimport

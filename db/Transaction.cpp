@@ -7,6 +7,8 @@
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr const char* kMsgNotActive = "Transaction is not active";
@@ -82,3 +84,5 @@ void Transaction::RollbackQuietly() {
   Fb().rollback_transaction(status, &handle_);
   handle_ = 0;  // the handle is useless either way once the connection goes
 }
+
+}  // namespace utimport

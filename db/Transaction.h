@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 class Database;
 
 class Transaction {
@@ -40,3 +42,5 @@ class Transaction {
   std::vector<std::string> params_;
   isc_tr_handle handle_ = 0;
 };
+
+}  // namespace utimport

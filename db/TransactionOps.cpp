@@ -2,6 +2,8 @@
 
 #include "db/Transaction.h"
 
+namespace utimport {
+
 void BeginTransaction(Transaction& tr) {
   if (tr.Active()) {
     tr.CommitRetaining();
@@ -17,3 +19,5 @@ void EndTransaction(Transaction& tr) {
 void RollbackTransaction(Transaction& tr) {
   if (tr.Active()) tr.Rollback();
 }
+
+}  // namespace utimport

@@ -2,6 +2,8 @@
 // in. Each passes on any error of the database layer.
 #pragma once
 
+namespace utimport {
+
 class Transaction;
 
 // Active: commit-retaining (the work so far becomes permanent, the
@@ -11,3 +13,5 @@ void BeginTransaction(Transaction& tr);
 void EndTransaction(Transaction& tr);
 // Active: roll back, which ends it. Inactive: nothing.
 void RollbackTransaction(Transaction& tr);
+
+}  // namespace utimport

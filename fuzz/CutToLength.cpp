@@ -15,6 +15,8 @@
 #include "platform/SqlText.h"
 #include "platform/Trim.h"
 
+using namespace utimport;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   // Limits less the reserve of the importers can be below zero.

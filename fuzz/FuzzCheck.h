@@ -9,6 +9,9 @@
 #include <string>
 
 #define FUZZ_CHECK(condition)                                                     \
+
+namespace utimport {
+
   do {                                                                            \
     if (!(condition)) {                                                           \
       std::fprintf(stderr, "%s:%d: rule broken: %s\n", __FILE__, __LINE__, #condition); \
@@ -31,3 +34,5 @@ inline bool QuotesDoubled(const std::string& value) {
   }
   return true;
 }
+
+}  // namespace utimport

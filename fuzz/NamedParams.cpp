@@ -16,6 +16,8 @@
 #include "db/NamedParams.h"
 #include "fuzz/FuzzCheck.h"
 
+using namespace utimport;
+
 namespace {
 
 using Kind = StatementSlot::Kind;

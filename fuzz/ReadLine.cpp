@@ -14,6 +14,8 @@
 #include "input/LineReader.h"
 #include "platform/Trim.h"
 
+using namespace utimport;
+
 namespace {
 
 constexpr char kEndOfFileMark = 26;

@@ -16,6 +16,8 @@
 #include "platform/SqlText.h"
 #include "platform/Trim.h"
 
+using namespace utimport;
+
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }

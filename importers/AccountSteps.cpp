@@ -10,6 +10,8 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr const char* kGroupNameField = "ACCOUNTGROUPNAME";
@@ -127,3 +129,5 @@ void UpdateBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t
   const BaseTableLists lists = ListsOrFail(ctx, table);
   RunStatement(ctx.dm.q, Format(table.update_sql, lists.assignments, ctx.values.emitter_kc_id, account_key));
 }
+
+}  // namespace utimport

@@ -12,6 +12,8 @@
 #include "db/QueryRead.h"
 #include "importers/RecordContext.h"
 
+namespace utimport {
+
 // The base table of an import and its two statements, which differ between
 // the imports in more than the table's name (import 2's update has two blanks
 // before "where"). Placeholders: insert (column list, EmitterKCID, AccountID,
@@ -62,3 +64,5 @@ std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int3
 // than send the server a statement with an empty list.
 void InsertBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t account_key);
 void UpdateBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t account_key);
+
+}  // namespace utimport

@@ -16,6 +16,8 @@
 #include "platform/Format.h"
 #include "platform/NumberText.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr const char* kSqlCheckAccount =
@@ -102,3 +104,5 @@ void ImportActivation(RecordContext& ctx) {
   // inactive.
   if (status == kStatusNotActive) RunStatement(ctx.dm.q, Format(kSqlResetStatus, ctx.values.emitter_kc_id, account));
 }
+
+}  // namespace utimport

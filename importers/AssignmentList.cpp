@@ -6,6 +6,8 @@
 #include "platform/Cp1251.h"
 #include "platform/Trim.h"
 
+namespace utimport {
+
 namespace {
 
 // The end of the assignment's value that starts at `pos`: a single-quoted
@@ -53,3 +55,5 @@ std::string RemoveAssignment(const std::string& list, const std::string& column)
   }
   return list;
 }
+
+}  // namespace utimport

@@ -9,6 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/Format.h"
 
+namespace utimport {
+
 namespace {
 
 struct StoredNumber {
@@ -45,3 +47,5 @@ void ImportBlockedNumber(RecordContext& ctx) {
   // stands: nothing else from the line reaches it unquoted.
   if (status == "1") Insert(q, number, status);
 }
+
+}  // namespace utimport

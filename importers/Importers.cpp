@@ -1,5 +1,7 @@
 #include "importers/Importers.h"
 
+namespace utimport {
+
 void ImportRecord(std::int32_t import_number, RecordContext& ctx) {
   switch (import_number) {
     case 1:
@@ -24,3 +26,5 @@ void ImportRecord(std::int32_t import_number, RecordContext& ctx) {
       break;
   }
 }
+
+}  // namespace utimport

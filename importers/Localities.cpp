@@ -21,6 +21,8 @@
 #include "platform/SqlText.h"
 #include "platform/Trim.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr const char* kBaseTable = "tbGeography";
@@ -127,3 +129,5 @@ void ImportLocality(RecordContext& ctx) {
   else
     InsertLocality(ctx, match, full_code, lists);
 }
+
+}  // namespace utimport

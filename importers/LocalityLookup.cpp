@@ -7,6 +7,8 @@
 #include "platform/Format.h"
 #include "platform/SqlText.h"
 
+namespace utimport {
+
 namespace {
 
 // The lookup as the event log shows it: dialect 1 reads the double-quoted
@@ -114,3 +116,5 @@ BestMatch FindBestMatch(Query& q, const std::string& quoted_full_code) {
     throw;
   }
 }
+
+}  // namespace utimport

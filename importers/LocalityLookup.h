@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace utimport {
+
 class Query;
 
 struct BestMatch {
@@ -25,3 +27,5 @@ struct BestMatch {
 // reading ends, and its statement text is then the lookup as the event log
 // shows it, the line's full code between double quotes.
 BestMatch FindBestMatch(Query& q, const std::string& quoted_full_code);
+
+}  // namespace utimport

@@ -9,6 +9,8 @@
 #include "platform/Cp1251.h"
 #include "platform/Format.h"
 
+namespace utimport {
+
 namespace {
 
 // Organisations' groups; a group of the same name made by import 1 is not
@@ -65,3 +67,5 @@ void ImportOrganisation(RecordContext& ctx) {
   else if (ReplaceStoredAccount(ctx))
     UpdateBaseTableRow(ctx, kPersonalAccounts, account_key);
 }
+
+}  // namespace utimport

@@ -9,6 +9,8 @@
 #include "importers/RunState.h"
 #include "platform/RegionalSettings.h"
 
+namespace utimport {
+
 class DataModule;
 
 struct ReferenceValues {
@@ -60,3 +62,5 @@ struct RecordContext {
   // process's own settings, unless a test hands in others.
   RegionalSettings regional = CurrentRegionalSettings();
 };
+
+}  // namespace utimport

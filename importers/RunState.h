@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 struct RunState {
   bool close_allowed = false;
   // 1 turns on the start, finish, connection and disconnection messages.
@@ -30,3 +32,5 @@ struct RunState {
   // The current line fields in quoted form (trimmed, single quotes doubled).
   std::vector<std::string> line_fields;
 };
+
+}  // namespace utimport

@@ -14,6 +14,8 @@
 #include "platform/Format.h"
 #include "platform/NumberText.h"
 
+namespace utimport {
+
 namespace {
 
 // Subscribers' groups, and the only telephone rows this import looks up or
@@ -233,3 +235,5 @@ void ImportSubscriber(RecordContext& ctx) {
       break;
   }
 }
+
+}  // namespace utimport

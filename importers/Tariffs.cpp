@@ -22,6 +22,8 @@
 #include "platform/NumberText.h"
 #include "platform/SqlText.h"
 
+namespace utimport {
+
 namespace {
 
 // Placeholders: the line's quoted name, then the line's quoted full code
@@ -249,3 +251,5 @@ void ImportTariff(RecordContext& ctx) {
   if (const std::optional<Tariff> tariff = ReadTariff(ctx, zone))
     StoreTariff(ctx.dm.q, *tariff, ctx.values.current_term_id);
 }
+
+}  // namespace utimport

@@ -7,6 +7,8 @@
 #include "platform/Cp1251.h"
 #include "platform/Format.h"
 
+namespace utimport {
+
 namespace {
 
 const char* const kKeyTemplate = "%d_%s";
@@ -76,3 +78,5 @@ const FieldLengthTable& FieldLengths() {
 int FieldLengthLimit(std::int32_t import_number, const std::string& upper_name) {
   return FieldLengths().Limit(Format(kKeyTemplate, import_number, upper_name));
 }
+
+}  // namespace utimport

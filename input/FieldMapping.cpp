@@ -9,6 +9,8 @@
 #include "platform/Format.h"
 #include "platform/Trim.h"
 
+namespace utimport {
+
 namespace {
 
 struct FieldDefinition {
@@ -85,3 +87,5 @@ int FieldMapping::LengthLimit(const std::string& key) { return FieldLengths().Li
 int FieldMapping::AskDuplicateAction(const std::string&, const std::string&, int) {
   return state_.skip_all ? kAnswerSkipAll : kAnswerReplaceAll;
 }
+
+}  // namespace utimport

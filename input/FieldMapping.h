@@ -7,6 +7,8 @@
 
 #include "importers/RecordContext.h"
 
+namespace utimport {
+
 class FieldMapping : public LineFields {
  public:
   FieldMapping(RunState& state, DataModule& dm) : state_(state), dm_(dm) {}
@@ -29,3 +31,5 @@ class FieldMapping : public LineFields {
 // Cuts value to at most keep characters; a cut that would leave half of a
 // doubled single quote takes one character more.
 std::string CutToLength(const std::string& value, int keep);
+
+}  // namespace utimport

@@ -13,6 +13,8 @@
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
 
+namespace utimport {
+
 namespace {
 
 // 188 is the comma of another code page; only the low eight bits count.
@@ -73,3 +75,5 @@ bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std
     return false;
   }
 }
+
+}  // namespace utimport

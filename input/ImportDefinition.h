@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 struct RunState;
 class DataModule;
 
@@ -12,3 +14,5 @@ class DataModule;
 // Never raises: every failure is logged as an "ERROR:" entry. args are the
 // command-line arguments after the program name.
 bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std::string>& args);
+
+}  // namespace utimport

@@ -13,6 +13,8 @@
 #include "platform/Format.h"
 #include "platform/PathText.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
@@ -81,3 +83,5 @@ LineReader::Line LineReader::ReadLine() {
   line.too_long = characters + (terminated ? 1 : 0) + 1 > kLineBufferSize;
   return line;
 }
+
+}  // namespace utimport

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 class LineReader {
  public:
   // The line buffer of the system holds 4,096 bytes: the characters, the
@@ -48,3 +50,5 @@ class LineReader {
   std::uint64_t size_at_open_ = 0;  // bytes
   std::uint64_t consumed_ = 0;    // bytes read from the file so far
 };
+
+}  // namespace utimport

@@ -2,6 +2,8 @@
 
 #include "platform/SqlText.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr char kQuote = '"';
@@ -73,3 +75,5 @@ void SplitLine(const std::string& line, char divider, std::vector<std::string>& 
     }
   }
 }
+
+}  // namespace utimport

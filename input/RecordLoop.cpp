@@ -28,6 +28,8 @@
 #include "platform/SqlText.h"
 #include "platform/Trim.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr std::int32_t kProgressEvery = 1000;
@@ -228,3 +230,5 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& pr
   state.line_fields.clear();
   return LoopEnd::kEndOfFile;
 }
+
+}  // namespace utimport

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace utimport {
+
 struct RunState;
 class DataModule;
 
@@ -47,3 +49,5 @@ void AppendLineToFile(const std::string& line, const std::string& file_name);
 // The event-log entry of a failed line: the line number, the error, and the
 // statement text as its lines, with the value of the PWD column masked.
 std::string LineFailureEntry(std::int32_t line_number, const std::string& error, const std::string& sql);
+
+}  // namespace utimport

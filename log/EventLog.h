@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+namespace utimport {
+
 class EventLog {
  public:
   EventLog() = default;
@@ -20,3 +22,5 @@ class EventLog {
  protected:
   std::mutex lock_;
 };
+
+}  // namespace utimport

@@ -6,6 +6,8 @@
 #include "log/LogFileSystem.h"
 #include "platform/RegionalSettings.h"
 
+namespace utimport {
+
 namespace {
 
 // Plain character arrays, not std::string: the process-wide log may write
@@ -52,3 +54,5 @@ bool FileLog::Write(const std::string& message) {
       LimitedEntry(FormatDateTime(kEntryPrefixPattern, Now(), TimeSeparator()) + message);
   return AppendLogEntry(file_name, entry);
 }
+
+}  // namespace utimport

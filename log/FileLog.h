@@ -11,6 +11,8 @@
 #include "log/EventLog.h"
 #include "platform/Clock.h"
 
+namespace utimport {
+
 class FileLog : public EventLog {
  public:
   // Neither checks nor creates the file or its directory.
@@ -40,3 +42,5 @@ class FileLog : public EventLog {
   std::function<LocalDateTime()> clock_;
   std::optional<char> time_separator_;
 };
+
+}  // namespace utimport

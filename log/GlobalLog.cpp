@@ -8,6 +8,8 @@
 #include "platform/Format.h"
 #include "platform/StandardError.h"
 
+namespace utimport {
+
 namespace {
 
 // The executable's directory and name go between double quotes so that the
@@ -61,3 +63,5 @@ bool WriteLog(const std::string& message) {
 void ReplaceGlobalLog(std::unique_ptr<EventLog> log) { GlobalLog = std::move(log); }
 
 EventLog* GetGlobalLog() { return GlobalLog.get(); }
+
+}  // namespace utimport

@@ -10,6 +10,8 @@
 
 #include "log/EventLog.h"
 
+namespace utimport {
+
 // Builds GlobalLog for <exeDir>Logs/YYYY_MM_DD/HH_<exeName>.log (with
 // backslashes on Windows); without the executable's path there is no
 // GlobalLog. Run at module start.
@@ -26,3 +28,5 @@ bool WriteLog(const std::string& message);
 // For tests: puts log in place of GlobalLog (nullptr: no GlobalLog).
 void ReplaceGlobalLog(std::unique_ptr<EventLog> log);
 EventLog* GetGlobalLog();
+
+}  // namespace utimport

@@ -5,6 +5,8 @@
 #include "log/LogFileSystem.h"
 #include "platform/Cp1251.h"
 
+namespace utimport {
+
 HourlyFileLog::HourlyFileLog(std::string pattern)
     : FileLog(std::string()), file_name_pattern_(std::move(pattern)) {}
 
@@ -17,3 +19,5 @@ std::string HourlyFileLog::GetFileName() {
   log_file_name_ = CreateDirectoryChain(DirectoryPart(new_name)) ? std::move(new_name) : std::string();
   return log_file_name_;
 }
+
+}  // namespace utimport

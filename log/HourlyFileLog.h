@@ -8,6 +8,8 @@
 
 #include "log/FileLog.h"
 
+namespace utimport {
+
 class HourlyFileLog : public FileLog {
  public:
   explicit HourlyFileLog(std::string pattern);
@@ -17,3 +19,5 @@ class HourlyFileLog : public FileLog {
  private:
   std::string file_name_pattern_;
 };
+
+}  // namespace utimport

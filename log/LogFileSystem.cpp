@@ -2,6 +2,8 @@
 
 #include "platform/ExePath.h"
 
+namespace utimport {
+
 bool CreateDirectoryChain(const std::string& path) {
   if (path.empty()) return false;
   std::string dir = path;
@@ -13,3 +15,5 @@ bool CreateDirectoryChain(const std::string& path) {
   if (!CreateDirectoryChain(parent)) return false;
   return MakeDirectory(dir);
 }
+
+}  // namespace utimport

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <string>
 
+namespace utimport {
+
 // Everything up to and including the last directory separator of path ('/'
 // on Linux; '\' or the colon of a drive on Windows); empty without one.
 std::string DirectoryPart(const std::string& path);
@@ -40,3 +42,5 @@ constexpr std::chrono::milliseconds kLockWait{2000};
 // written from start to end. False when the file cannot be opened or
 // positioned at its end, or the write fails; a short write is not checked.
 bool AppendLogEntry(const std::string& file_name, const std::string& entry);
+
+}  // namespace utimport

@@ -16,6 +16,8 @@
 #include <string>
 #include <utility>
 
+namespace utimport {
+
 class Application {
  public:
   Application();
@@ -68,3 +70,5 @@ class Application {
   bool terminated_ = false;
   std::unique_ptr<Platform> platform_;
 };
+
+}  // namespace utimport

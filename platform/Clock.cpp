@@ -3,6 +3,8 @@
 #include <ctime>
 #include <string_view>
 
+namespace utimport {
+
 namespace {
 
 // Appends value with at least `width` digits, padded with leading zeros.
@@ -75,3 +77,5 @@ std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
   }
   return out;
 }
+
+}  // namespace utimport

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+namespace utimport {
+
 // A moment of the local clock, split into its calendar and clock fields.
 // month 1..12, day 1..31, hour 0..23 (24-hour clock), millisecond 0..999.
 struct LocalDateTime {
@@ -33,3 +35,5 @@ LocalDateTime LocalNow();
 // character is copied unchanged. Letters are matched in upper case only.
 std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
                            char time_separator);
+
+}  // namespace utimport

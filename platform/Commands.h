@@ -7,6 +7,8 @@
 // statement or a line half-way.
 #pragma once
 
+namespace utimport {
+
 struct PendingCommands {
   bool stop = false;
   bool unload = false;
@@ -21,3 +23,5 @@ void BlockCommandSignals();
 // first one (0: only what is pending now). Several signals of one kind
 // while pending count once.
 PendingCommands TakeCommands(int timeout_ms);
+
+}  // namespace utimport

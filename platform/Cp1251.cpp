@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace utimport {
+
 namespace {
 
 // Unicode code points of the bytes 0x80..0xFF; 0 marks the one unused byte.
@@ -171,3 +173,5 @@ std::string LowerCase(std::string_view text) {
   for (char& c : out) c = lower[static_cast<unsigned char>(c)];
   return out;
 }
+
+}  // namespace utimport

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace utimport {
+
 // UTF-8 to Windows-1251. A character that Windows-1251 lacks becomes '?'.
 std::string Win1251(std::string_view utf8);
 
@@ -31,3 +33,5 @@ char UpperChar(char c);
 char LowerChar(char c);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
+
+}  // namespace utimport

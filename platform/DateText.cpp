@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 namespace {
 
 // A run of decimal digits and how many there were: "05" is not "5" when the
@@ -138,3 +140,5 @@ std::optional<LocalDateTime> ParseDateTime(std::string_view text, const Regional
   if (!in.AtEnd()) return std::nullopt;
   return t;
 }
+
+}  // namespace utimport

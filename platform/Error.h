@@ -7,9 +7,13 @@
 #include <stdexcept>
 #include <string>
 
+namespace utimport {
+
 class Error : public std::runtime_error {
  public:
   explicit Error(const std::string& message) : std::runtime_error(message) {}
   // The message in Windows-1251, as every text inside the program.
   std::string message() const { return what(); }
 };
+
+}  // namespace utimport

@@ -4,6 +4,8 @@
 
 #include "platform/Error.h"
 
+namespace utimport {
+
 std::string FormatList(std::string_view tmpl, const FormatArg* args, std::size_t count) {
   std::string out;
   out.reserve(tmpl.size() + 32);
@@ -39,3 +41,5 @@ std::string FormatList(std::string_view tmpl, const FormatArg* args, std::size_t
   }
   return out;
 }
+
+}  // namespace utimport

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <variant>
 
+namespace utimport {
+
 // A text argument is a view of the caller's string, which outlives the call:
 // every statement of a line is built here, so nothing is copied on the way.
 using FormatArg = std::variant<std::int64_t, std::string_view>;
@@ -34,3 +36,5 @@ std::string Format(std::string_view tmpl, const Args&... args) {
     return FormatList(tmpl, list, sizeof...(Args));
   }
 }
+
+}  // namespace utimport

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace utimport {
+
 namespace {
 
 template <typename T>
@@ -35,3 +37,5 @@ std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
   if (!ParseWhole(text, value, 10)) return std::nullopt;
   return value;
 }
+
+}  // namespace utimport

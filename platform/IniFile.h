@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+namespace utimport {
+
 // The profile interface hands values through a 2,048-byte buffer that keeps
 // room for the closing NUL.
 constexpr std::size_t kMaxProfileValueLength = 2047;
@@ -37,3 +39,5 @@ std::int32_t ReadProfileInteger(const std::string& path, const std::string& sect
 // 0xFFFFFFFF, taken as the 32-bit pattern, so 0xFFFFFFFF is -1). Anything
 // else, an empty text or a decimal outside the 32-bit range gives nothing.
 std::optional<std::int32_t> ParseProfileInteger(std::string_view text);
+
+}  // namespace utimport

@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+namespace utimport {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -59,3 +61,5 @@ std::optional<double> ParseDecimal(std::string_view text, char decimal_separator
   if (ec != std::errc() || last != plain.data() + plain.size()) return std::nullopt;
   return value;
 }
+
+}  // namespace utimport

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+namespace utimport {
+
 // Decimal digits with an optional '+' or '-' in front, within 32 bits.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
@@ -17,3 +19,5 @@ std::optional<std::int32_t> ParseInteger(std::string_view text);
 // digits. Nothing when the text is anything else or the value is out of the
 // range of a double.
 std::optional<double> ParseDecimal(std::string_view text, char decimal_separator);
+
+}  // namespace utimport

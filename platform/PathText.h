@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace utimport {
+
 // The path to open for a path stored as Windows-1251 text: as stored when
 // something is there, else (Linux) its UTF-8 form, so that a Cyrillic name
 // is found whichever way the file was named. On Windows, as stored.
@@ -17,3 +19,5 @@ std::string OpenablePath(const std::string& cp1251_path);
 // UTF-8 path is converted (characters without a Windows-1251 form become
 // '?'), any other text is taken as Windows-1251 already; on Windows, as is.
 std::string PathForLog(const std::string& path);
+
+}  // namespace utimport

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+namespace utimport {
+
 namespace {
 
 // One piece of a strftime format: a conversion such as %d (kind is its
@@ -175,3 +177,5 @@ const RegionalSettings& CurrentRegionalSettings() {
   static const RegionalSettings settings = RegionalSettings::FromProcessLocale();
   return settings;
 }
+
+}  // namespace utimport

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace utimport {
+
 struct RegionalSettings {
   char decimal_separator = '.';
   char date_separator = '/';
@@ -44,3 +46,5 @@ struct RegionalSettings {
 // On Linux the first call must come after setlocale, or the "C" locale's
 // settings stay for the life of the process.
 const RegionalSettings& CurrentRegionalSettings();
+
+}  // namespace utimport

@@ -9,6 +9,8 @@
 #include "platform/Cp1251.h"
 #include "platform/Trim.h"
 
+namespace utimport {
+
 std::string QuoteSQLString(const std::string& text, bool trim) {
   const std::string source = trim ? Trim(text) : text;
   std::string result;
@@ -308,3 +310,5 @@ std::string MaskColumnValueInText(const std::string& text, const std::string& sq
   }
   return result;
 }
+
+}  // namespace utimport

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace utimport {
+
 // The text, trimmed of every character of code 0..32 at both ends when `trim`
 // is set, with every single quote doubled exactly once.
 std::string QuoteSQLString(const std::string& text, bool trim);
@@ -33,3 +35,5 @@ std::string MaskColumnValue(const std::string& sql, const std::string& column,
 // occurrences, whatever they belong to.
 std::string MaskColumnValueInText(const std::string& text, const std::string& sql,
                                   const std::string& column, const std::string& mask = "***");
+
+}  // namespace utimport

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 class Application;
 
 struct TrayMenuItem {
@@ -46,3 +48,5 @@ class TrayIcon {
  private:
   std::unique_ptr<Platform> platform_;
 };
+
+}  // namespace utimport

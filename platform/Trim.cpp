@@ -1,5 +1,7 @@
 #include "platform/Trim.h"
 
+namespace utimport {
+
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -13,3 +15,5 @@ std::string Trim(std::string_view text) {
   while (end > begin && IsBlank(text[end - 1])) --end;
   return std::string(text.substr(begin, end - begin));
 }
+
+}  // namespace utimport

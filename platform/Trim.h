@@ -6,4 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace utimport {
+
 std::string Trim(std::string_view text);
+
+}  // namespace utimport

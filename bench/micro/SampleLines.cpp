@@ -5,6 +5,8 @@
 #include "input/LineSplitter.h"
 #include "platform/Cp1251.h"
 
+namespace utimport {
+
 namespace {
 
 // UTF-8 here, converted once per line; a line's shape depends only on its
@@ -47,3 +49,5 @@ std::vector<std::string> SampleValues(std::size_t line_count) {
   }
   return values;
 }
+
+}  // namespace utimport

@@ -9,6 +9,8 @@
 #include "input/LineSplitter.h"
 #include "platform/SqlText.h"
 
+using namespace utimport;
+
 namespace {
 
 constexpr std::size_t kLines = 1000;

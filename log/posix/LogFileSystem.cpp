@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+namespace utimport {
+
 namespace {
 
 // Owns a descriptor and closes it on every way out. Closing also releases
@@ -78,3 +80,5 @@ bool AppendLogEntry(const std::string& file_name, const std::string& entry) {
   // One write() per entry; a short write is not checked.
   return write(file.get(), entry.data(), entry.size()) >= 0;
 }
+
+}  // namespace utimport

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace utimport {
+
 namespace {
 
 // Closes the handle on every way out.
@@ -72,3 +74,5 @@ bool AppendLogEntry(const std::string& file_name, const std::string& entry) {
   DWORD written = 0;
   return WriteFile(file.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr) != 0;
 }
+
+}  // namespace utimport

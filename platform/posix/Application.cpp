@@ -4,6 +4,8 @@
 
 #include "platform/Commands.h"
 
+namespace utimport {
+
 // The loop keeps everything it needs in the Application itself.
 struct Application::Platform {};
 
@@ -47,3 +49,5 @@ void Application::Run() {
     if (timer_enabled_ && Clock::now() >= due && on_timer_) on_timer_();
   }
 }
+
+}  // namespace utimport

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <time.h>
 
+namespace utimport {
+
 namespace {
 
 sigset_t CommandSet() {
@@ -43,3 +45,5 @@ PendingCommands TakeCommands(int timeout_ms) {
   }
   return out;
 }
+
+}  // namespace utimport

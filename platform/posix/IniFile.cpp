@@ -5,6 +5,8 @@
 #include "platform/Cp1251.h"
 #include "platform/Trim.h"
 
+namespace utimport {
+
 namespace {
 
 bool SameName(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
@@ -80,3 +82,5 @@ bool ProfileHasSection(const std::string& path, const std::string& section) {
   }
   return false;
 }
+
+}  // namespace utimport

@@ -4,6 +4,8 @@
 
 #include "platform/Cp1251.h"
 
+namespace utimport {
+
 std::string OpenablePath(const std::string& cp1251_path) {
   struct stat info {};
   if (stat(cp1251_path.c_str(), &info) == 0) return cp1251_path;
@@ -22,3 +24,5 @@ std::string PathForLog(const std::string& path) {
   }
   return path;
 }
+
+}  // namespace utimport

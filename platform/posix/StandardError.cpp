@@ -11,6 +11,8 @@
 
 #include "platform/Cp1251.h"
 
+namespace utimport {
+
 namespace {
 
 // The encoding of the process locale, read without changing the locale of
@@ -67,3 +69,5 @@ void WriteStandardErrorLine(const std::string& cp1251_text) {
     left -= static_cast<std::size_t>(written);
   }
 }
+
+}  // namespace utimport

@@ -10,6 +10,8 @@
 #include "platform/windows/ApplicationWindow.h"
 #include "platform/windows/SystemErrorText.h"
 
+namespace utimport {
+
 namespace {
 
 // The window class that other programs know the program's window by (the
@@ -134,3 +136,5 @@ void Application::Run() {
     DispatchMessageOf(*platform_, msg);
   }
 }
+
+}  // namespace utimport

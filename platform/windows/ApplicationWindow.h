@@ -11,6 +11,8 @@
 
 #include "platform/Application.h"
 
+namespace utimport {
+
 struct Application::Platform {
   using MessageHandler = std::function<LRESULT(WPARAM w_param, LPARAM l_param)>;
 
@@ -23,3 +25,5 @@ struct Application::Platform {
   // here and is raised again once DispatchMessage has returned.
   std::exception_ptr pending_error;
 };
+
+}  // namespace utimport

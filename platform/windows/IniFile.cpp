@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace utimport {
+
 // The system reads the file anew at every call; its rules for blanks,
 // quotes, comments and letter case are the ones the settings file has
 // always been written for.
@@ -25,3 +27,5 @@ bool ProfileHasSection(const std::string& path, const std::string& section) {
     if (lstrcmpiA(name, section.c_str()) == 0) return true;
   return false;
 }
+
+}  // namespace utimport

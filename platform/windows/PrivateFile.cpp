@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace utimport {
+
 namespace {
 
 // Closes a handle on every way out unless it was handed on.
@@ -128,3 +130,5 @@ int OpenPrivateFileForAppend(const std::string& path) {
   }
   return fd;
 }
+
+}  // namespace utimport

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace utimport {
+
 // The program has no console; standard error exists only when whoever
 // started it redirected it. The ANSI code page is Windows-1251 where the
 // program runs, so the text goes out as it is.
@@ -14,3 +16,5 @@ void WriteStandardErrorLine(const std::string& cp1251_text) {
   DWORD written = 0;
   WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
+
+}  // namespace utimport

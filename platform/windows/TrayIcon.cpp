@@ -8,6 +8,8 @@
 #include "platform/windows/ApplicationWindow.h"
 #include "platform/windows/SystemErrorText.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr UINT kIconId = 1;
@@ -102,3 +104,5 @@ std::optional<std::string> TrayIcon::Add() {
 }
 
 void TrayIcon::Remove() { Shell_NotifyIconA(NIM_DELETE, &platform_->record); }
+
+}  // namespace utimport

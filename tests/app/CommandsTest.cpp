@@ -17,6 +17,8 @@
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr int kLines = 10;
@@ -127,3 +129,5 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"SIGUSR2, then SIGTERM after the finish", {SIGUSR2, SIGTERM}, true, false}));
 
 }  // namespace
+
+}  // namespace utimport

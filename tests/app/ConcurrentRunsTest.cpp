@@ -22,6 +22,8 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -174,3 +176,5 @@ TEST_F(ConcurrentRunsTest, DifferentImportsRunSideBySideAndKeepEveryEntry) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -19,6 +19,8 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
 
+namespace utimport {
+
 namespace {
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -258,3 +260,5 @@ TEST_F(ProcessTest, StopInTheFirstSecondImportsNothing) {
 }
 
 }  // namespace
+
+}  // namespace utimport

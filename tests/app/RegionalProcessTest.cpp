@@ -13,6 +13,8 @@
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 struct LocaleRun {
@@ -89,3 +91,5 @@ INSTANTIATE_TEST_SUITE_P(Locales, RegionalProcessTest, ::testing::ValuesIn(kLoca
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace utimport

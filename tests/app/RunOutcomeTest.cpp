@@ -18,6 +18,8 @@
 #error "UT_VERSION must give the program's version"
 #endif
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -153,3 +155,5 @@ TEST_F(RunOutcomeTest, HelpAndVersionAnswerWithoutTouchingAnything) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -14,6 +14,8 @@
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 // Distinctive, so that a hit cannot be a coincidence; the Cyrillic part
@@ -213,3 +215,5 @@ TEST_F(SecretsTest, EmptyCredentialsFallBackToTheClientLibrarysEnvironment) {
 }
 
 }  // namespace
+
+}  // namespace utimport

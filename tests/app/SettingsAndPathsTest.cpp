@@ -19,6 +19,8 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -175,3 +177,5 @@ TEST_F(CyrillicPathsTest, ProgramInACyrillicDirectoryLogsItsPathsInWindows1251) 
 }
 
 }  // namespace
+
+}  // namespace utimport

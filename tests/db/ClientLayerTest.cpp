@@ -14,6 +14,8 @@
 #include "platform/Error.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 // ---- parameter list -------------------------------------------------------
@@ -385,3 +387,5 @@ TEST_F(ClientLayer, Win1251TextRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace utimport

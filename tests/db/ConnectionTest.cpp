@@ -14,6 +14,8 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 using Entries = std::vector<std::string>;
@@ -226,3 +228,5 @@ TEST(Connection, CharacterSetComesFromDBLang) {
 }
 
 }  // namespace
+
+}  // namespace utimport

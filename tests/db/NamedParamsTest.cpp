@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utimport {
+
 namespace {
 
 struct Case {
@@ -63,3 +65,5 @@ TEST(NamedParams, TemplateTakesOutQuotedTextsAndStandaloneNumbers) {
 }
 
 }  // namespace
+
+}  // namespace utimport

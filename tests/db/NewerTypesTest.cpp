@@ -21,6 +21,8 @@
 #include "platform/Error.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 enum class Route { Embedded, ThroughTheServer };
@@ -225,3 +227,5 @@ INSTANTIATE_TEST_SUITE_P(Route, NewerTypesOnFirebird4Test,
                          ::testing::Values(Route::Embedded, Route::ThroughTheServer), RouteName);
 
 }  // namespace
+
+}  // namespace utimport

@@ -9,6 +9,8 @@
 #include "platform/Error.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 // The data module attached to a fresh database that the setup script has
@@ -152,3 +154,5 @@ TEST(GetCurrentTermID, MissingRelationPassesTheError) {
 }
 
 }  // namespace
+
+}  // namespace utimport

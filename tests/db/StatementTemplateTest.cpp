@@ -16,6 +16,8 @@
 #include "platform/SqlText.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 // Code is short on purpose: texts longer than it must behave as literals do.
@@ -181,3 +183,5 @@ INSTANTIATE_TEST_SUITE_P(Statements, TemplateFallbackTest, ::testing::ValuesIn(k
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace utimport

@@ -12,6 +12,8 @@
 #include "db/DataModule.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 // The data module's connection on a fresh database, and an observer: a
@@ -146,3 +148,5 @@ TEST_F(TransactionOps, ReadOnlyTransactionRefusesWrites) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -26,6 +26,8 @@
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -159,3 +161,5 @@ TEST(DatabaseCharacterSetTest, Utf8ConnectionRejectsCyrillicLinesAndStoresNoGarb
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -14,6 +14,8 @@
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,3 +92,5 @@ TEST_F(EventLogTest, NeitherLogWritableLeavesExitCode3) {
 }
 
 }  // namespace
+
+}  // namespace utimport

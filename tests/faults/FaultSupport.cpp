@@ -26,6 +26,8 @@
 #error "UT_SOURCE_DIR must name the source directory"
 #endif
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -345,3 +347,5 @@ std::int64_t ReadPosition(pid_t pid, const std::string& path) {
   }
   return -1;
 }
+
+}  // namespace utimport

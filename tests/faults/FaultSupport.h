@@ -17,6 +17,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TextHelpers.h"
 
+namespace utimport {
+
 bool StartsWith(const std::string& text, const std::string& prefix);
 bool EndsWith(const std::string& text, const std::string& suffix);
 
@@ -121,3 +123,5 @@ std::chrono::milliseconds CpuTime(pid_t pid);
 // The read position of the process in the file at `path`, from
 // /proc/<pid>/fdinfo; -1 when it has the file not open.
 std::int64_t ReadPosition(pid_t pid, const std::string& path);
+
+}  // namespace utimport

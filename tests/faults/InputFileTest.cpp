@@ -23,6 +23,8 @@
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -141,3 +143,5 @@ TEST(InputReadErrorTest, RunEndsNamingTheFileAndTheLine) {
 }
 
 }  // namespace
+
+}  // namespace utimport

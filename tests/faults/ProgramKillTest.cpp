@@ -16,6 +16,8 @@
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr int kLines = 5;
@@ -104,3 +106,5 @@ INSTANTIATE_TEST_SUITE_P(Faults, ProgramKillTest, ::testing::ValuesIn(kProgramKi
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace utimport

@@ -21,6 +21,8 @@
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,3 +127,5 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedLinesFileTest, ::testing::ValuesIn(kObs
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace utimport

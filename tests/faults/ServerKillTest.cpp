@@ -17,6 +17,8 @@
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr int kLines = 6;
@@ -154,3 +156,5 @@ INSTANTIATE_TEST_SUITE_P(Faults, ServerKillTest, ::testing::ValuesIn(kServerKill
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace utimport

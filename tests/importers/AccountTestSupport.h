@@ -13,6 +13,8 @@
 #include "tests/importers/CaseName.h"
 #include "tests/support/LineHarness.h"
 
+namespace utimport {
+
 // Every row of the tables imports 1 and 2 write, one text per row, NULL
 // shown as '~', sorted. Generators are not included: they are outside any
 // transaction.
@@ -78,3 +80,4 @@ inline void ExpectFlags(const RunState& state, const Answer& a) {
   EXPECT_EQ(state.stopped, a.stopped);
 }
 
+}  // namespace utimport

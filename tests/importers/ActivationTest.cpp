@@ -13,6 +13,8 @@
 #include "tests/importers/AccountTestSupport.h"
 #include "tests/support/LineHarness.h"
 
+namespace utimport {
+
 namespace {
 
 const RegionalSettings kRussian{',', '.', ':', "DMY"};
@@ -248,3 +250,5 @@ TEST_F(ActivationTest, DatesFollowTheRegionalSettings) {
 }
 
 }  // namespace
+
+}  // namespace utimport

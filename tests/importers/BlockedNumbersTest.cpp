@@ -15,6 +15,8 @@
 #include "platform/Format.h"
 #include "tests/support/LineHarness.h"
 
+namespace utimport {
+
 namespace {
 
 const std::string kOldDate = "2001-02-03 04:05:06";
@@ -166,3 +168,5 @@ TEST_F(BlockedNumbersTest, NumberIsReadBeforeTheLookupAndStatusAfterIt) {
 }
 
 }  // namespace
+
+}  // namespace utimport

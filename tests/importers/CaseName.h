@@ -6,9 +6,13 @@
 
 #include <string>
 
+namespace utimport {
+
 struct CaseName {
   template <typename Case>
   std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
     return info.param.name;
   }
 };
+
+}  // namespace utimport

@@ -34,6 +34,8 @@
 #include "platform/Format.h"
 #include "tests/support/LineHarness.h"
 
+namespace utimport {
+
 namespace hostile {
 
 // ---- the values -----------------------------------------------------------
@@ -333,3 +335,5 @@ class Probe {
 };
 
 }  // namespace hostile
+
+}  // namespace utimport

@@ -35,6 +35,8 @@
 #include "tests/importers/HostileValues.h"
 #include "tests/support/LineHarness.h"
 
+namespace utimport {
+
 namespace {
 
 using namespace hostile;
@@ -750,3 +752,5 @@ INSTANTIATE_TEST_SUITE_P(Imports, HostileNumberTest, ::testing::Values(1, 4, 5, 
                          [](const auto& info) { return "Import" + std::to_string(info.param); });
 
 }  // namespace
+
+}  // namespace utimport

@@ -19,6 +19,8 @@
 #include "tests/importers/CaseName.h"
 #include "tests/support/LineHarness.h"
 
+namespace utimport {
+
 namespace {
 
 // Every case table has a name per row; test output shows it.
@@ -437,3 +439,5 @@ TEST_F(LocalitiesTest, FailedLookupIsLoggedAsDescribed) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -13,6 +13,8 @@
 #include "tests/importers/AccountTestSupport.h"
 #include "tests/support/LineHarness.h"
 
+namespace utimport {
+
 namespace {
 
 // Every case table has a name per row; test output shows it.
@@ -195,3 +197,5 @@ TEST_F(OrganisationsTest, ServerErrorLateInTheLineLeavesNothing) {
 }
 
 }  // namespace
+
+}  // namespace utimport

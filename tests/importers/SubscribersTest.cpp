@@ -15,6 +15,8 @@
 #include "tests/importers/AccountTestSupport.h"
 #include "tests/support/LineHarness.h"
 
+namespace utimport {
+
 namespace {
 
 // Every case table has a name per row; test output shows it.
@@ -478,3 +480,5 @@ TEST_F(SubscribersTest, RequiredGroupNameMissingFailsTheLine) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -18,6 +18,8 @@
 #include "tests/importers/AccountTestSupport.h"
 #include "tests/support/LineHarness.h"
 
+namespace utimport {
+
 namespace {
 
 template <typename Case>
@@ -732,3 +734,5 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+}  // namespace utimport

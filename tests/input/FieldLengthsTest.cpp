@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 namespace {
 
 TEST(FieldLengths, HoldsTheSystemRowsInOrder) {
@@ -65,3 +67,5 @@ TEST(FieldLengthTable, FirstMatchingRowWinsAndOnlyIntegersCount) {
 }
 
 }  // namespace
+
+}  // namespace utimport

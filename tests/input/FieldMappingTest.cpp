@@ -17,6 +17,8 @@
 #include "platform/Format.h"
 #include "tests/support/LineHarness.h"
 
+namespace utimport {
+
 namespace {
 
 // The value, or the message of the error it raised.
@@ -259,3 +261,5 @@ TEST(AskDuplicateAction, SkipAllOnceSetOtherwiseReplaceAllAndNothingChanges) {
 }
 
 }  // namespace
+
+}  // namespace utimport

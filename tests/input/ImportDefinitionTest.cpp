@@ -15,6 +15,8 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 using Entries = std::vector<std::string>;
@@ -218,3 +220,5 @@ TEST(ImportDefinition, SuccessCommitsAnEarlierOpenTransaction) {
 }
 
 }  // namespace
+
+}  // namespace utimport

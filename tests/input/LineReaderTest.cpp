@@ -12,6 +12,8 @@
 
 #include "platform/Error.h"
 
+namespace utimport {
+
 namespace {
 
 using namespace std::string_literals;
@@ -162,3 +164,5 @@ TEST_F(LineReaderTest, ReadErrorRaises) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 namespace {
 
 using Fields = std::vector<std::string>;
@@ -68,3 +70,5 @@ TEST_P(SplitLineTest, GivesTheFieldsInOrder) {
 INSTANTIATE_TEST_SUITE_P(Table, SplitLineTest, ::testing::ValuesIn(kCases));
 
 }  // namespace
+
+}  // namespace utimport

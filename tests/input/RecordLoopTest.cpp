@@ -29,6 +29,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 using namespace std::string_literals;
@@ -458,3 +460,5 @@ TEST_F(RecordLoopRunTest, UnwritableImportLogEndsTheRunAfterTheRollback) {
 }
 
 }  // namespace
+
+}  // namespace utimport

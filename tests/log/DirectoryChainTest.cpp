@@ -6,6 +6,8 @@
 #include "LogTestSupport.h"
 #include "log/LogFileSystem.h"
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,3 +68,5 @@ INSTANTIATE_TEST_SUITE_P(Paths, CreateDirectoryChainTest, ::testing::ValuesIn(kC
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace utimport

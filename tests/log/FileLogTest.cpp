@@ -13,6 +13,8 @@
 #include "log/FileLog.h"
 #include "platform/Cp1251.h"
 
+namespace utimport {
+
 namespace {
 
 using namespace std::string_literals;
@@ -203,3 +205,5 @@ TEST_F(FileLogTest, TwoProcessesNeverInterleaveInsideAnEntry) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -12,6 +12,8 @@
 #include "platform/Error.h"
 #include "platform/ExePath.h"
 
+namespace utimport {
+
 namespace {
 
 // A log that answers as told and remembers what it was given.
@@ -121,3 +123,5 @@ TEST_F(GlobalLogTest, WritesToTheHourFileUnderLogsBesideTheExecutable) {
 }
 
 }  // namespace
+
+}  // namespace utimport

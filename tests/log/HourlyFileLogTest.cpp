@@ -9,6 +9,8 @@
 #include "log/HourlyFileLog.h"
 #include "platform/Cp1251.h"
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,3 +162,5 @@ INSTANTIATE_TEST_SUITE_P(Names, LetterCaseTest, ::testing::ValuesIn(kCaseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace utimport

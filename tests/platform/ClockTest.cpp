@@ -5,6 +5,8 @@
 #include <ctime>
 #include <ostream>
 
+namespace utimport {
+
 namespace {
 
 struct FormatCase {
@@ -64,3 +66,5 @@ TEST(LocalNowTest, LiesBetweenTwoReadingsOfTheSystemClock) {
 }
 
 }  // namespace
+
+}  // namespace utimport

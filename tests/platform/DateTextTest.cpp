@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace utimport {
+
 namespace {
 
 const RegionalSettings kRussian{',', '.', ':', "DMY"};
@@ -122,3 +124,5 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseDateTimeTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace utimport

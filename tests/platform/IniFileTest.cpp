@@ -10,6 +10,8 @@
 
 #include "platform/Cp1251.h"
 
+namespace utimport {
+
 namespace {
 
 class IniFileTest : public ::testing::Test {
@@ -184,3 +186,5 @@ TEST(ParseProfileInteger, DecimalOrHexadecimalWithin32Bits) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -9,6 +9,8 @@
 
 #include "platform/RegionalSettings.h"
 
+namespace utimport {
+
 namespace {
 
 struct LocaleInfoCase {
@@ -57,3 +59,5 @@ INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleInfoTest, ::testing::ValuesIn(kLocal
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace utimport

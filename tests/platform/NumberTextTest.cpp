@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+namespace utimport {
+
 namespace {
 
 struct IntegerCase {
@@ -101,3 +103,5 @@ TEST_P(ParseDecimalTest, ReadsTheSeparatorOfTheSettings) {
 INSTANTIATE_TEST_SUITE_P(Texts, ParseDecimalTest, ::testing::ValuesIn(kDecimalCases));
 
 }  // namespace
+
+}  // namespace utimport

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace utimport {
+
 namespace {
 
 struct LocaleCase {
@@ -86,3 +88,5 @@ INSTANTIATE_TEST_SUITE_P(Locales, FromProcessLocaleTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace utimport

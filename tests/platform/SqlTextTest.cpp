@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 namespace {
 
 struct QuoteCase {
@@ -227,3 +229,5 @@ TEST(MaskColumnValue, UsesTheGivenMaskAndColumn) {
 }
 
 }  // namespace
+
+}  // namespace utimport

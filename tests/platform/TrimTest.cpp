@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace utimport {
+
 namespace {
 
 struct TrimCase {
@@ -31,3 +33,5 @@ TEST(Trim, RemovesCodesUpTo32AtBothEndsOnly) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -7,6 +7,8 @@
 
 #include "platform/Cp1251.h"
 
+namespace utimport {
+
 namespace {
 
 using Kind = Utf8Reading::Kind;
@@ -58,3 +60,5 @@ TEST(ReadUtf8, ConvertsEveryWindows1251CharacterBack) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -13,6 +13,8 @@
 #include "log/GlobalLog.h"
 #include "platform/Cp1251.h"
 
+namespace utimport {
+
 class CapturedLog {
  public:
   CapturedLog() { ReplaceGlobalLog(std::make_unique<Sink>(entries_)); }
@@ -54,3 +56,5 @@ class CapturedLog {
 
   Store entries_ = std::make_shared<std::vector<std::string>>();
 };
+
+}  // namespace utimport

@@ -11,6 +11,8 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 
+namespace utimport {
+
 LineHarness::LineHarness(std::int32_t import_number, char divider) {
   dm.db.SetDatabaseName(db_.path());
   dm.db.SetParam("user_name", "SYSDBA");
@@ -121,3 +123,5 @@ std::vector<std::string> LineHarness::Rows(const TableColumns& tables) {
   }
   return rows;
 }
+
+}  // namespace utimport

@@ -17,6 +17,8 @@
 #include "input/FieldMapping.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 class LineHarness {
  public:
   // divider: the field separator of the lines given to Apply.
@@ -76,3 +78,5 @@ class LineHarness {
   std::unique_ptr<Transaction> check_tr_;
   std::unique_ptr<Query> check_q_;
 };
+
+}  // namespace utimport

@@ -25,6 +25,8 @@
 
 extern char** environ;
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -307,3 +309,5 @@ void InstalledCopy::ClearLogs() const {
   fs::remove_all(fs::path(dir_) / "Logs");
   fs::remove(fs::path(dir_) / "import.log");
 }
+
+}  // namespace utimport

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 struct RunOptions {
   // A safety net against a hung child, not a measurement: past it the child's
   // process group is killed and the run reports exit code -1.
@@ -92,3 +94,5 @@ class InstalledCopy {
 
 // The files under <dir>/Logs concatenated in name order; "" when there are none.
 std::string ReadLogTree(const std::string& dir);
+
+}  // namespace utimport

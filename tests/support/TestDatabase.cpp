@@ -19,6 +19,8 @@
 #error "UT_SOURCE_DIR must name the source directory"
 #endif
 
+namespace utimport {
+
 namespace {
 
 const char* const kPasswordFile = "/etc/firebird/3.0/SYSDBA.password";
@@ -130,3 +132,5 @@ std::string SysdbaPassword() {
   }
   throw std::runtime_error("no ISC_PASSWORD in " + file);
 }
+
+}  // namespace utimport

@@ -25,6 +25,8 @@
 
 #include "tests/support/TempDir.h"
 
+namespace utimport {
+
 class TestDatabase {
  public:
   // Runs scripts/create_database.sh: schema/schema.sql, then the extra
@@ -73,3 +75,5 @@ std::string ThroughServer(const std::string& path);
 // The SYSDBA password of the tests' server (ISC_PASSWORD in its password
 // file). Throws when it cannot be read.
 std::string SysdbaPassword();
+
+}  // namespace utimport

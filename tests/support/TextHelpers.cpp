@@ -3,6 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace utimport {
+
 namespace {
 
 // "HH:NN:SS " with any separator: the start of an entry in a log file.
@@ -60,3 +62,5 @@ Entries Messages(const std::string& utf8_log) {
   }
   return entries;
 }
+
+}  // namespace utimport

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 // text between single quotes, each single quote doubled.
 std::string QuotedSqlString(const std::string& text);
 
@@ -22,3 +24,5 @@ using Entries = std::vector<std::string>;
 // prefix; a message of several lines keeps its inner CR LF line ends.
 // Throws std::runtime_error when the log does not start with an entry.
 Entries Messages(const std::string& utf8_log);
+
+}  // namespace utimport

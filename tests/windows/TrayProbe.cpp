@@ -32,6 +32,8 @@
 
 #include "platform/Cp1251.h"
 
+using namespace utimport;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
