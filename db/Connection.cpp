@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "db/ConnectionLost.h"
+#include "db/DataModule.h"
 #include "db/DbMessages.h"
 #include "db/Settings.h"
-#include "db/DataModule.h"
 #include "log/GlobalLog.h"
 #include "platform/Format.h"
 #include "platform/PathText.h"

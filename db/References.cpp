@@ -19,7 +19,7 @@ std::int32_t ReadOption(Query& q, const char* sql, const char* option) {
   } catch (const ConnectionLost&) {
     throw;
   } catch (const Error& e) {
-    throw Error(e.message() + Format(kMsgOptionUnreadable, std::string(option)));
+    throw Error(e.Message() + Format(kMsgOptionUnreadable, std::string(option)));
   }
 }
 

@@ -9,15 +9,14 @@
 #include <string>
 
 #define FUZZ_CHECK(condition)                                                     \
-
-namespace utimport {
-
   do {                                                                            \
     if (!(condition)) {                                                           \
       std::fprintf(stderr, "%s:%d: rule broken: %s\n", __FILE__, __LINE__, #condition); \
       std::abort();                                                               \
     }                                                                             \
   } while (0)
+
+namespace utimport {
 
 // The quoted form's rule: single quotes come only in pairs, each run of them
 // of even length.

@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/References.h"
-#include "db/DataModule.h"
 #include "importers/ImporterMessages.h"
 #include "platform/Cp1251.h"
 #include "platform/Error.h"

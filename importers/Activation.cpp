@@ -4,9 +4,9 @@
 // line for an unknown account fails.
 #include <optional>
 
+#include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/QueryRead.h"
-#include "db/DataModule.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"

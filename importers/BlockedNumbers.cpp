@@ -2,9 +2,9 @@
 // Status 1 is the only one stored: a line with status 1 makes sure its
 // number is there; any other status removes the number, unless it is stored
 // with exactly that status.
+#include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/QueryRead.h"
-#include "db/DataModule.h"
 #include "importers/Importers.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "db/Query.h"
 #include "db/DataModule.h"
+#include "db/Query.h"
 #include "importers/AccountSteps.h"
 #include "importers/AssignmentList.h"
 #include "importers/ImporterMessages.h"

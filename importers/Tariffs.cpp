@@ -8,10 +8,10 @@
 #include <string>
 
 #include "db/ConnectionLost.h"
+#include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/QueryRead.h"
 #include "db/References.h"
-#include "db/DataModule.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"

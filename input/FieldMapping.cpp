@@ -1,7 +1,7 @@
 #include "input/FieldMapping.h"
 
-#include "db/QueryRead.h"
 #include "db/DataModule.h"
+#include "db/QueryRead.h"
 #include "input/FieldLengths.h"
 #include "input/InputMessages.h"
 #include "platform/Cp1251.h"

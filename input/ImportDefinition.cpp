@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "db/DataModule.h"
 #include "db/QueryRead.h"
 #include "db/TransactionOps.h"
-#include "db/DataModule.h"
 #include "importers/RunState.h"
 #include "input/InputMessages.h"
 #include "log/GlobalLog.h"

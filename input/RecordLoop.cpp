@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "db/ConnectionLost.h"
+#include "db/DataModule.h"
 #include "db/References.h"
 #include "db/TransactionOps.h"
-#include "db/DataModule.h"
 #include "importers/Importers.h"
 #include "input/FieldMapping.h"
 #include "input/InputMessages.h"
@@ -106,7 +106,7 @@ void RejectLine(RunState& state, DataModule& dm, const std::string& taken, const
     RollbackTransaction(dm.tr);
   } catch (...) {
   }
-  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.message(), state.line_number));
+  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.Message(), state.line_number));
 }
 
 // U+XXXX, as characters are named.

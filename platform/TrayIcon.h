@@ -1,5 +1,5 @@
 // TrayIcon: the program's icon in the notification area, with its tip and
-// its popup menu, for the life of the main form. A press of the right mouse
+// its popup menu, for the life of the main window. A press of the right mouse
 // button on the icon opens the menu at the cursor; the handler of the item
 // chosen runs before the icon's message is done. Everything else the mouse
 // does on the icon is ignored.

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "db/References.h"
 #include "db/DataModule.h"
+#include "db/References.h"
 #include "platform/Error.h"
 #include "tests/support/TestDatabase.h"
 

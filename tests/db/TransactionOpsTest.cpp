@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "db/TransactionOps.h"
-#include "db/DataModule.h"
 #include "tests/support/TestDatabase.h"
 
 namespace utimport {

@@ -149,7 +149,7 @@ TEST_F(BlockedNumbersTest, NumberIsReadBeforeTheLookupAndStatusAfterIt) {
   try {
     h.Apply(";1");
   } catch (const Error& e) {
-    message = e.message();
+    message = e.Message();
   }
   EXPECT_EQ(message, Format(kMsgRequiredFieldEmpty, 1));
   EXPECT_EQ(h.dm.q.SQL(), "select 1 from RDB$DATABASE");
@@ -158,7 +158,7 @@ TEST_F(BlockedNumbersTest, NumberIsReadBeforeTheLookupAndStatusAfterIt) {
   try {
     h.Apply("555;1");
   } catch (const Error& e) {
-    message = e.message();
+    message = e.Message();
   }
   EXPECT_EQ(message, "List index out of bounds (-1)" +
                          Win1251(": поле \"STATUS\" импорта 4 не описано в tbExportFields (нет строки, или "

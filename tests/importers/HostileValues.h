@@ -252,7 +252,7 @@ class Probe {
       try {
         ApplyRaw(line);
       } catch (const Error& e) {
-        error = e.message();
+        error = e.Message();
       }
       SetStop(0);
       if (error.find("UT_STOPPED") != std::string::npos) {

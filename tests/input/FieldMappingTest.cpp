@@ -27,7 +27,7 @@ std::string ValueOrError(LineHarness& h, const std::string& name, int reserve = 
   try {
     result = h.fields.GetFieldValue(name, reserve);
   } catch (const Error& e) {
-    result = "error: " + e.message();
+    result = "error: " + e.Message();
   }
   RollbackTransaction(h.dm.tr);
   return result;
@@ -225,7 +225,7 @@ TEST(BuildBaseTableLists, RaisesWhatGetFieldValueRaisesAndClosesQ) {
     try {
       h.fields.BuildBaseTableLists();
     } catch (const Error& e) {
-      message = e.message();
+      message = e.Message();
     }
     EXPECT_EQ(message, c.message) << c.name;
     EXPECT_FALSE(h.dm.q.Active()) << c.name;

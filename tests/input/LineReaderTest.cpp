@@ -153,8 +153,8 @@ TEST_F(LineReaderTest, MissingFileRaisesWithThePath) {
     LineReader reader(path);
     FAIL() << "no error for a missing file";
   } catch (const Error& e) {
-    EXPECT_NE(e.message().find(path), std::string::npos) << e.message();
-    EXPECT_NE(e.message().find(std::strerror(ENOENT)), std::string::npos) << e.message();
+    EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find(std::strerror(ENOENT)), std::string::npos) << e.Message();
   }
 }
 

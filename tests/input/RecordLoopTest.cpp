@@ -165,7 +165,7 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
   try {
     h.Apply("666;1");
   } catch (const Error& e) {
-    server_error = e.message();
+    server_error = e.Message();
   }
   ASSERT_FALSE(server_error.empty());
 

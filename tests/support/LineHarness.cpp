@@ -108,7 +108,7 @@ std::string LineHarness::Failure(const std::string& utf8_line) {
   try {
     Apply(utf8_line);
   } catch (const Error& e) {
-    return Utf8(e.message());
+    return Utf8(e.Message());
   }
   ADD_FAILURE() << "the line did not fail: " << utf8_line;
   return {};
