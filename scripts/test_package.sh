@@ -47,6 +47,8 @@ check() {
     echo "FAIL  $description"
   fi
 }
+# A heading with the seconds since the start, for the time of each part.
+section() { echo "== $1 (${SECONDS}s)"; }
 same() { [[ "$1" == "$2" ]] || { echo "      got '$1', expected '$2'"; return 1; }; }
 stat_is() { same "$(stat -c '%U:%G %a' "$1" 2>&1)" "$2"; }
 absent() { [[ ! -e "$1" && ! -L "$1" ]] || { echo "      $1 is there"; return 1; }; }
@@ -54,6 +56,7 @@ absent() { [[ ! -e "$1" && ! -L "$1" ]] || { echo "      $1 is there"; return 1;
 apt_get() {
   "${APT[@]}" "$@" >"$work/apt.out" 2>&1 || { cat "$work/apt.out" >&2; return 1; }
 }
+all_absent() { local path; for path; do absent "$path" || return 1; done; }
 installed_version() { dpkg-query -W -f='${Status} ${Version}' utimport 2>/dev/null; }
 
 # One run at a time on the machine: the package is system-wide.
@@ -75,8 +78,9 @@ if dpkg-query -W utimport >/dev/null 2>&1; then
   echo "test_package: purging the utimport package left by an earlier run"
   "${APT[@]}" purge utimport >/dev/null
 fi
-if [[ -e "$DIR" ]] || getent passwd "$ACCOUNT" >/dev/null; then
-  echo "test_package: $DIR or the account $ACCOUNT exists without the package; not touching it" >&2
+if [[ -e "$DIR" || -L /usr/local/bin/utimport ]] || getent passwd "$ACCOUNT" >/dev/null; then
+  echo "test_package: $DIR, /usr/local/bin/utimport or the account $ACCOUNT exists" \
+    "without the package; not touching it" >&2
   exit 1
 fi
 
@@ -88,18 +92,27 @@ work="$(mktemp -d /tmp/utimport-package-test.XXXXXX)"
 # The account reads the input file and opens the database from here.
 chmod 755 "$work"
 
-echo "== cmake --install"
-# What cmake --install wrote is in build/install_manifest.txt; import.ini is
-# made beside it, and the directories were made for it.
+section "cmake --install"
+# What cmake --install wrote is listed in build/install_manifest.txt;
+# import.ini is made beside it, and the directories were made for it.
+unit_dirs_made=()
+for dir in /usr/local/lib/systemd /usr/local/lib/systemd/system; do
+  [[ -d "$dir" ]] || unit_dirs_made=("$dir" "${unit_dirs_made[@]}")
+done
+# Each install's list; an install that finds a link up to date leaves the
+# link out of its list.
+: > "$work/installed"
+cmake_install() {
+  cmake --install build >/dev/null && cat build/install_manifest.txt >> "$work/installed"
+}
 remove_cmake_install() {
-  xargs -r -d '\n' rm -f < build/install_manifest.txt
+  sort -u "$work/installed" | xargs -r -d '\n' rm -f
   rm -f "$DIR/import.ini"
-  rmdir "$DIR/schema" "$DIR" 2>/dev/null
-  rmdir -p /usr/local/lib/systemd/system 2>/dev/null
+  rmdir "$DIR/schema" "$DIR" "${unit_dirs_made[@]}" 2>/dev/null
   manifest_installed=false
 }
 manifest_installed=true
-cmake --install build >/dev/null
+cmake_install
 check "the program in $DIR, the command a link to it" \
   same "$(readlink /usr/local/bin/utimport) $(/usr/local/bin/utimport --version)" "$DIR/utimport $version"
 check "import.ini made from the example" cmp -s "$DIR/import.ini" "$DIR/import.ini.example"
@@ -107,12 +120,12 @@ check "import.ini mode 600" same "$(stat -c %a "$DIR/import.ini")" 600
 check "README, schema and units installed" \
   test -f "$DIR/README.md" -a -f "$DIR/schema/schema.sql" -a -f /usr/local/lib/systemd/system/utimport@.service
 echo "DBFile=edited" >> "$DIR/import.ini"
-cmake --install build >/dev/null
+cmake_install
 check "a second cmake --install keeps the edited import.ini" grep -qx 'DBFile=edited' "$DIR/import.ini"
 remove_cmake_install
-check "cmake --install removed again" absent "$DIR"
+check "cmake --install removed again" all_absent "$DIR" /usr/local/bin/utimport
 
-echo "== the package"
+section "the package"
 # Mode, owner and name (with a link's target) of each entry.
 contents="$(dpkg-deb -c "$package" | awk '{ entry = $1 " " $2; for (i = 6; i <= NF; i++) entry = entry " " $i; print entry }')"
 listed() {
@@ -138,7 +151,7 @@ check "no import.ini, Logs or import.log in the package (the package would repla
   not_listed "import.ini \|Logs\|import.log"
 check "maintainer scripts" same "$(dpkg-deb -I "$package" | grep -oE '(postinst|prerm|postrm)' | sort | paste -sd ' ')" "postinst postrm prerm"
 
-echo "== installing it"
+section "installing it"
 apt_get install "$package"
 check "installed" same "$(installed_version)" "install ok installed ${version#utimport }"
 check "utimport --version through the command on PATH" same "$(utimport --version)" "$version"
@@ -171,7 +184,7 @@ check "no timer enabled by the package" same "$(find /etc/systemd/system -name '
 systemctl --root=/ enable utimport@4.timer >/dev/null 2>&1
 check "the timer can be enabled per import" test -L "$WANTS/utimport@4.timer"
 
-echo "== a real import as the service's account"
+section "a real import as the service's account"
 unit="$UNIT_DIR/utimport@.service"
 unit_value() { sed -n "s/^$1=//p" "$unit"; }
 # The demo's definitions, reading their input files from $work.
@@ -235,36 +248,37 @@ code=0
 check "utimport 4 from PATH as the account: exit code 1 again" same "$code" 1
 check "import.log holds the rejected lines of both runs" same "$(wc -l < "$DIR/import.log")" 4
 
-echo "== upgrading"
+section "upgrading"
 later="${version#utimport }+test1"
 (cd build && cpack --config CPackConfig.cmake -B "$work/later" -D CPACK_PACKAGE_VERSION="$later" >/dev/null 2>&1)
-apt_get install "$work/later/utimport_${later}_$(dpkg --print-architecture).deb" >/dev/null
+apt_get install "$work/later/utimport_${later}_$(dpkg --print-architecture).deb"
 check "upgraded" same "$(installed_version)" "install ok installed $later"
 check "import.ini kept: the same text" same "$(sha256sum < "$DIR/import.ini")" "$ini_sum"
 check "import.ini kept: owner and mode" stat_is "$DIR/import.ini" "root:$ACCOUNT 640"
 check "import.log and the event log kept" test "$(wc -l < "$DIR/import.log")" = 4 -a -s "${log_files[0]}"
 
-echo "== removing"
+section "removing"
 apt_get remove utimport
 check "removed, its settings left" same "$(installed_version)" "deinstall ok config-files $later"
-all_absent() { local path; for path; do absent "$path" || return 1; done; }
 check "the program, the command and the units gone" \
   all_absent "$DIR/utimport" /usr/bin/utimport "$UNIT_DIR/utimport@.service" "$UNIT_DIR/utimport@.timer"
 check "import.ini kept" same "$(sha256sum < "$DIR/import.ini")" "$ini_sum"
 check "Logs/, import.log and the lock files kept" \
   test -s "${log_files[0]}" -a -s "$DIR/import.log" -a -e "$DIR/import-1.lock"
-check "the account kept" id -u "$ACCOUNT" >/dev/null
+account_exists() { getent passwd "$ACCOUNT" >/dev/null; }
+check "the account kept" account_exists
 check "the enabled timer kept for a new install" test -L "$WANTS/utimport@4.timer"
 
 apt_get install "$package"
 check "installed again: import.ini as it was" same "$(sha256sum < "$DIR/import.ini")" "$ini_sum"
 
-echo "== purging"
+section "purging"
 apt_get purge utimport
 check "purged" same "$(installed_version)" ""
 check "$DIR gone" absent "$DIR"
 check "the account and its group gone" same "$(getent passwd "$ACCOUNT"; getent group "$ACCOUNT")" ""
 check "the enabled timer gone" absent "$WANTS/utimport@4.timer"
 
+echo "time: ${SECONDS}s"
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]
