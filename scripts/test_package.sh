@@ -20,7 +20,7 @@
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+cd "$root" || exit 1
 
 readonly DIR=/opt/utimport
 readonly ACCOUNT=utimport
@@ -176,7 +176,9 @@ check "the account cannot change import.ini" refused_to_account sh -c ": >> '$DI
 # verify ends with 0 for an unknown key or value too: it only says so.
 verify_clean() {
   local out
-  out="$(systemd-analyze verify "$@" 2>&1)" && [[ -z "$out" ]] || { sed 's/^/      /' <<<"$out"; return 1; }
+  if out="$(systemd-analyze verify "$@" 2>&1)" && [[ -z "$out" ]]; then return 0; fi
+  sed 's/^/      /' <<<"$out"
+  return 1
 }
 check "the units pass systemd-analyze verify, without a word" verify_clean utimport@4.service utimport@4.timer
 check "no timer enabled by the package" same "$(find /etc/systemd/system -name 'utimport@*')" ""
@@ -212,6 +214,7 @@ ini_sum="$(sha256sum < "$DIR/import.ini")"
 # as User=, with UMask=, from /, with a clean environment. The program is
 # the one the command on PATH leads to.
 exec_start="$(unit_value ExecStart | sed 's/%i/4/g')"
+read -ra exec_argv <<<"$exec_start"
 check "the service runs the program that the command on PATH leads to" \
   same "$exec_start" "$(readlink -f /usr/bin/utimport) 4"
 check "the service runs as the account" same "$(unit_value User)" "$ACCOUNT"
@@ -219,7 +222,7 @@ code=0
 (
   cd / && umask "$(unit_value UMask)" &&
     exec timeout 300 setpriv --reuid="$(unit_value User)" --regid="$(unit_value Group)" --init-groups \
-      env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin $exec_start
+      env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${exec_argv[@]}"
 ) 2>"$work/stderr" || code=$?
 check "exit code 1: to the end of the file, two lines rejected" same "$code" 1
 check "nothing on stderr (no ERROR: entry)" same "$(cat "$work/stderr")" ""
