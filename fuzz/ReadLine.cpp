@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
@@ -19,6 +20,7 @@ using namespace utimport;
 namespace {
 
 constexpr char kEndOfFileMark = 26;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kBuffer = LineReader::kLineBufferSize;
 // The reader reads the file in chunks of this size (LineReader.cpp).
 constexpr std::size_t kChunk = 64 * 1024;
@@ -29,14 +31,15 @@ struct ModelLine {
   bool terminated;
 };
 
-// The rules of LineReader.h, read byte by byte: the file ends at its first
+// The rules of LineReader.h, read byte by byte: a UTF-8 byte order mark at
+// the very start is not part of the first line; the file ends at its first
 // byte 26; a line ends after a CR or an LF, or at the end; its text stops at
 // its first NUL; the buffer holds the characters, the terminator and a NUL.
 std::vector<ModelLine> Model(const std::string& content) {
   std::size_t end = content.find(kEndOfFileMark);
   if (end == std::string::npos) end = content.size();
   std::vector<ModelLine> lines;
-  std::size_t pos = 0;
+  std::size_t pos = content.rfind(kByteOrderMark, 0) == 0 ? kByteOrderMark.size() : 0;
   while (pos < end) {
     const std::size_t start = pos;
     while (pos < end && content[pos] != '\r' && content[pos] != '\n') ++pos;

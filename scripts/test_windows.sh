@@ -35,6 +35,10 @@
 # could not run here); exits 1 when a check failed. UTIMPORT_WINE_LEGS
 # (default "win64 win32") chooses the comparisons to run.
 #
+#   bash scripts/test_windows.sh --prepare
+# only installs what the tests need (and sets up qemu-i386 where needed),
+# so that a later run installs nothing and can run beside other work.
+#
 # A kernel without 32-bit support (IA32 emulation off) runs no i386 program,
 # Wine's 32-bit loader included: the 32-bit programs then run under
 # qemu-i386, registered for them with binfmt_misc (left registered, as other
@@ -51,6 +55,13 @@ exit_stopped_by_command=4
 exit_run_failed=3
 exit_connection_failed=2
 
+prepare_only=0
+case "${1:-}" in
+  "") ;;
+  --prepare) prepare_only=1 ;;
+  *) echo "usage: $0 [--prepare]" >&2; exit 64 ;;
+esac
+
 started=$SECONDS
 phase_started=$SECONDS
 phase() {  # phase NAME: prints how long the phase before took
@@ -64,8 +75,8 @@ source scripts/demo_inputs.sh
 
 die() { echo "test_windows: $*" >&2; exit 1; }
 
-{ bash scripts/build_windows.sh &&
-  cmake --build build-win64 --target trayprobe aclprobe -j2; } || die "the cross-build failed"
+bash scripts/install_missing.sh cmake make firebird-dev \
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix || die "cannot install the cross-build's tools"
 bash scripts/install_firebird.sh >/dev/null || die "cannot install Firebird"
 bash scripts/install_missing.sh wine wine64 wine64-tools libwine-dev xvfb xauth ||
   die "cannot install wine and xvfb"
@@ -80,13 +91,7 @@ fi
 bash scripts/install_missing.sh wine32:i386 libwine-dev:i386 gcc-multilib libfbclient2:i386 ||
   die "cannot install the 32-bit Wine and Firebird client"
 
-# The Linux build that every comparison runs; scripts/test.sh has made it
-# in CI, when it is up to date this builds nothing.
-if [[ ! -f build/CMakeCache.txt ]]; then
-  cmake -S . -B build >/dev/null || die "cannot configure the Linux build"
-fi
-cmake --build build --target utimport -j2 >/dev/null || die "the Linux build failed"
-phase "installed and built"
+phase "installed"
 
 work="$(mktemp -d /tmp/utimport-wine.XXXXXX)"
 # The private server runs as the firebird user and opens databases in here.
@@ -162,6 +167,21 @@ if ! runs_i386_programs; then
     echo "test_windows: qemu-i386 cannot be set up here: the 32-bit executable cannot run"
   fi
 fi
+
+if [[ $prepare_only == 1 ]]; then
+  phase "prepared: nothing is left to install"
+  exit 0
+fi
+
+{ bash scripts/build_windows.sh &&
+  cmake --build build-win64 --target trayprobe aclprobe -j2; } || die "the cross-build failed"
+# The Linux build that every comparison runs; scripts/test.sh has made it
+# in CI, when it is up to date this builds nothing.
+if [[ ! -f build/CMakeCache.txt ]]; then
+  cmake -S . -B build >/dev/null || die "cannot configure the Linux build"
+fi
+cmake --build build --target utimport -j2 >/dev/null || die "the Linux build failed"
+phase "built"
 
 # --- The Wine prefix and the forwarding library ------------------------------
 
