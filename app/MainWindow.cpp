@@ -9,9 +9,9 @@
 #include "platform/Application.h"
 #include "platform/ExePath.h"
 #include "platform/FileLock.h"
-#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
+#include "text/Format.h"
 
 namespace utimport {
 

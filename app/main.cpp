@@ -14,7 +14,7 @@
 #include "db/Settings.h"
 #include "log/GlobalLog.h"
 #include "platform/Application.h"
-#include "platform/Format.h"
+#include "text/Format.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -7,8 +7,8 @@
 #include "db/DbMessages.h"
 #include "db/Settings.h"
 #include "log/GlobalLog.h"
-#include "platform/Format.h"
 #include "platform/PathText.h"
+#include "text/Format.h"
 
 namespace utimport {
 

@@ -5,8 +5,8 @@
 #include "db/FbClient.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

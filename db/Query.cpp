@@ -13,9 +13,9 @@
 #include "db/NamedParams.h"
 #include "db/NewerTypes.h"
 #include "db/Transaction.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

@@ -3,7 +3,7 @@
 #include "db/ConnectionLost.h"
 #include "db/DbMessages.h"
 #include "db/QueryRead.h"
-#include "platform/Format.h"
+#include "text/Format.h"
 
 namespace utimport {
 

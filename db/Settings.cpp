@@ -8,9 +8,9 @@
 
 #include "db/DbMessages.h"
 #include "platform/ExePath.h"
-#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
+#include "text/Format.h"
 
 namespace utimport {
 

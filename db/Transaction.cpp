@@ -4,8 +4,8 @@
 
 #include "db/Database.h"
 #include "db/FbClient.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

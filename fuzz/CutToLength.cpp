@@ -13,7 +13,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "input/FieldMapping.h"
 #include "platform/SqlText.h"
-#include "platform/Trim.h"
+#include "text/Trim.h"
 
 using namespace utimport;
 

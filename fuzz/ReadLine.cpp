@@ -13,7 +13,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/MemoryFile.h"
 #include "input/LineReader.h"
-#include "platform/Trim.h"
+#include "text/Trim.h"
 
 using namespace utimport;
 

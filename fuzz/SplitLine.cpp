@@ -14,7 +14,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "input/LineSplitter.h"
 #include "platform/SqlText.h"
-#include "platform/Trim.h"
+#include "text/Trim.h"
 
 using namespace utimport;
 

@@ -6,9 +6,9 @@
 #include "db/Query.h"
 #include "db/References.h"
 #include "importers/ImporterMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

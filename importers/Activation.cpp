@@ -11,10 +11,10 @@
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
 #include "platform/Clock.h"
-#include "platform/DateText.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "text/DateText.h"
+#include "text/Format.h"
+#include "text/NumberText.h"
 
 namespace utimport {
 

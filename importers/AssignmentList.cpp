@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/Cp1251.h"
-#include "platform/Trim.h"
+#include "text/Cp1251.h"
+#include "text/Trim.h"
 
 namespace utimport {
 

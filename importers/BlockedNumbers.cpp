@@ -7,7 +7,7 @@
 #include "db/QueryRead.h"
 #include "importers/Importers.h"
 #include "platform/Clock.h"
-#include "platform/Format.h"
+#include "text/Format.h"
 
 namespace utimport {
 

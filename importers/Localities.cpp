@@ -15,11 +15,11 @@
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
 #include "importers/LocalityLookup.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "platform/SqlText.h"
-#include "platform/Trim.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+#include "text/Trim.h"
 
 namespace utimport {
 

@@ -4,8 +4,8 @@
 #include <bit>
 
 #include "db/Query.h"
-#include "platform/Format.h"
 #include "platform/SqlText.h"
+#include "text/Format.h"
 
 namespace utimport {
 

@@ -6,8 +6,8 @@
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
-#include "platform/Cp1251.h"
-#include "platform/Format.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

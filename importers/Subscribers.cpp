@@ -9,10 +9,10 @@
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+#include "text/NumberText.h"
 
 namespace utimport {
 

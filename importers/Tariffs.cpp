@@ -16,11 +16,11 @@
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
 #include "importers/LocalityLookup.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
 #include "platform/SqlText.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+#include "text/NumberText.h"
 
 namespace utimport {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Cp1251.h"
-#include "platform/Format.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

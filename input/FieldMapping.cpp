@@ -4,10 +4,10 @@
 #include "db/QueryRead.h"
 #include "input/FieldLengths.h"
 #include "input/InputMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/Trim.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+#include "text/Trim.h"
 
 namespace utimport {
 

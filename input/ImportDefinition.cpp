@@ -9,9 +9,9 @@
 #include "input/InputMessages.h"
 #include "log/GlobalLog.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
+#include "text/Format.h"
 
 namespace utimport {
 

@@ -10,8 +10,8 @@
 
 #include "input/InputMessages.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "platform/PathText.h"
+#include "text/Format.h"
 
 namespace utimport {
 

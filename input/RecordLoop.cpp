@@ -19,14 +19,14 @@
 #include "input/LineReader.h"
 #include "input/LineSplitter.h"
 #include "log/GlobalLog.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
-#include "platform/Format.h"
 #include "platform/PathText.h"
 #include "platform/PrivateFile.h"
 #include "platform/SqlText.h"
-#include "platform/Trim.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+#include "text/Trim.h"
 
 namespace utimport {
 

@@ -5,8 +5,8 @@
 
 #include "log/HourlyFileLog.h"
 #include "platform/ExePath.h"
-#include "platform/Format.h"
 #include "platform/StandardError.h"
+#include "text/Format.h"
 
 namespace utimport {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Cp1251.h"
-#include "platform/Trim.h"
+#include "text/Cp1251.h"
+#include "text/Trim.h"
 
 namespace utimport {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "input/LineSplitter.h"
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

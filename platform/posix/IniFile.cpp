@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "platform/Cp1251.h"
-#include "platform/Trim.h"
+#include "text/Cp1251.h"
+#include "text/Trim.h"
 
 namespace utimport {
 

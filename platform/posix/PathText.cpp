@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

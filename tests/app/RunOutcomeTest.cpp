@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
 
 #ifndef UT_VERSION
 #error "UT_VERSION must give the program's version"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

@@ -10,9 +10,9 @@
 
 #include "db/Connection.h"
 #include "db/DataModule.h"
-#include "platform/Cp1251.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

@@ -10,11 +10,11 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "platform/SqlText.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

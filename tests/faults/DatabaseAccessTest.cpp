@@ -21,10 +21,10 @@
 #include <string>
 
 #include "db/Database.h"
-#include "platform/Cp1251.h"
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

@@ -17,10 +17,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
 
 #ifndef UT_SOURCE_DIR
 #error "UT_SOURCE_DIR must name the source directory"

@@ -18,10 +18,10 @@
 #include <ostream>
 #include <string>
 
-#include "platform/Cp1251.h"
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

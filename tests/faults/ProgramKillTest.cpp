@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Cp1251.h"
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

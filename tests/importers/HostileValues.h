@@ -29,10 +29,10 @@
 #include "db/TransactionOps.h"
 #include "importers/Importers.h"
 #include "input/LineSplitter.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

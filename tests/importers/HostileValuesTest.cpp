@@ -30,10 +30,10 @@
 
 #include "importers/ImporterMessages.h"
 #include "input/RecordLoop.h"
-#include "platform/Cp1251.h"
-#include "platform/Format.h"
 #include "tests/importers/HostileValues.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
-#include "platform/Error.h"
 #include "importers/AssignmentList.h"
-#include "platform/Format.h"
+#include "platform/Error.h"
 #include "tests/importers/CaseName.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

@@ -9,11 +9,11 @@
 
 #include "importers/ImporterMessages.h"
 #include "input/InputMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "tests/importers/AccountTestSupport.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

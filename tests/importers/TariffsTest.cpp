@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "importers/ImporterMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "platform/SqlText.h"
 #include "tests/importers/AccountTestSupport.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

@@ -11,9 +11,9 @@
 #include "db/DataModule.h"
 #include "importers/RunState.h"
 #include "input/ImportDefinition.h"
-#include "platform/Cp1251.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

@@ -20,14 +20,14 @@
 #include "db/DbMessages.h"
 #include "input/InputMessages.h"
 #include "log/GlobalLog.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
-#include "platform/Format.h"
 #include "tests/support/LineHarness.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

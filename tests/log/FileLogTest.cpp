@@ -11,7 +11,7 @@
 
 #include "LogTestSupport.h"
 #include "log/FileLog.h"
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

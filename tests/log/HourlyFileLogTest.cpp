@@ -7,7 +7,7 @@
 
 #include "LogTestSupport.h"
 #include "log/HourlyFileLog.h"
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

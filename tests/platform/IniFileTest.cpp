@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

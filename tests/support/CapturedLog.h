@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "log/GlobalLog.h"
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

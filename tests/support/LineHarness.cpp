@@ -7,9 +7,9 @@
 #include "db/TransactionOps.h"
 #include "importers/Importers.h"
 #include "input/LineSplitter.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
 namespace utimport {
 

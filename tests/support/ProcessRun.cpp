@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 #ifndef UT_EXECUTABLE
 #error "UT_EXECUTABLE must name the built utimport executable"

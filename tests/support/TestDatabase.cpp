@@ -11,9 +11,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
 
 #ifndef UT_SOURCE_DIR
 #error "UT_SOURCE_DIR must name the source directory"

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 using namespace utimport;
 

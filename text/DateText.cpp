@@ -1,4 +1,4 @@
-#include "platform/DateText.h"
+#include "text/DateText.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 

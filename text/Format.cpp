@@ -1,4 +1,4 @@
-#include "platform/Format.h"
+#include "text/Format.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/Trim.h"
+#include "text/Trim.h"
 
 #include <gtest/gtest.h>
 
