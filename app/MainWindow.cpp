@@ -117,15 +117,8 @@ bool MainWindow::LockImportNumber() {
 RunOutcome MainWindow::RunImport() {
   if (!LockImportNumber()) return RunOutcome::kFailed;
   if (!ConnectDatabase(dm_, ini_path_, state_.verbose)) return RunOutcome::kConnectionFailed;
-  RunOutcome outcome;
-  try {
-    outcome = ImportOnConnection();
-  } catch (...) {
-    DisconnectDatabase(dm_, state_.verbose);
-    throw;
-  }
-  DisconnectDatabase(dm_, state_.verbose);
-  return outcome;
+  const Session session(dm_, state_.verbose);
+  return ImportOnConnection();
 }
 
 RunOutcome MainWindow::ImportOnConnection() {

@@ -18,4 +18,19 @@ bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& 
 // during the run is only released, without an entry.
 void DisconnectDatabase(DataModule& dm, std::int32_t verbose);
 
+// The connection of a run, from a successful ConnectDatabase to the end of
+// the scope: disconnects (DisconnectDatabase, with verbose as it is then)
+// however the run ends.
+class Session {
+ public:
+  Session(DataModule& dm, const std::int32_t& verbose) : dm_(dm), verbose_(verbose) {}
+  ~Session() { DisconnectDatabase(dm_, verbose_); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+ private:
+  DataModule& dm_;
+  const std::int32_t& verbose_;
+};
+
 }  // namespace utimport

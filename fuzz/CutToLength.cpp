@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include "db/SqlText.h"
 #include "fuzz/FuzzCheck.h"
 #include "input/FieldMapping.h"
-#include "platform/SqlText.h"
 #include "text/Trim.h"
 
 using namespace utimport;

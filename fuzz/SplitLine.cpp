@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "db/SqlText.h"
 #include "fuzz/FuzzCheck.h"
 #include "input/LineSplitter.h"
-#include "platform/SqlText.h"
 #include "text/Trim.h"
 
 using namespace utimport;

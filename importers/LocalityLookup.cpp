@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "db/Query.h"
-#include "platform/SqlText.h"
+#include "db/SqlText.h"
 #include "text/Format.h"
 
 namespace utimport {

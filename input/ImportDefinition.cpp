@@ -57,20 +57,16 @@ bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std
     return false;
   }
   try {
-    BeginTransaction(dm.tr);
+    TransactionScope read(dm.tr);
     ReadFirstRow(dm.q, Format("Select * From tbExport where (ExportID=%d)", state.import_number),
                  [&state](Query& row) {
                    ReadDefinitionRow(state, row);
                    return true;
                  });
-    EndTransaction(dm.tr);
+    read.Commit();
     return true;
   } catch (const std::exception& e) {
-    try {
-      RollbackTransaction(dm.tr);
-    } catch (...) {
-      // The preparation failed already; the rollback's own failure adds nothing.
-    }
+    // Rolled back by now, as the scope was left.
     WriteLog(Format(kMsgPrepareFailed, std::string(e.what())));
     return false;
   }

@@ -1,6 +1,6 @@
 #include "input/LineSplitter.h"
 
-#include "platform/SqlText.h"
+#include "db/SqlText.h"
 
 namespace utimport {
 

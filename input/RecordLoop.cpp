@@ -12,6 +12,7 @@
 #include "db/ConnectionLost.h"
 #include "db/DataModule.h"
 #include "db/References.h"
+#include "db/SqlText.h"
 #include "db/TransactionOps.h"
 #include "importers/Importers.h"
 #include "input/FieldMapping.h"
@@ -23,7 +24,6 @@
 #include "platform/ExePath.h"
 #include "platform/PathText.h"
 #include "platform/PrivateFile.h"
-#include "platform/SqlText.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"
 #include "text/Trim.h"
@@ -46,14 +46,10 @@ const char* const kPasswordColumn = "PWD";
 template <typename Reads>
 void ReadInBracket(DataModule& dm, Reads reads) {
   try {
-    BeginTransaction(dm.trR);
+    TransactionScope bracket(dm.trR);
     reads();
-    EndTransaction(dm.trR);
+    bracket.Commit();
   } catch (...) {
-    try {
-      RollbackTransaction(dm.trR);
-    } catch (...) {
-    }
   }
 }
 
@@ -217,6 +213,8 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& pr
       ShowProgress(state.line_number, process_messages);
       if (line.too_long) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
       SplitLine(Win1251Line(taken), state.divider, state.line_fields);
+      // Not a TransactionScope: a failed line is rolled back only after its
+      // entry and its copy in import.log, and a failed rollback stops the run.
       BeginTransaction(dm.tr);
       ImportRecord(state.import_number, ctx);
       EndTransaction(dm.tr);

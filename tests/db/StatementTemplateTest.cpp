@@ -9,9 +9,9 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/SqlText.h"
 #include "db/Transaction.h"
 #include "platform/Error.h"
-#include "platform/SqlText.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"

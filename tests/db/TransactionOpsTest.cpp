@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "db/DataModule.h"
@@ -145,6 +146,32 @@ TEST_F(TransactionOps, ReadOnlyTransactionRefusesWrites) {
   }
   RollbackTransaction(dm.trR);
   EXPECT_EQ(Seen(), 0);
+}
+
+TEST_F(TransactionOps, ScopeKeepsItsWorkOnlyWhenCommitted) {
+  struct Case {
+    const char* name;
+    std::function<void(TransactionScope&)> leave;
+    int seen_after;
+  };
+  const Case cases[] = {
+      {"committed", [](TransactionScope& scope) { scope.Commit(); }, 1},
+      {"left without a commit", [](TransactionScope&) {}, 0},
+      {"left by an exception", [](TransactionScope&) { throw std::runtime_error("line failed"); }, 0},
+  };
+  int committed = 0;
+  for (const Case& c : cases) {
+    try {
+      TransactionScope scope(dm.tr);
+      EXPECT_TRUE(dm.tr.Active()) << c.name;
+      Insert(20 + committed);
+      c.leave(scope);
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(dm.tr.Active()) << c.name;
+    committed += c.seen_after;
+    EXPECT_EQ(Seen(), committed) << c.name;
+  }
 }
 
 }  // namespace

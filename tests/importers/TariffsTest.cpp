@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "db/SqlText.h"
 #include "importers/ImporterMessages.h"
 #include "platform/Error.h"
-#include "platform/SqlText.h"
 #include "tests/importers/AccountTestSupport.h"
 #include "tests/support/LineHarness.h"
 #include "text/Cp1251.h"
