@@ -1,10 +1,5 @@
 #include "input/LineReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -25,26 +20,21 @@ bool IsTerminator(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : path_(path), buffer_(kReadChunk) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::strerror(errno)));
-  struct stat st;
-  if (::fstat(fd_, &st) == 0 && st.st_size > 0) size_at_open_ = static_cast<std::uint64_t>(st.st_size);
+LineReader::LineReader(const std::string& path)
+    : path_(path), file_(File::OpenForReading(path)), buffer_(kReadChunk) {
+  if (!file_.Valid()) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::strerror(file_.LastError())));
+  size_at_open_ = file_.Size();
 }
 
-LineReader::~LineReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+LineReader::~LineReader() = default;
 
 // Refills an exhausted buffer; false at the physical end of the file.
 bool LineReader::Fill() {
   if (next_ < filled_) return true;
   if (eof_) return false;
-  ssize_t got;
-  do {
-    got = ::read(fd_, buffer_.data(), buffer_.size());
-  } while (got < 0 && errno == EINTR);  // the stop signals must not fail a read
-  if (got < 0) throw Error(Format(kMsgCannotRead, PathForLog(path_), std::strerror(errno)));
+  // A read interrupted by a stop signal is tried again by File.
+  const std::int64_t got = file_.Read(buffer_.data(), buffer_.size());
+  if (got < 0) throw Error(Format(kMsgCannotRead, PathForLog(path_), std::strerror(file_.LastError())));
   // The end came before the size the file had when it was opened: it was
   // cut short while it was read, and what was cut off can never be read.
   if (got == 0 && consumed_ < size_at_open_)

@@ -3,13 +3,15 @@
 // (so CR LF gives a line and then an empty one), or at the end of the file;
 // a byte 26 (Ctrl-Z) is the end of the file and nothing from it on is read.
 // A UTF-8 byte-order mark at the very start is skipped: it belongs to no line.
-// Owns the open file descriptor and closes it when destroyed.
+// Owns the open file and closes it when destroyed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/File.h"
 
 namespace utimport {
 
@@ -42,7 +44,7 @@ class LineReader {
   bool Fill();
 
   std::string path_;
-  int fd_ = -1;
+  File file_;
   std::vector<char> buffer_;
   std::size_t next_ = 0;   // first unread byte in buffer_
   std::size_t filled_ = 0; // bytes of buffer_ that hold file data

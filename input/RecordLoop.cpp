@@ -1,7 +1,5 @@
 #include "input/RecordLoop.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include "log/GlobalLog.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
+#include "platform/File.h"
 #include "platform/PathText.h"
 #include "platform/PrivateFile.h"
 #include "text/Cp1251.h"
@@ -175,15 +174,14 @@ void AppendLineToFile(const std::string& line, const std::string& file_name) {
   const std::string path = ExecutableDir() + file_name;
   // Rejected lines are kept as read, an account's password included, so the
   // file is created readable by the account that runs the import only.
-  int fd = OpenPrivateFileForAppend(path);
-  if (fd < 0) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(errno))));
+  File file = File::Adopt(OpenPrivateFileForAppend(path));
+  if (!file.Valid()) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(file.LastError()))));
   const std::string record = line + "\r\n";
-  ssize_t written = write(fd, record.data(), record.size());
-  int write_errno = errno;
-  bool closed = close(fd) == 0;
-  if (written != static_cast<ssize_t>(record.size()) || !closed)
-    throw Error(Format(kMsgCannotWrite, PathForLog(path),
-                       std::string(std::strerror(written < 0 ? write_errno : EIO))));
+  const std::int64_t written = file.Write(record);
+  const int write_error = written < 0 ? file.LastError() : EIO;
+  const bool closed = file.Close();
+  if (written != static_cast<std::int64_t>(record.size()) || !closed)
+    throw Error(Format(kMsgCannotWrite, PathForLog(path), std::string(std::strerror(write_error))));
 }
 
 void SleepMilliseconds(std::int32_t milliseconds) {
