@@ -14,6 +14,7 @@
 #include "platform/Error.h"
 #include "platform/SqlText.h"
 #include "tests/importers/AccountTestSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"
