@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
@@ -126,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"a second SIGUSR1 at once", {SIGUSR1, SIGUSR1}, false, true},
                       SignalCase{"SIGTERM, then SIGINT after the finish", {SIGTERM, SIGINT}, true, true},
                       SignalCase{"SIGUSR2 twice", {SIGUSR2, SIGUSR2}, false, false},
-                      SignalCase{"SIGUSR2, then SIGTERM after the finish", {SIGUSR2, SIGTERM}, true, false}));
+                      SignalCase{"SIGUSR2, then SIGTERM after the finish", {SIGUSR2, SIGTERM}, true, false}),
+    CaseName());
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
@@ -87,8 +88,7 @@ TEST_P(RegionalProcessTest, RatesAndDatesFollowTheLocale) {
   EXPECT_EQ(base.QueryText("select Status from tbAccountsUpdate where EmitterKCID=3 and AccountID=100;"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, RegionalProcessTest, ::testing::ValuesIn(kLocaleRuns),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, RegionalProcessTest, ::testing::ValuesIn(kLocaleRuns), CaseName());
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "db/SqlText.h"
 #include "db/Transaction.h"
 #include "platform/Error.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"
@@ -122,8 +123,7 @@ TEST_P(TemplateValueTest, SameRowsAndSameTextAsTheLiteralStatement) {
   tr.Rollback();
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TemplateValueTest, ::testing::ValuesIn(kValues),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, TemplateValueTest, ::testing::ValuesIn(kValues), CaseName());
 
 TEST_F(StatementTemplateTest, StatementsOfOneShapeArePreparedOnce) {
   for (int id = 1; id <= 20; ++id) {
@@ -179,8 +179,7 @@ TEST_P(TemplateFallbackTest, BehavesAsTheLiteralStatement) {
   EXPECT_EQ(templated.SQL(), c.sql);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, TemplateFallbackTest, ::testing::ValuesIn(kFallbacks),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Statements, TemplateFallbackTest, ::testing::ValuesIn(kFallbacks), CaseName());
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 
 #include "db/Database.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
@@ -129,8 +130,7 @@ TEST_P(UnreachableDatabaseTest, RunEndsWithTheConnectionFailureAndExitCode2) {
   EXPECT_EQ(base.QueryText(import.footprint_query), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, UnreachableDatabaseTest, ::testing::ValuesIn(kUnreachable),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, UnreachableDatabaseTest, ::testing::ValuesIn(kUnreachable), CaseName());
 
 TEST(DatabaseCharacterSetTest, Utf8ConnectionRejectsCyrillicLinesAndStoresNoGarble) {
   FaultImport subscribers = SubscribersImport(3);

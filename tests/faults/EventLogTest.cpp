@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 
@@ -74,8 +75,7 @@ TEST_P(EventLogObstacleTest, RunGoesToItsEndWithoutALog) {
   EXPECT_EQ(base.QueryText(import.footprint_query), "5550001|1\n5550003|1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, EventLogObstacleTest, ::testing::ValuesIn(kLogObstacles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, EventLogObstacleTest, ::testing::ValuesIn(kLogObstacles), CaseName());
 
 // With import.log in the way as well, the run ends at the failed line, and
 // the exit code says so where no log can.

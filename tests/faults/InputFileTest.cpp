@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
@@ -120,8 +121,7 @@ TEST_P(InputCutTest, FileCutShortEndsTheRunWhereItWasCut) {
   EXPECT_EQ(base.QueryText(import.footprint_query), import.footprint(cut.stopped_at - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, InputCutTest, ::testing::ValuesIn(kCuts),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, InputCutTest, ::testing::ValuesIn(kCuts), CaseName());
 
 // The input cannot be read at all: /proc/self/mem is a file that every
 // process has, and whose first bytes no process can read.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
@@ -102,8 +103,7 @@ TEST_P(ProgramKillTest, LinesBeforeTheOneInHandStayAndNothingOfItRemains) {
   EXPECT_EQ(Footprint(), import.footprint(kLineInHand - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ProgramKillTest, ::testing::ValuesIn(kProgramKills),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, ProgramKillTest, ::testing::ValuesIn(kProgramKills), CaseName());
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
@@ -123,8 +124,7 @@ TEST_P(RejectedLinesFileTest, RunEndsAtTheLineAfterItsRollback) {
   EXPECT_EQ(base.QueryText(import.footprint_query), import.footprint(kFailingLine - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, RejectedLinesFileTest, ::testing::ValuesIn(kObstacles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, RejectedLinesFileTest, ::testing::ValuesIn(kObstacles), CaseName());
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
@@ -152,8 +153,7 @@ TEST_P(ServerKillTest, TheRunStopsAtTheLineThatMeetsTheLostConnection) {
   EXPECT_EQ(Footprint(), import.footprint(j));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ServerKillTest, ::testing::ValuesIn(kServerKills),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, ServerKillTest, ::testing::ValuesIn(kServerKills), CaseName());
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "importers/RecordContext.h"
-#include "tests/importers/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
 
 namespace utimport {

@@ -9,6 +9,7 @@
 #include "importers/ImporterMessages.h"
 #include "platform/Error.h"
 #include "tests/importers/AccountTestSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"

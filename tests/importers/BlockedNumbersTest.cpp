@@ -11,6 +11,7 @@
 
 #include "input/InputMessages.h"
 #include "platform/Error.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"a stored number with a quote, line 0", {{"55''5", 1}}, "55'5;0", {}, Last::kDelete},
         OutcomeCase{"a number of 35 characters is stored cut to 32", {}, kLong + ";1", {kCut + "|1|new"}, Last::kInsert},
         OutcomeCase{"a long number is compared in its cut form", {{kCut, 1}}, kLong + ";1", {kCut + "|1|old"}, Last::kSelect},
-        OutcomeCase{"a long number deletes its cut form", {{kCut, 1}}, kLong + ";0", {}, Last::kDelete}));
+        OutcomeCase{"a long number deletes its cut form", {{kCut, 1}}, kLong + ";0", {}, Last::kDelete}),
+    CaseName());
 
 TEST_F(BlockedNumbersTest, SameLineTwiceKeepsTheFirstAddDate) {
   h.Apply("555;1");

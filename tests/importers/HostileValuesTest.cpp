@@ -31,6 +31,7 @@
 #include "importers/ImporterMessages.h"
 #include "input/RecordLoop.h"
 #include "tests/importers/HostileValues.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"
@@ -705,7 +706,7 @@ INSTANTIATE_TEST_SUITE_P(Imports, HostileTextTest,
                                            TextCase{"BlockedNumbers", 4, true},
                                            TextCase{"BlockedNumbersLiteral", 4, false},
                                            TextCase{"Tariffs", 5, true}, TextCase{"TariffsLiteral", 5, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- fields read as numbers or dates ---------------------------------------
 

@@ -14,7 +14,7 @@
 
 #include "importers/AssignmentList.h"
 #include "platform/Error.h"
-#include "tests/importers/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"

@@ -11,6 +11,7 @@
 #include "input/InputMessages.h"
 #include "platform/Error.h"
 #include "tests/importers/AccountTestSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"

@@ -1,7 +1,8 @@
 // The fields of a line by name, against a real tbExportFields: required and
 // missing fields, names the definition does not hold, letter case, the cut to
-// the length limit with its reserve and doubled quotes, the three base-table
-// lists, and the unattended answer to the repeated-record question.
+// the length limit with its reserve and doubled quotes, how the length table
+// reads its rows, the three base-table lists, and the unattended answer to
+// the repeated-record question.
 #include "input/FieldMapping.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "db/TransactionOps.h"
 #include "input/InputMessages.h"
+#include "input/FieldLengths.h"
 #include "input/LineSplitter.h"
 #include "platform/Error.h"
 #include "tests/support/LineHarness.h"
@@ -137,6 +139,7 @@ TEST(GetFieldValue, LimitLessReserveByImportAndName) {
       {1, "AccountGroupName", 8, 42},
       {1, "HOUSE", 0, 10},
       {1, "COMMENTS", 0, 90},  // no row in the table
+      {1, "PWD", 0, 90},       // a row for import 2 only
       {2, "ACCOUNTGROUPNAME", 8, 42},
       {6, "NUMBERA", 0, 90},   // import 6 has no rows at all
       {6, "ACCOUNTGROUPNAME", 8, 82},
@@ -151,6 +154,25 @@ TEST(GetFieldValue, LimitLessReserveByImportAndName) {
     EXPECT_EQ(ValueOrError(h, c.field, c.reserve), long_value.substr(0, c.length))
         << c.import_number << " " << c.field << " reserve " << c.reserve;
   }
+}
+
+TEST(FieldLengthTable, FirstMatchingRowWinsAndOnlyIntegersCount) {
+  const FieldLengthTable table({
+      "A=5", "a=7",      // the first row of a key wins, letter case ignored
+      "B=12abc", "B=3",  // the first row holds no integer: the default
+      "C", "C=4",        // a row without "=" has no key
+      "D=-1",
+      "E=x=9",           // the value is the text after the first "="
+      "\xC0\xC1=11",     // Cyrillic keys match without regard to case
+  });
+  EXPECT_EQ(table.Limit("A"), 5);
+  EXPECT_EQ(table.Limit("B"), FieldLengthTable::kDefaultLimit);
+  EXPECT_EQ(table.Limit("C"), 4);
+  EXPECT_EQ(table.Limit("D"), -1);
+  EXPECT_EQ(table.Limit("E"), 90);
+  EXPECT_EQ(table.Limit("\xE0\xE1"), 11);
+  EXPECT_EQ(table.Limit("Z"), 90);
+  EXPECT_EQ(table.Limit("A=5"), 90);  // a key, not a row
 }
 
 TEST(CutToLength, KeepsWholeDoubledQuotes) {

@@ -12,6 +12,7 @@
 #include "importers/RunState.h"
 #include "input/ImportDefinition.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
 
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                 DefinitionRow("7", "'x'", "59", "0", "''"),
                 Prepare("Файл \"\" не существует"),
                 true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ImportDefinition, TableMissingIsLoggedWithTheServersText) {
   Definition d("DROP TABLE tbExport;");
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(ImportDefinition, DefinitionSuccess,
                                            Success{"LowEightBits", "300", ',', "10", "x"},
                                            Success{"Tab", "9", '\t', "0", "Табуляция"},
                                            Success{"NegativePauseEmptyName", "59", ';', "-5", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(ImportDefinition, ColumnsItDoesNotUseAreIgnored) {
   // The lookup selects every column; a site's own additions, a memo among

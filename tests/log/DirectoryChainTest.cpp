@@ -5,6 +5,7 @@
 
 #include "LogTestSupport.h"
 #include "log/LogFileSystem.h"
+#include "tests/support/CaseName.h"
 
 namespace utimport {
 
@@ -64,8 +65,7 @@ TEST_P(CreateDirectoryChainTest, CreatesWhatIsMissing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, CreateDirectoryChainTest, ::testing::ValuesIn(kChainCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, CreateDirectoryChainTest, ::testing::ValuesIn(kChainCases), CaseName());
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "LogTestSupport.h"
 #include "log/FileLog.h"
+#include "tests/support/CaseName.h"
 #include "text/Cp1251.h"
 
 namespace utimport {
@@ -61,8 +62,7 @@ TEST_P(EntryFormatTest, EntryIsPrefixMessageAndLineEnd) {
   EXPECT_EQ(ReadFile(file_name), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, EntryFormatTest, ::testing::ValuesIn(kEntryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, EntryFormatTest, ::testing::ValuesIn(kEntryCases), CaseName());
 
 // With the 9-byte prefix "14:05:09 " an entry holds 8180 message bytes whole;
 // a longer one is cut to 8189 bytes and closed with CR LF (8191 in all).

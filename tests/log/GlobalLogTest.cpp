@@ -11,6 +11,7 @@
 #include "log/HourlyFileLog.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
+#include "tests/support/CaseName.h"
 
 namespace utimport {
 
@@ -92,8 +93,7 @@ TEST_P(WriteLogAnswerTest, PassesTheMessageAndNeverRaises) {
   EXPECT_EQ(received, std::vector<std::string>{"message"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, WriteLogAnswerTest, ::testing::ValuesIn(kAnswerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, WriteLogAnswerTest, ::testing::ValuesIn(kAnswerCases), CaseName());
 
 // The real GlobalLog writes beside this test executable; a date long past
 // keeps its day directory apart from any real log there.

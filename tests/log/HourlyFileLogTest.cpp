@@ -7,6 +7,7 @@
 
 #include "LogTestSupport.h"
 #include "log/HourlyFileLog.h"
+#include "tests/support/CaseName.h"
 #include "text/Cp1251.h"
 
 namespace utimport {
@@ -88,8 +89,7 @@ TEST_P(HourlyFilesTest, EntriesGoToTheFileOfTheirDayAndHour) {
   EXPECT_EQ(LogFiles(), GetParam().files);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, HourlyFilesTest, ::testing::ValuesIn(kHourlyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clocks, HourlyFilesTest, ::testing::ValuesIn(kHourlyCases), CaseName());
 
 TEST_F(HourlyLogTest, NothingIsCreatedBeforeTheFirstWrite) {
   EXPECT_FALSE(Exists(dir / "Logs"));
@@ -158,8 +158,7 @@ TEST_P(LetterCaseTest, NameDifferingOnlyInLetterCaseIsTheSameFile) {
   EXPECT_FALSE(Exists(dir / GetParam().formatted));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, LetterCaseTest, ::testing::ValuesIn(kCaseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, LetterCaseTest, ::testing::ValuesIn(kCaseCases), CaseName());
 
 }  // namespace
 

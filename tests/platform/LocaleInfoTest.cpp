@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/RegionalSettings.h"
+#include "tests/support/CaseName.h"
 
 namespace utimport {
 
@@ -55,8 +56,7 @@ TEST_P(FromLocaleInfoTest, ReadsSeparatorsAndOrder) {
   EXPECT_EQ(s.date_order, c.date_order);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleInfoTest, ::testing::ValuesIn(kLocaleInfoCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleInfoTest, ::testing::ValuesIn(kLocaleInfoCases), CaseName());
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/CaseName.h"
+
 namespace utimport {
 
 namespace {
@@ -52,8 +54,7 @@ TEST_P(FromLocaleStringsTest, ReadsSeparatorsAndOrder) {
   EXPECT_EQ(s.date_order, c.date_order);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleStringsTest, ::testing::ValuesIn(kLocaleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleStringsTest, ::testing::ValuesIn(kLocaleCases), CaseName());
 
 struct ProcessLocaleCase {
   const char* name;
@@ -85,7 +86,7 @@ TEST_P(FromProcessLocaleTest, ReadsTheLocaleOfTheProcess) {
 INSTANTIATE_TEST_SUITE_P(Locales, FromProcessLocaleTest,
                          ::testing::Values(ProcessLocaleCase{"C", "C", '.', '/', ':', "MDY"},
                                            ProcessLocaleCase{"Russian", "ru_RU.UTF-8", ',', '.', ':', "DMY"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 

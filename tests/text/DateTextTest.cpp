@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/CaseName.h"
+
 namespace utimport {
 
 namespace {
@@ -120,8 +122,7 @@ TEST_P(ParseDateTimeTest, ReadsTheMomentOrNone) {
   EXPECT_EQ(Show(ParseDateTime(c.text, c.settings, c.today)), c.expected) << '"' << c.text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseDateTimeTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ParseDateTimeTest, ::testing::ValuesIn(kCases), CaseName());
 
 }  // namespace
 

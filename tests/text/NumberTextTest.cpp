@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/CaseName.h"
+
 namespace utimport {
 
 namespace {
@@ -47,7 +49,8 @@ TEST_P(ParseIntegerTest, ReadsDecimalWholeNumbersOnly) {
   EXPECT_EQ(ParseInteger(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseIntegerTest, ::testing::ValuesIn(kIntegerCases));
+INSTANTIATE_TEST_SUITE_P(Texts, ParseIntegerTest, ::testing::ValuesIn(kIntegerCases),
+                         [](const auto& info) { return "Text" + SpelledName(info.param.text); });
 
 struct DecimalCase {
   const char* text;
@@ -100,7 +103,10 @@ TEST_P(ParseDecimalTest, ReadsTheSeparatorOfTheSettings) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseDecimalTest, ::testing::ValuesIn(kDecimalCases));
+// The same text is read with either separator: the separator ends the name.
+INSTANTIATE_TEST_SUITE_P(Texts, ParseDecimalTest, ::testing::ValuesIn(kDecimalCases), [](const auto& info) {
+  return "Text" + SpelledName(info.param.text) + "_With" + SpelledName(std::string(1, info.param.separator));
+});
 
 }  // namespace
 
