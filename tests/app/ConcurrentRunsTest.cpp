@@ -4,14 +4,18 @@
 // different numbers side by side, whose entries in the shared hourly log
 // file all arrive whole. The runs go through the server, which admits more
 // than one process to the database.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -75,6 +79,44 @@ class ConcurrentRunsTest : public ::testing::Test {
     }
   }
 
+  // Stops the run between two entries of its log. An entry is in the file a
+  // moment before its writer lets the file go: a run stopped in that moment
+  // would keep every other writer of the file waiting, and their entries
+  // would be dropped after the wait.
+  void StopBetweenEntries(pid_t pid) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      if (kill(pid, SIGSTOP) != 0) throw std::runtime_error("the run is gone");
+      while (ProcessState(pid) != 'T') {
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the run does not stop");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!AnyLogFileLocked()) return;
+      kill(pid, SIGCONT);
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the run keeps its log locked");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // The state letter of /proc/<pid>/stat (T: stopped).
+  static char ProcessState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+  }
+
+  bool AnyLogFileLocked() const {
+    for (const std::string& name : copy.LogFiles()) {
+      const int fd = open((copy.dir() + "/Logs/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
+      close(fd);  // releases the lock taken here, if any
+      if (locked) return true;
+    }
+    return false;
+  }
+
   TestDatabase base;
   InstalledCopy copy;
   std::string server;
@@ -94,7 +136,7 @@ TEST_F(ConcurrentRunsTest, SecondRunOfTheSameImportEndsAtOnce) {
     WaitForLog("Импорт \"Блокировки\" стартовал");
     // The first run held where it stands, in the middle of its file, for
     // as long as the second one runs.
-    kill(pid, SIGSTOP);
+    StopBetweenEntries(pid);
     second_run = second.Run({"4"});
     kill(pid, SIGCONT);
   };

@@ -84,9 +84,12 @@ class BlockedNumbersTest : public ::testing::TestWithParam<OutcomeCase> {
 TEST_P(BlockedNumbersTest, Outcome) {
   const OutcomeCase& c = GetParam();
   for (const Stored& s : c.stored) Store(s);
-  const std::string from = LocalText(time(nullptr));
+  // time() reads a coarse clock that may lag the program's clock by a few
+  // milliseconds: the window opens a second early and closes two seconds
+  // late, so that a stamp taken just after a second begins stays inside.
+  const std::string from = LocalText(time(nullptr) - 1);
   h.Apply(c.line);
-  const std::string to = LocalText(time(nullptr) + 1);
+  const std::string to = LocalText(time(nullptr) + 2);
 
   std::vector<std::string> expected = c.rows;
   expected.push_back(kOther + "|1|old");
