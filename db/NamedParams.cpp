@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "db/SqlLiteral.h"
+
 namespace utimport {
 
 namespace {
@@ -14,23 +16,12 @@ bool IsNameChar(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The end of the quoted literal that starts at sql[i] (its opening quote), a
-// doubled quote being part of it; npos when it is left open. `value` gets
-// the text between the quotes with each doubled quote made single.
+// The end of the quoted literal that starts at sql[i] (its opening quote);
+// npos when it is left open. `value` gets what the literal holds.
 size_t QuotedEnd(const std::string& sql, size_t i, std::string& value) {
-  const char quote = sql[i++];
-  while (i < sql.size()) {
-    const size_t next = sql.find(quote, i);
-    if (next == std::string::npos) return std::string::npos;
-    value.append(sql, i, next - i);
-    if (next + 1 < sql.size() && sql[next + 1] == quote) {
-      value += quote;
-      i = next + 2;
-      continue;
-    }
-    return next + 1;
-  }
-  return std::string::npos;
+  const size_t end = QuotedLiteralEnd(sql, i);
+  if (end != std::string::npos) value = QuotedLiteralValue(std::string_view(sql).substr(i, end - i));
+  return end;
 }
 
 // Whether a scan must look closer at c: a quote, the start of a comment or

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/SqlLiteral.h"
 #include "text/Cp1251.h"
 #include "text/Trim.h"
 
@@ -45,18 +46,8 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 // A literal in single or double quotes (dialect 1 takes both as strings); a
 // doubled quote stays inside. An unclosed literal runs to the end of the text.
 std::size_t LiteralEnd(const std::string& sql, std::size_t begin) {
-  const char quote = sql[begin];
-  std::size_t pos = begin + 1;
-  while (pos < sql.size()) {
-    if (sql[pos] != quote) {
-      ++pos;
-    } else if (pos + 1 < sql.size() && sql[pos + 1] == quote) {
-      pos += 2;
-    } else {
-      return pos + 1;
-    }
-  }
-  return sql.size();
+  const std::size_t end = QuotedLiteralEnd(sql, begin);
+  return end == std::string::npos ? sql.size() : end;
 }
 
 // A number keeps its decimal point, so "-12.5" is the tokens "-" and "12.5".

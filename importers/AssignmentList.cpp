@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "db/SqlLiteral.h"
 #include "text/Cp1251.h"
 #include "text/Trim.h"
 
@@ -15,15 +16,7 @@ namespace {
 // which runs to the next comma. npos for a literal left open.
 std::size_t ValueEnd(const std::string& list, std::size_t pos) {
   if (pos >= list.size() || list[pos] != '\'') return std::min(list.find(',', pos), list.size());
-  for (std::size_t i = pos + 1; i < list.size(); ++i) {
-    if (list[i] != '\'') continue;
-    if (i + 1 < list.size() && list[i + 1] == '\'') {
-      ++i;
-      continue;
-    }
-    return i + 1;
-  }
-  return std::string::npos;
+  return QuotedLiteralEnd(list, pos);
 }
 
 // The name is compared whole, so that a column such as OLDGEOGRAPHYNAME is
