@@ -22,7 +22,7 @@ TEST(SqlLiteral, EndAndValue) {
       {"x='',1", 4, ""},
       {"x='it''s'", 9, "it's"},
       {"x=''''", 6, "'"},
-      {"x=\"say \"\"hi\"\"\" and", 16, "say \"hi\""},
+      {"x=\"say \"\"hi\"\"\" and", 14, "say \"hi\""},
       {"x='a\"b'", 7, "a\"b"},        // the other quote is a plain character
       {"x=\"a'b\"", 7, "a'b"},
       {"x='open", kOpen, ""},
