@@ -109,7 +109,7 @@ void Database::Open() {
   fb.attach_database(status, 0, file_name.c_str(), &handle_, static_cast<short>(dpb.size()),
                      dpb.data());
   lost_ = false;
-  if (status[0] == 1 && status[1]) {
+  if (Failed(status)) {
     handle_ = 0;
     Check(status);
   }
@@ -128,7 +128,7 @@ void Database::Close() {
 }
 
 void Database::Check(const ISC_STATUS* status) {
-  if (status[0] == 1 && status[1] != 0) Throw(status);
+  if (Failed(status)) Throw(status);
 }
 
 void Database::Throw(const ISC_STATUS* status) {

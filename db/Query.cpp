@@ -436,7 +436,7 @@ Query::Prepared& Query::Prepare(const std::string& server_text, bool is_template
   };
   try {
     fb.dsql_prepare(status, tr_.Handle(), &p->handle, 0, server_text.c_str(), kDialect, p->out.get());
-    if (status[0] == 1 && status[1] != 0 && is_template) {
+    if (Failed(status) && is_template) {
       // The literal texts of this shape go to the server as they are.
       drop();
       p->handle = 0;

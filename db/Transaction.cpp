@@ -53,7 +53,7 @@ void Transaction::Start() {
   ISC_STATUS_ARRAY status{};
   Fb().start_transaction(status, &handle_, 1, db_.Handle(), static_cast<unsigned short>(tpb.size()),
                          tpb.data());
-  if (status[0] == 1 && status[1]) handle_ = 0;
+  if (Failed(status)) handle_ = 0;
   db_.Check(status);
 }
 
