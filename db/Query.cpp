@@ -24,8 +24,8 @@ const DbValue kNullValue{};
 
 const DbValue& Field::Value() const { return value_ ? *value_ : kNullValue; }
 
-Query::Query(Database& db, Transaction& tr) : db_(db), tr_(tr), cache_(kCacheSize) {
-  db_.Register(this);
+Query::Query(Transaction& tr) : db_(tr.DefaultDatabase()), tr_(tr), cache_(kCacheSize) {
+  db_.Users().Add(*this, ConnectionUsers::Holds::kStatements);
 }
 
 Query::~Query() {
@@ -33,7 +33,7 @@ Query::~Query() {
     ReleaseStatements();
   } catch (...) {
   }
-  db_.Unregister(this);
+  db_.Users().Remove(*this);
 }
 
 void Query::SetSQL(const std::string& text) {

@@ -1,6 +1,7 @@
-// Query: runs SQL text on a Database inside a Transaction. Open runs a
-// statement with rows, reads them all (the system's lookups return a handful
-// of rows) and stands on the first; ExecSQL runs a statement without rows.
+// Query: runs SQL text inside a Transaction, on the transaction's Database.
+// Open runs a statement with rows, reads them all (the system's lookups
+// return a handful of rows) and stands on the first; ExecSQL runs a
+// statement without rows.
 // Either starts the transaction when it is inactive; the transaction stays
 // active afterwards. The literal values of a statement are sent as
 // parameters of a shared template wherever that has exactly their effect
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "db/ConnectionUsers.h"
 #include "db/DbValue.h"
 #include "db/NamedParams.h"
 #include "db/SqlDa.h"
@@ -56,9 +58,9 @@ class Param {
   DbValue value_;
 };
 
-class Query {
+class Query : private ConnectionUser {
  public:
-  Query(Database& db, Transaction& tr);
+  explicit Query(Transaction& tr);
   ~Query();
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
@@ -97,7 +99,8 @@ class Query {
   std::size_t PrepareCount() const { return prepare_count_; }
 
  private:
-  friend class Database;
+  // The connection closes: its statements go with it.
+  void ReleaseHandles() override { ReleaseStatements(); }
   // The prepared statement for server_text, from the cache or prepared now.
   Statement& Prepare(const std::string& server_text, bool is_template);
   // The prepared template of the current text with its values as slots, or,

@@ -17,12 +17,12 @@ constexpr const char* kMsgNotActive = "Transaction is not active";
 
 Transaction::Transaction(Database& db, std::vector<std::string> params)
     : db_(db), params_(std::move(params)) {
-  db_.Register(this);
+  db_.Users().Add(*this, ConnectionUsers::Holds::kTransaction);
 }
 
 Transaction::~Transaction() {
   RollbackQuietly();
-  db_.Unregister(this);
+  db_.Users().Remove(*this);
 }
 
 std::vector<char> Transaction::BuildTpb() const {

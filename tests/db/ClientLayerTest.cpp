@@ -99,7 +99,7 @@ class ClientLayer : public ::testing::Test {
   TestDatabase base;
   Database db;
   Transaction tr{db, {"read_committed", "rec_version", "nowait"}};
-  Query q{db, tr};
+  Query q{tr};
 };
 
 TEST_F(ClientLayer, OpenStandsOnTheFirstRowAndLastOnTheLast) {
@@ -200,7 +200,7 @@ TEST(ClientLayerColumns, ColumnsOfOtherTypesDoNotStopTheRowsBeingRead) {
   db.SetParam("user_name", "SYSDBA");
   db.Open();
   Transaction tr(db, {"read_committed", "rec_version", "nowait"});
-  Query q(db, tr);
+  Query q(tr);
   q.SetSQL("select * from tbMemo order by ID");
   ASSERT_NO_THROW(q.Open());
   EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
