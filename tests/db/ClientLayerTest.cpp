@@ -275,6 +275,21 @@ TEST_F(ClientLayer, SameTextIsNotPreparedAgain) {
   EXPECT_EQ(First(b), "5");
 }
 
+TEST_F(ClientLayer, CloseLetsGoOfStatementsAndOpenTransactions) {
+  // The server refuses to detach with a transaction open: closing rolls back
+  // what was not committed, and the statements of the old connection are
+  // not used on the new one.
+  q.SetSQL("insert into tbSample (ID) values (30)");
+  q.ExecSQL();
+  EXPECT_EQ(First("select count(*) from tbSample"), "4");
+  const std::size_t prepared = q.PrepareCount();
+  ASSERT_NO_THROW(db.Close());
+  EXPECT_FALSE(tr.Active());
+  db.Open();
+  EXPECT_EQ(First("select count(*) from tbSample"), "3");
+  EXPECT_EQ(q.PrepareCount(), prepared + 1);
+}
+
 TEST_F(ClientLayer, ManyTextsKeepTheRecentOnesPrepared) {
   // Importers' texts carry the line's values, so most never come back; the
   // kept statements are bounded, and a text pushed out is prepared again.
