@@ -12,11 +12,20 @@
 
 namespace utimport {
 
-class DataModule {
+// The connection of the data module. A base, so that it is built before and
+// destroyed after every transaction and query of the module, whatever the
+// order of the members: each of them is on the connection's list of users
+// for as long as it lives (ConnectionUsers.h).
+struct DataModuleConnection {
+  Database db;
+};
+
+class DataModule : public DataModuleConnection {
  public:
   DataModule();
 
-  Database db;
+  // The queries run in tr, which is therefore declared before them: built
+  // first, destroyed last.
   Transaction tr;
   Query q;
   Query q1;

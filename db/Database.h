@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "db/ConnectionUsers.h"
+
 namespace utimport {
 
-class Query;
-class Transaction;
-
+// Transactions and queries on a Database register with it (Users()) for as
+// long as they live: it must outlive them.
 class Database {
  public:
   Database() = default;
@@ -32,7 +33,7 @@ class Database {
   // Throws Error with the server's text.
   void Open();
   // Drops the prepared statements of every query on this connection, then
-  // detaches. Transactions still active are rolled back by the server.
+  // detaches (Users()). Transactions still active are rolled back by the server.
   void Close();
   bool Connected() const { return handle_ != 0; }
   // Whether a call on this connection has found it gone (ConnectionLost)
@@ -47,21 +48,17 @@ class Database {
 
   isc_db_handle* Handle() { return &handle_; }
 
+  // What holds handles on this connection, let go by Close.
+  ConnectionUsers& Users() { return users_; }
+
  private:
-  friend class Query;
-  friend class Transaction;
-  void Register(Query* q);
-  void Unregister(Query* q);
-  void Register(Transaction* t);
-  void Unregister(Transaction* t);
   std::vector<char> BuildDpb() const;
 
   std::string database_name_;
   std::vector<std::string> params_;
   isc_db_handle handle_ = 0;
   bool lost_ = false;
-  std::vector<Query*> queries_;
-  std::vector<Transaction*> transactions_;
+  ConnectionUsers users_;
 };
 
 }  // namespace utimport

@@ -6,7 +6,7 @@
 // A statement can also be made into a template: its literal values (quoted
 // texts and whole numbers) become "?" as well and are kept as slots, so that
 // statements that differ only in their values share one prepared template
-// and the values travel as parameters.
+// and the values travel as parameters, where they fit (LiteralParams.h).
 #pragma once
 
 #include <string>

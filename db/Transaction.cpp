@@ -17,12 +17,12 @@ constexpr const char* kMsgNotActive = "Transaction is not active";
 
 Transaction::Transaction(Database& db, std::vector<std::string> params)
     : db_(db), params_(std::move(params)) {
-  db_.Register(this);
+  db_.Users().Add(*this, ConnectionUsers::Holds::kTransaction);
 }
 
 Transaction::~Transaction() {
   RollbackQuietly();
-  db_.Unregister(this);
+  db_.Users().Remove(*this);
 }
 
 std::vector<char> Transaction::BuildTpb() const {
@@ -53,7 +53,7 @@ void Transaction::Start() {
   ISC_STATUS_ARRAY status{};
   Fb().start_transaction(status, &handle_, 1, db_.Handle(), static_cast<unsigned short>(tpb.size()),
                          tpb.data());
-  if (status[0] == 1 && status[1]) handle_ = 0;
+  if (Failed(status)) handle_ = 0;
   db_.Check(status);
 }
 

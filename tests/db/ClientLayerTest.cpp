@@ -99,7 +99,7 @@ class ClientLayer : public ::testing::Test {
   TestDatabase base;
   Database db;
   Transaction tr{db, {"read_committed", "rec_version", "nowait"}};
-  Query q{db, tr};
+  Query q{tr};
 };
 
 TEST_F(ClientLayer, OpenStandsOnTheFirstRowAndLastOnTheLast) {
@@ -200,7 +200,7 @@ TEST(ClientLayerColumns, ColumnsOfOtherTypesDoNotStopTheRowsBeingRead) {
   db.SetParam("user_name", "SYSDBA");
   db.Open();
   Transaction tr(db, {"read_committed", "rec_version", "nowait"});
-  Query q(db, tr);
+  Query q(tr);
   q.SetSQL("select * from tbMemo order by ID");
   ASSERT_NO_THROW(q.Open());
   EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
@@ -273,6 +273,21 @@ TEST_F(ClientLayer, SameTextIsNotPreparedAgain) {
   }
   EXPECT_EQ(q.PrepareCount(), 3u);
   EXPECT_EQ(First(b), "5");
+}
+
+TEST_F(ClientLayer, CloseLetsGoOfStatementsAndOpenTransactions) {
+  // The server refuses to detach with a transaction open: closing rolls back
+  // what was not committed, and the statements of the old connection are
+  // not used on the new one.
+  q.SetSQL("insert into tbSample (ID) values (30)");
+  q.ExecSQL();
+  EXPECT_EQ(First("select count(*) from tbSample"), "4");
+  const std::size_t prepared = q.PrepareCount();
+  ASSERT_NO_THROW(db.Close());
+  EXPECT_FALSE(tr.Active());
+  db.Open();
+  EXPECT_EQ(First("select count(*) from tbSample"), "3");
+  EXPECT_EQ(q.PrepareCount(), prepared + 1);
 }
 
 TEST_F(ClientLayer, ManyTextsKeepTheRecentOnesPrepared) {

@@ -83,7 +83,7 @@ class NewerTypesTest : public ::testing::TestWithParam<Route> {
     db_.SetParam("lc_ctype", "WIN1251");
     db_.Open();
     tr_ = std::make_unique<Transaction>(db_, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
-    q_ = std::make_unique<Query>(db_, *tr_);
+    q_ = std::make_unique<Query>(*tr_);
   }
 
   void TearDown() override {

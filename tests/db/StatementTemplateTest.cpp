@@ -65,8 +65,8 @@ class StatementTemplateTest : public ::testing::Test {
   TestDatabase base;
   Database db;
   Transaction tr{db, {"read_committed", "rec_version", "nowait"}};
-  Query plain{db, tr};
-  Query templated{db, tr};
+  Query plain{tr};
+  Query templated{tr};
 };
 
 struct ValueCase {

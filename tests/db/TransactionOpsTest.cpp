@@ -46,7 +46,7 @@ class TransactionOps : public ::testing::Test {
   TestDatabase base;
   DataModule dm;
   Transaction observer{dm.db, {"read_committed", "rec_version", "nowait"}};
-  Query seen{dm.db, observer};
+  Query seen{observer};
 };
 
 TEST_F(TransactionOps, BeginStartsAnInactiveTransaction) {
@@ -123,7 +123,7 @@ TEST_F(TransactionOps, DataModuleTransactionsHaveTheirSettings) {
       {"trR", dm.trR, "2|0|1"},
   };
   for (const Case& c : cases) {
-    Query q(dm.db, c.tr);
+    Query q(c.tr);
     q.SetSQL(
         "select MON$ISOLATION_MODE || '|' || MON$LOCK_TIMEOUT || '|' || MON$READ_ONLY "
         "from MON$TRANSACTIONS where MON$TRANSACTION_ID = CURRENT_TRANSACTION");
@@ -135,7 +135,7 @@ TEST_F(TransactionOps, DataModuleTransactionsHaveTheirSettings) {
 }
 
 TEST_F(TransactionOps, ReadOnlyTransactionRefusesWrites) {
-  Query q(dm.db, dm.trR);
+  Query q(dm.trR);
   BeginTransaction(dm.trR);
   q.SetSQL("insert into tbTerms (TermID, StartDate) values (1, '2001-01-01')");
   try {

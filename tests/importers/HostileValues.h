@@ -331,7 +331,7 @@ class Probe {
 
   LineHarness& h_;
   Transaction tr_{h_.dm.db, {"read_committed", "rec_version", "nowait"}};
-  Query q_{h_.dm.db, tr_};
+  Query q_{tr_};
 };
 
 }  // namespace hostile

@@ -18,7 +18,7 @@ LineHarness::LineHarness(std::int32_t import_number, char divider) {
   dm.db.SetParam("user_name", "SYSDBA");
   dm.db.Open();
   check_tr_ = std::make_unique<Transaction>(dm.db, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
-  check_q_ = std::make_unique<Query>(dm.db, *check_tr_);
+  check_q_ = std::make_unique<Query>(*check_tr_);
   state.import_number = import_number;
   state.divider = divider;
 }
