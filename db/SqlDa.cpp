@@ -42,6 +42,18 @@ void SqlDa::Bind() {
   }
 }
 
+namespace {
+
+// A value of type T from a column's buffer, which need not be aligned for it.
+template <typename T>
+T Load(const char* data) {
+  T value;
+  std::memcpy(&value, data, sizeof value);
+  return value;
+}
+
+}  // namespace
+
 DbValue ReadValue(const XSQLVAR& v) {
   if ((v.sqltype & 1) && v.sqlind && *v.sqlind < 0) return {};
   const short type = v.sqltype & ~1;
@@ -54,37 +66,19 @@ DbValue ReadValue(const XSQLVAR& v) {
   switch (type) {
     case SQL_TEXT:
       return std::string(data, v.sqllen);
-    case SQL_VARYING: {
-      unsigned short len;
-      std::memcpy(&len, data, sizeof len);
-      return std::string(data + 2, len);
-    }
-    case SQL_SHORT: {
-      short x;
-      std::memcpy(&x, data, sizeof x);
-      return scaled(x);
-    }
-    case SQL_LONG: {
-      ISC_LONG x;
-      std::memcpy(&x, data, sizeof x);
-      return scaled(x);
-    }
-    case SQL_INT64: {
-      ISC_INT64 x;
-      std::memcpy(&x, data, sizeof x);
-      return scaled(x);
-    }
-    case SQL_FLOAT: {
-      float x;
-      std::memcpy(&x, data, sizeof x);
-      return static_cast<double>(x);
-    }
+    case SQL_VARYING:
+      return std::string(data + 2, Load<unsigned short>(data));
+    case SQL_SHORT:
+      return scaled(Load<short>(data));
+    case SQL_LONG:
+      return scaled(Load<ISC_LONG>(data));
+    case SQL_INT64:
+      return scaled(Load<ISC_INT64>(data));
+    case SQL_FLOAT:
+      return static_cast<double>(Load<float>(data));
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: {
-      double x;
-      std::memcpy(&x, data, sizeof x);
-      return x;
-    }
+    case SQL_D_FLOAT:
+      return Load<double>(data);
     case SQL_BOOLEAN:
       return std::int64_t{*data ? 1 : 0};
     case SQL_TIMESTAMP: {
