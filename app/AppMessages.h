@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 inline const std::string kAppTitle = Win1251("Импорт");
 inline const std::string kMsgImportStarted = Win1251("Импорт \"%s\" стартовал");
@@ -27,4 +29,6 @@ inline const std::string kMsgLockUnavailable = Win1251(
 // Followed directly by the system's text for the error.
 inline const std::string kMsgTrayIconCreateFailed = "TrayIcon Shell_NotifyIcon(Create): ";
 inline const std::string kCaptionStop = Win1251("Остановить");
-inline const std::string kCaptionExit = Win1251("Выгрузить");
+inline const std::string kCaptionUnload = Win1251("Выгрузить");
+
+}  // namespace utimport

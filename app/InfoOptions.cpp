@@ -12,6 +12,8 @@
 #error "UT_VERSION must give the program's version"
 #endif
 
+namespace utimport {
+
 namespace {
 
 // Plain ASCII, so that it reads the same in any terminal's encoding.
@@ -71,3 +73,5 @@ std::optional<int> AnswerInfoOption(const std::vector<std::string>& args) {
   std::fflush(stdout);
   return kExitCompleted;
 }
+
+}  // namespace utimport

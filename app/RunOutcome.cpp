@@ -2,6 +2,8 @@
 
 #include "app/ExitCodes.h"
 
+namespace utimport {
+
 int ExitCodeFor(RunOutcome outcome) {
   switch (outcome) {
     case RunOutcome::kCompleted:
@@ -18,3 +20,5 @@ int ExitCodeFor(RunOutcome outcome) {
   }
   return kExitRunFailed;
 }
+
+}  // namespace utimport

@@ -2,6 +2,8 @@
 // turns it into the process exit code a scheduler acts on.
 #pragma once
 
+namespace utimport {
+
 enum class RunOutcome {
   kUnloadedBeforeRun,  // unloaded before the run started: nothing was done
   kCompleted,          // to the end of the file, every non-empty line imported
@@ -12,3 +14,5 @@ enum class RunOutcome {
 };
 
 int ExitCodeFor(RunOutcome outcome);
+
+}  // namespace utimport

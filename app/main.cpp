@@ -8,13 +8,13 @@
 
 #include "app/AppMessages.h"
 #include "app/InfoOptions.h"
+#include "app/MainWindow.h"
 #include "app/RunOutcome.h"
-#include "app/uUtImportMain.h"
+#include "db/DataModule.h"
 #include "db/Settings.h"
-#include "db/udm.h"
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
 #include "platform/Application.h"
-#include "platform/Format.h"
+#include "text/Format.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -23,27 +23,29 @@
 #include "platform/Commands.h"
 #endif
 
+namespace utimport {
 namespace {
 
+// The window adds the icon before the loop runs and removes it when it goes
+// out of scope, before the process ends.
 int RunApplication(std::vector<std::string> args) {
   Application app;
-  app.ShowMainForm = false;
-  app.Title = kAppTitle;
-  Tdm dm;
-  TfrmUtImport form(app, dm, std::move(args), SettingsFilePath());
-  form.FormCreate();
+  app.SetTitle(kAppTitle);
+  DataModule dm;
+  MainWindow window(app, dm, std::move(args), SettingsFilePath());
   try {
     app.Run();
   } catch (const std::exception& e) {
-    form.LogApplicationException(e);
+    window.LogApplicationException(e);
   }
-  form.FormDestroy();
-  return form.ExitCode();
+  return window.ExitCode();
 }
 
 }  // namespace
+}  // namespace utimport
 
 int main(int argc, char** argv) {
+  using namespace utimport;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (std::optional<int> answered = AnswerInfoOption(args)) return *answered;
 #ifdef _WIN32

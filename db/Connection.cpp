@@ -3,12 +3,14 @@
 #include <exception>
 
 #include "db/ConnectionLost.h"
+#include "db/DataModule.h"
 #include "db/DbMessages.h"
 #include "db/Settings.h"
-#include "db/udm.h"
-#include "log/uLog.h"
-#include "platform/Format.h"
+#include "log/GlobalLog.h"
 #include "platform/PathText.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -18,7 +20,7 @@ std::string MessageOf(const std::exception& e) { return e.what(); }
 // nothing to commit (lines are committed one by one). The entry that ended
 // the run has said what happened; none claims a disconnection that did not
 // happen. Closing only releases what is left on this side.
-void ReleaseLostConnection(Tdm& dm) {
+void ReleaseLostConnection(DataModule& dm) {
   try {
     dm.db.Close();
   } catch (...) {
@@ -27,25 +29,25 @@ void ReleaseLostConnection(Tdm& dm) {
 
 }  // namespace
 
-bool ConnectDatabase(Tdm& dm, const std::string& iniPath, std::int32_t& verbose) {
+bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& verbose) {
   try {
-    dm.db.DatabaseName = ReadIniString(iniPath, "DB", "DBFile");
-    dm.db.SetParam("user_name", ReadIniString(iniPath, "DB", "DBUser"));
-    dm.db.SetParam("password", ReadIniString(iniPath, "DB", "DBPass"));
-    dm.db.SetParam("lc_ctype", ReadIniString(iniPath, "DB", "DBLang"));
-    verbose = ReadIniInteger(iniPath, "DB", "Protocol");
+    dm.db.SetDatabaseName(ReadIniString(ini_path, "DB", "DBFile"));
+    dm.db.SetParam("user_name", ReadIniString(ini_path, "DB", "DBUser"));
+    dm.db.SetParam("password", ReadIniString(ini_path, "DB", "DBPass"));
+    dm.db.SetParam("lc_ctype", ReadIniString(ini_path, "DB", "DBLang"));
+    verbose = ReadIniInteger(ini_path, "DB", "Protocol");
     dm.db.Open();
-    if (verbose == 1) WriteLog(Format(kMsgConnected, PathForLog(dm.db.DatabaseName)));
+    if (verbose == 1) WriteLog(Format(kMsgConnected, PathForLog(dm.db.DatabaseName())));
     return true;
   } catch (const std::exception& e) {
     // The client library's own texts name files in the file system's
     // encoding; the server's come in the connection's.
-    WriteLog(Format(kMsgConnectFailed, PathForLog(MessageOf(e))) + DescribeSettingsGap(iniPath).value_or(""));
+    WriteLog(Format(kMsgConnectFailed, PathForLog(MessageOf(e))) + DescribeSettingsGap(ini_path).value_or(""));
     return false;
   }
 }
 
-void DisconnectDatabase(Tdm& dm, std::int32_t verbose) {
+void DisconnectDatabase(DataModule& dm, std::int32_t verbose) {
   if (dm.db.Lost()) {
     ReleaseLostConnection(dm);
     return;
@@ -60,3 +62,5 @@ void DisconnectDatabase(Tdm& dm, std::int32_t verbose) {
     WriteLog(Format(kMsgDisconnectFailed, MessageOf(e)));
   }
 }
+
+}  // namespace utimport

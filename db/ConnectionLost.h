@@ -7,7 +7,11 @@
 
 #include "platform/Error.h"
 
+namespace utimport {
+
 class ConnectionLost : public Error {
  public:
   using Error::Error;
 };
+
+}  // namespace utimport

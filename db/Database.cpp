@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "db/FbClient.h"
-#include "db/Query.h"
-#include "db/Transaction.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -103,11 +103,11 @@ void Database::Open() {
   const FbClient& fb = Fb();
   std::vector<char> dpb = BuildDpb();
   ISC_STATUS_ARRAY status{};
-  const std::string fileName = ClientFileName(DatabaseName);
-  fb.attach_database(status, 0, fileName.c_str(), &handle_, static_cast<short>(dpb.size()),
+  const std::string file_name = ClientFileName(database_name_);
+  fb.attach_database(status, 0, file_name.c_str(), &handle_, static_cast<short>(dpb.size()),
                      dpb.data());
   lost_ = false;
-  if (status[0] == 1 && status[1]) {
+  if (Failed(status)) {
     handle_ = 0;
     Check(status);
   }
@@ -115,10 +115,9 @@ void Database::Open() {
 
 void Database::Close() {
   if (!Connected()) return;
-  for (Query* q : queries_) q->ReleaseStatements();
   // The server refuses to detach with transactions open; what is still open
   // here was not meant to be kept.
-  for (Transaction* t : transactions_) t->RollbackQuietly();
+  users_.ReleaseAll();
   ISC_STATUS_ARRAY status{};
   Fb().detach_database(status, &handle_);
   handle_ = 0;
@@ -126,7 +125,7 @@ void Database::Close() {
 }
 
 void Database::Check(const ISC_STATUS* status) {
-  if (status[0] == 1 && status[1] != 0) Throw(status);
+  if (Failed(status)) Throw(status);
 }
 
 void Database::Throw(const ISC_STATUS* status) {
@@ -134,7 +133,4 @@ void Database::Throw(const ISC_STATUS* status) {
   ThrowStatus(status);
 }
 
-void Database::Register(Query* q) { queries_.push_back(q); }
-void Database::Unregister(Query* q) { std::erase(queries_, q); }
-void Database::Register(Transaction* t) { transactions_.push_back(t); }
-void Database::Unregister(Transaction* t) { std::erase(transactions_, t); }
+}  // namespace utimport

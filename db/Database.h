@@ -1,18 +1,22 @@
 // Database: one connection to a Firebird database in SQL dialect 1.
 // The parameter list holds "name=value" entries (user_name, password,
 // lc_ctype, sql_role_name); SetParam replaces, adds or, for an empty value,
-// removes an entry. A DatabaseName that is a plain path opens the file with
+// removes an entry. A database name that is a plain path opens the file with
 // the embedded engine; "host:path" goes through a server.
 #pragma once
 
 #include <ibase.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-class Query;
-class Transaction;
+#include "db/ConnectionUsers.h"
 
+namespace utimport {
+
+// Transactions and queries on a Database register with it (Users()) for as
+// long as they live: it must outlive them.
 class Database {
  public:
   Database() = default;
@@ -20,7 +24,8 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  std::string DatabaseName;
+  const std::string& DatabaseName() const { return database_name_; }
+  void SetDatabaseName(std::string name) { database_name_ = std::move(name); }
 
   void SetParam(const std::string& name, const std::string& value);
   const std::vector<std::string>& Params() const { return params_; }
@@ -28,7 +33,7 @@ class Database {
   // Throws Error with the server's text.
   void Open();
   // Drops the prepared statements of every query on this connection, then
-  // detaches. Transactions still active are rolled back by the server.
+  // detaches (Users()). Transactions still active are rolled back by the server.
   void Close();
   bool Connected() const { return handle_ != 0; }
   // Whether a call on this connection has found it gone (ConnectionLost)
@@ -43,18 +48,17 @@ class Database {
 
   isc_db_handle* Handle() { return &handle_; }
 
+  // What holds handles on this connection, let go by Close.
+  ConnectionUsers& Users() { return users_; }
+
  private:
-  friend class Query;
-  friend class Transaction;
-  void Register(Query* q);
-  void Unregister(Query* q);
-  void Register(Transaction* t);
-  void Unregister(Transaction* t);
   std::vector<char> BuildDpb() const;
 
+  std::string database_name_;
   std::vector<std::string> params_;
   isc_db_handle handle_ = 0;
   bool lost_ = false;
-  std::vector<Query*> queries_;
-  std::vector<Transaction*> transactions_;
+  ConnectionUsers users_;
 };
+
+}  // namespace utimport

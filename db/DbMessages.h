@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 inline const std::string kMsgConnected = Win1251("Подключение к БД \"%s\" успешно");
 inline const std::string kMsgConnectFailed = Win1251("ERROR:Ошибка подкдючения к БД \"%s\"");
@@ -21,3 +23,5 @@ inline const std::string kMsgSettingsNoDatabase =
 // Follows the error of reading an option of DBOptions: the option's name.
 inline const std::string kMsgOptionUnreadable =
     Win1251(" (параметр %s в таблице DBOptions: нужна строка с целым числом в DefaultValue)");
+
+}  // namespace utimport

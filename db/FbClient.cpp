@@ -11,6 +11,8 @@
 #include "platform/Error.h"
 #include "platform/SharedLibrary.h"
 
+namespace utimport {
+
 namespace {
 
 std::vector<std::string> Candidates() {
@@ -103,6 +105,10 @@ void ThrowStatus(const ISC_STATUS* status) {
   throw Error(StatusText(status));
 }
 
+bool Failed(const ISC_STATUS* status) { return status[0] == isc_arg_gds && status[1] != 0; }
+
 void CheckStatus(const ISC_STATUS* status) {
-  if (status[0] == 1 && status[1] != 0) ThrowStatus(status);
+  if (Failed(status)) ThrowStatus(status);
 }
+
+}  // namespace utimport

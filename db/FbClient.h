@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace utimport {
+
 struct FbClient {
   decltype(&isc_attach_database) attach_database;
   decltype(&isc_detach_database) detach_database;
@@ -35,6 +37,11 @@ struct FbClient {
 // Throws Error naming the library and the loader's reason.
 const FbClient& Fb();
 
+// Whether the status vector of a call reports a failure: an error vector
+// (first item isc_arg_gds) with a nonzero error code. Warnings and success
+// leave the code 0.
+bool Failed(const ISC_STATUS* status);
+
 // Throws Error with the server's message text when the status vector
 // reports a failure: ConnectionLost when its codes say that the connection
 // itself is gone (IsConnectionLoss).
@@ -50,3 +57,5 @@ bool IsConnectionLoss(const ISC_STATUS* status);
 
 // The text of a status vector, one line per message, joined by CR LF.
 std::string StatusText(const ISC_STATUS* status);
+
+}  // namespace utimport

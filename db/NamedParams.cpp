@@ -3,6 +3,10 @@
 #include <cctype>
 #include <string_view>
 
+#include "db/SqlLiteral.h"
+
+namespace utimport {
+
 namespace {
 
 bool IsNameChar(char c) {
@@ -12,23 +16,12 @@ bool IsNameChar(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The end of the quoted literal that starts at sql[i] (its opening quote), a
-// doubled quote being part of it; npos when it is left open. `value` gets
-// the text between the quotes with each doubled quote made single.
+// The end of the quoted literal that starts at sql[i] (its opening quote);
+// npos when it is left open. `value` gets what the literal holds.
 size_t QuotedEnd(const std::string& sql, size_t i, std::string& value) {
-  const char quote = sql[i++];
-  while (i < sql.size()) {
-    const size_t next = sql.find(quote, i);
-    if (next == std::string::npos) return std::string::npos;
-    value.append(sql, i, next - i);
-    if (next + 1 < sql.size() && sql[next + 1] == quote) {
-      value += quote;
-      i = next + 2;
-      continue;
-    }
-    return next + 1;
-  }
-  return std::string::npos;
+  const size_t end = QuotedLiteralEnd(sql, i);
+  if (end != std::string::npos) value = QuotedLiteralValue(std::string_view(sql).substr(i, end - i));
+  return end;
 }
 
 // Whether a scan must look closer at c: a quote, the start of a comment or
@@ -89,7 +82,7 @@ void Parse(const std::string& sql, bool literals, ParsedStatement& parsed) {
         break;
       }
       if (literals) {
-        parsed.slots.push_back({StatementSlot::Kind::Text, std::move(value)});
+        parsed.slots.push_back({StatementSlot::Kind::kText, std::move(value)});
         out += '?';
       } else {
         out.append(sql, i, end - i);
@@ -106,11 +99,11 @@ void Parse(const std::string& sql, bool literals, ParsedStatement& parsed) {
     } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
       size_t start = ++i;
       while (i < sql.size() && IsNameChar(sql[i])) ++i;
-      parsed.slots.push_back({StatementSlot::Kind::Named, sql.substr(start, i - start)});
+      parsed.slots.push_back({StatementSlot::Kind::kNamed, sql.substr(start, i - start)});
       out += '?';
     } else if (literals && (IsDigit(c) || c == '-') && NumberEnd(sql, i) != std::string::npos) {
       const size_t end = NumberEnd(sql, i);
-      parsed.slots.push_back({StatementSlot::Kind::Number, sql.substr(i, end - i)});
+      parsed.slots.push_back({StatementSlot::Kind::kNumber, sql.substr(i, end - i)});
       out += '?';
       i = end;
     } else {
@@ -126,7 +119,7 @@ void Parse(const std::string& sql, bool literals, ParsedStatement& parsed) {
 
 bool ParsedStatement::HasLiterals() const {
   for (const StatementSlot& slot : slots)
-    if (slot.kind != StatementSlot::Kind::Named) return true;
+    if (slot.kind != StatementSlot::Kind::kNamed) return true;
   return false;
 }
 
@@ -145,3 +138,5 @@ ParsedStatement ParseStatementTemplate(const std::string& sql) {
 void ParseNamedParams(const std::string& sql, ParsedStatement& into) { Parse(sql, false, into); }
 
 void ParseStatementTemplate(const std::string& sql, ParsedStatement& into) { Parse(sql, true, into); }
+
+}  // namespace utimport

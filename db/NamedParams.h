@@ -6,17 +6,19 @@
 // A statement can also be made into a template: its literal values (quoted
 // texts and whole numbers) become "?" as well and are kept as slots, so that
 // statements that differ only in their values share one prepared template
-// and the values travel as parameters.
+// and the values travel as parameters, where they fit (LiteralParams.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 struct StatementSlot {
-  enum class Kind { Named, Text, Number };
-  Kind kind = Kind::Named;
-  // Named: the parameter's name. Text: the literal's value, its quotes
-  // removed and its doubled quotes made single. Number: the digits, with a
+  enum class Kind { kNamed, kText, kNumber };
+  Kind kind = Kind::kNamed;
+  // kNamed: the parameter's name. kText: the literal's value, its quotes
+  // removed and its doubled quotes made single. kNumber: the digits, with a
   // leading '-' when the literal is negative.
   std::string value;
 };
@@ -41,3 +43,5 @@ ParsedStatement ParseStatementTemplate(const std::string& sql);
 // from one statement to the next.
 void ParseNamedParams(const std::string& sql, ParsedStatement& into);
 void ParseStatementTemplate(const std::string& sql, ParsedStatement& into);
+
+}  // namespace utimport

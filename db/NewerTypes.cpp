@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+namespace utimport {
+
 namespace newer_types {
 
 namespace {
@@ -97,8 +99,8 @@ double FromText(const std::string& text) {
 
 std::optional<std::int64_t> Int128AsInt64(const char* data) {
   const Bits128 b = Bits128::From(data, 16);
-  const std::uint64_t signFill = (b.low >> 63) ? ~std::uint64_t{0} : 0;
-  if (b.high != signFill) return std::nullopt;
+  const std::uint64_t sign_fill = (b.low >> 63) ? ~std::uint64_t{0} : 0;
+  if (b.high != sign_fill) return std::nullopt;
   std::int64_t value;
   std::memcpy(&value, &b.low, sizeof value);
   return value;
@@ -137,7 +139,7 @@ double DecFloatAsDouble(const char* data, int bytes) {
   // declets; decimal128: 12 bits of exponent continuation, 11 declets.
   const Bits128 b = Bits128::From(data, bytes);
   const int width = bytes * 8;
-  const int exponentBits = bytes == 8 ? 8 : 12;
+  const int exponent_bits = bytes == 8 ? 8 : 12;
   const int declets = bytes == 8 ? 5 : 11;
   const int bias = bytes == 8 ? 398 : 6176;
   const bool negative = b.Field(width - 1, 1) != 0;
@@ -149,19 +151,19 @@ double DecFloatAsDouble(const char* data, int bytes) {
   }
   // The combination holds the exponent's two high bits and the leading
   // digit: 0-7 in three bits, or 8 and 9 in one after a leading 11.
-  unsigned exponentHigh, leadingDigit;
+  unsigned exponent_high, leading_digit;
   if ((combination >> 3) == 3) {
-    exponentHigh = (combination >> 1) & 3u;
-    leadingDigit = 8 + (combination & 1u);
+    exponent_high = (combination >> 1) & 3u;
+    leading_digit = 8 + (combination & 1u);
   } else {
-    exponentHigh = combination >> 3;
-    leadingDigit = combination & 7u;
+    exponent_high = combination >> 3;
+    leading_digit = combination & 7u;
   }
   const int exponent =
-      static_cast<int>((exponentHigh << exponentBits) | b.Field(width - 6 - exponentBits, exponentBits)) -
+      static_cast<int>((exponent_high << exponent_bits) | b.Field(width - 6 - exponent_bits, exponent_bits)) -
       bias;
   std::string text = negative ? "-" : "";
-  text += static_cast<char>('0' + leadingDigit);
+  text += static_cast<char>('0' + leading_digit);
   for (int d = declets - 1; d >= 0; --d) AppendDeclet(b.Field(d * 10, 10), text);
   text += 'e';
   text += std::to_string(exponent);
@@ -176,3 +178,5 @@ void AskForLocalTimestamp(XSQLVAR& v) {
 }
 
 }  // namespace newer_types
+
+}  // namespace utimport

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace utimport {
+
 namespace newer_types {
 
 // sqltype codes of Firebird 4's ibase.h.
@@ -43,3 +45,5 @@ double DecFloatAsDouble(const char* data, int bytes);
 void AskForLocalTimestamp(XSQLVAR& v);
 
 }  // namespace newer_types
+
+}  // namespace utimport

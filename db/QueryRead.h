@@ -10,6 +10,8 @@
 
 #include "db/Query.h"
 
+namespace utimport {
+
 namespace query_read {
 
 template <typename Read>
@@ -39,3 +41,5 @@ auto ReadRows(Query& q, const std::string& sql, Read read) {
   q.Open();
   return query_read::ReadAndClose(q, read);
 }
+
+}  // namespace utimport

@@ -3,7 +3,9 @@
 #include "db/ConnectionLost.h"
 #include "db/DbMessages.h"
 #include "db/QueryRead.h"
-#include "platform/Format.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -17,7 +19,7 @@ std::int32_t ReadOption(Query& q, const char* sql, const char* option) {
   } catch (const ConnectionLost&) {
     throw;
   } catch (const Error& e) {
-    throw Error(e.message() + Format(kMsgOptionUnreadable, std::string(option)));
+    throw Error(e.Message() + Format(kMsgOptionUnreadable, std::string(option)));
   }
 }
 
@@ -49,3 +51,5 @@ std::int32_t GetDefaultTarifPoliticID(Query& q) {
   return ReadOption(q, "SELECT DefaultValue FROM DBOptions WHERE OptionName='TARIFPOLITIC' ",
                     "TARIFPOLITIC");
 }
+
+}  // namespace utimport

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace utimport {
+
 class Query;
 
 // "SELECT GEN_ID(name,step) FROM RDB$DATABASE": step 0 reads the current
@@ -19,3 +21,5 @@ std::int32_t GetEmitterKCID(Query& q);
 std::int32_t GetCurrentTermID(Query& q);
 std::int32_t GetDefaultCurrencyID(Query& q);
 std::int32_t GetDefaultTarifPoliticID(Query& q);
+
+}  // namespace utimport

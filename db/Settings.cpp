@@ -8,9 +8,11 @@
 
 #include "db/DbMessages.h"
 #include "platform/ExePath.h"
-#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -21,28 +23,30 @@ constexpr const char* kDatabaseKey = "DBFile";
 
 std::string SettingsFilePath() { return ExecutableDir() + "import.ini"; }
 
-std::string ReadIniString(const std::string& iniPath, const std::string& section, const std::string& key) {
-  return ReadProfileString(iniPath, section, key, "");
+std::string ReadIniString(const std::string& ini_path, const std::string& section, const std::string& key) {
+  return ReadProfileString(ini_path, section, key, "");
 }
 
-std::int32_t ReadIniInteger(const std::string& iniPath, const std::string& section, const std::string& key) {
-  return ReadProfileInteger(iniPath, section, key, 0);
+std::int32_t ReadIniInteger(const std::string& ini_path, const std::string& section, const std::string& key) {
+  return ReadProfileInteger(ini_path, section, key, 0);
 }
 
-std::optional<std::string> DescribeSettingsGap(const std::string& iniPath) {
-  const std::string shown = PathForLog(iniPath);
+std::optional<std::string> DescribeSettingsGap(const std::string& ini_path) {
+  const std::string shown = PathForLog(ini_path);
   struct stat info {};
-  if (stat(iniPath.c_str(), &info) != 0) {
+  if (stat(ini_path.c_str(), &info) != 0) {
     if (errno == ENOENT) return Format(kMsgSettingsMissing, shown);
     return Format(kMsgSettingsUnreadable, shown, std::string(std::strerror(errno)));
   }
   if (S_ISDIR(info.st_mode)) return Format(kMsgSettingsUnreadable, shown, std::string(std::strerror(EISDIR)));
-  if (std::FILE* file = std::fopen(iniPath.c_str(), "rb")) {
+  if (std::FILE* file = std::fopen(ini_path.c_str(), "rb")) {
     std::fclose(file);
   } else {
     return Format(kMsgSettingsUnreadable, shown, std::string(std::strerror(errno)));
   }
-  if (!ProfileHasSection(iniPath, kSection)) return Format(kMsgSettingsNoSection, shown);
-  if (ReadIniString(iniPath, kSection, kDatabaseKey).empty()) return Format(kMsgSettingsNoDatabase, shown);
+  if (!ProfileHasSection(ini_path, kSection)) return Format(kMsgSettingsNoSection, shown);
+  if (ReadIniString(ini_path, kSection, kDatabaseKey).empty()) return Format(kMsgSettingsNoDatabase, shown);
   return std::nullopt;
 }
+
+}  // namespace utimport

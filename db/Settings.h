@@ -6,16 +6,20 @@
 #include <optional>
 #include <string>
 
+namespace utimport {
+
 // The full path of import.ini beside the executable.
 std::string SettingsFilePath();
 
 // Empty when the file, the section or the key is missing.
-std::string ReadIniString(const std::string& iniPath, const std::string& section, const std::string& key);
+std::string ReadIniString(const std::string& ini_path, const std::string& section, const std::string& key);
 // 0 when missing or not an integer (decimal, or hexadecimal with 0x).
-std::int32_t ReadIniInteger(const std::string& iniPath, const std::string& section, const std::string& key);
+std::int32_t ReadIniInteger(const std::string& ini_path, const std::string& section, const std::string& key);
 
 // What in the settings leaves the connection without a database, when
 // something does: the file missing or unreadable, without section [DB], or
 // without DBFile. A Windows-1251 text naming the file, for the connection
 // failure's entry; nothing when the settings name a database.
-std::optional<std::string> DescribeSettingsGap(const std::string& iniPath);
+std::optional<std::string> DescribeSettingsGap(const std::string& ini_path);
+
+}  // namespace utimport

@@ -4,8 +4,10 @@
 
 #include "db/Database.h"
 #include "db/FbClient.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -15,12 +17,12 @@ constexpr const char* kMsgNotActive = "Transaction is not active";
 
 Transaction::Transaction(Database& db, std::vector<std::string> params)
     : db_(db), params_(std::move(params)) {
-  db_.Register(this);
+  db_.Users().Add(*this, ConnectionUsers::Holds::kTransaction);
 }
 
 Transaction::~Transaction() {
   RollbackQuietly();
-  db_.Unregister(this);
+  db_.Users().Remove(*this);
 }
 
 std::vector<char> Transaction::BuildTpb() const {
@@ -51,7 +53,7 @@ void Transaction::Start() {
   ISC_STATUS_ARRAY status{};
   Fb().start_transaction(status, &handle_, 1, db_.Handle(), static_cast<unsigned short>(tpb.size()),
                          tpb.data());
-  if (status[0] == 1 && status[1]) handle_ = 0;
+  if (Failed(status)) handle_ = 0;
   db_.Check(status);
 }
 
@@ -82,3 +84,5 @@ void Transaction::RollbackQuietly() {
   Fb().rollback_transaction(status, &handle_);
   handle_ = 0;  // the handle is useless either way once the connection goes
 }
+
+}  // namespace utimport

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "db/ConnectionUsers.h"
+
+namespace utimport {
+
 class Database;
 
-class Transaction {
+class Transaction : private ConnectionUser {
  public:
   Transaction(Database& db, std::vector<std::string> params);
   ~Transaction();
@@ -32,11 +36,13 @@ class Transaction {
   isc_tr_handle* Handle() { return &handle_; }
 
  private:
-  friend class Database;
-  void RollbackQuietly();  // before the connection closes
+  void ReleaseHandles() override { RollbackQuietly(); }  // the connection closes
+  void RollbackQuietly();
   std::vector<char> BuildTpb() const;
 
   Database& db_;
   std::vector<std::string> params_;
   isc_tr_handle handle_ = 0;
 };
+
+}  // namespace utimport

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <string>
 
+#include "db/SqlText.h"
 #include "fuzz/FuzzCheck.h"
 #include "input/FieldMapping.h"
-#include "platform/SqlText.h"
-#include "platform/Trim.h"
+#include "text/Trim.h"
+
+using namespace utimport;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);

@@ -16,6 +16,8 @@
     }                                                                             \
   } while (0)
 
+namespace utimport {
+
 // The quoted form's rule: single quotes come only in pairs, each run of them
 // of even length.
 inline bool QuotesDoubled(const std::string& value) {
@@ -31,3 +33,5 @@ inline bool QuotesDoubled(const std::string& value) {
   }
   return true;
 }
+
+}  // namespace utimport

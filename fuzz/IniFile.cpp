@@ -17,6 +17,8 @@
 #include "fuzz/MemoryFile.h"
 #include "platform/IniFile.h"
 
+using namespace utimport;
+
 namespace {
 
 // Letter case changed for ASCII letters only: the reader's own case rules

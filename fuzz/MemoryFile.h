@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace utimport {
+
 class MemoryFile {
  public:
   MemoryFile() : fd_(memfd_create("fuzz-input", MFD_CLOEXEC)) {
@@ -38,3 +40,5 @@ class MemoryFile {
   int fd_;
   std::string path_;
 };
+
+}  // namespace utimport

@@ -16,6 +16,8 @@
 #include "db/NamedParams.h"
 #include "fuzz/FuzzCheck.h"
 
+using namespace utimport;
+
 namespace {
 
 using Kind = StatementSlot::Kind;
@@ -52,10 +54,10 @@ std::string WrittenBack(const ParsedStatement& parsed) {
     }
     const StatementSlot& s = parsed.slots[--slot];
     std::string piece = s.value;
-    if (s.kind == Kind::Named) piece = ":" + s.value;
-    if (s.kind == Kind::Text) {
-      const bool quoteFollows = !reversed.empty() && reversed.back() == '\'';
-      piece = Quoted(s.value, quoteFollows ? '"' : '\'');
+    if (s.kind == Kind::kNamed) piece = ":" + s.value;
+    if (s.kind == Kind::kText) {
+      const bool quote_follows = !reversed.empty() && reversed.back() == '\'';
+      piece = Quoted(s.value, quote_follows ? '"' : '\'');
     }
     reversed.append(piece.rbegin(), piece.rend());
   }
@@ -65,15 +67,15 @@ std::string WrittenBack(const ParsedStatement& parsed) {
 std::vector<std::string> Names(const ParsedStatement& parsed) {
   std::vector<std::string> names;
   for (const StatementSlot& s : parsed.slots)
-    if (s.kind == Kind::Named) names.push_back(s.value);
+    if (s.kind == Kind::kNamed) names.push_back(s.value);
   return names;
 }
 
 void CheckSlots(const ParsedStatement& parsed) {
   for (const StatementSlot& s : parsed.slots) {
-    if (s.kind == Kind::Named) {
+    if (s.kind == Kind::kNamed) {
       FUZZ_CHECK(!s.value.empty() && std::all_of(s.value.begin(), s.value.end(), IsNameChar));
-    } else if (s.kind == Kind::Number) {
+    } else if (s.kind == Kind::kNumber) {
       const std::size_t digits = s.value.starts_with('-') ? 1 : 0;
       FUZZ_CHECK(s.value.size() > digits);
       FUZZ_CHECK(s.value.find_first_not_of("0123456789", digits) == std::string::npos);

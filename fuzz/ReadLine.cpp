@@ -13,7 +13,9 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/MemoryFile.h"
 #include "input/LineReader.h"
-#include "platform/Trim.h"
+#include "text/Trim.h"
+
+using namespace utimport;
 
 namespace {
 
@@ -25,7 +27,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 struct ModelLine {
   std::string text;
-  bool tooLong;
+  bool too_long;
   bool terminated;
 };
 
@@ -87,12 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LineReader::Line line = reader.ReadLine();
     FUZZ_CHECK(count < expected.size());
     FUZZ_CHECK(line.text == expected[count].text);
-    FUZZ_CHECK(line.tooLong == expected[count].tooLong);
+    FUZZ_CHECK(line.too_long == expected[count].too_long);
     // What the record loop takes on: no NUL, no terminator, no end mark,
     // and a line it does not reject fits the buffer with its terminator.
     FUZZ_CHECK(line.text.find_first_of(std::string("\0\r\n\x1a", 4)) == std::string::npos);
     const std::size_t room = expected[count].terminated ? 2 : 1;
-    FUZZ_CHECK(line.tooLong || line.text.size() + room <= kBuffer);
+    FUZZ_CHECK(line.too_long || line.text.size() + room <= kBuffer);
     CheckTaken(line.text);
     ++count;
   }
@@ -100,6 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // At the end the end stays, and a further read gives an empty line.
   FUZZ_CHECK(reader.AtEnd());
   const LineReader::Line after = reader.ReadLine();
-  FUZZ_CHECK(after.text.empty() && !after.tooLong);
+  FUZZ_CHECK(after.text.empty() && !after.too_long);
   return 0;
 }

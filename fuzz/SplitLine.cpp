@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "db/SqlText.h"
 #include "fuzz/FuzzCheck.h"
 #include "input/LineSplitter.h"
-#include "platform/SqlText.h"
-#include "platform/Trim.h"
+#include "text/Trim.h"
+
+using namespace utimport;
 
 namespace {
 

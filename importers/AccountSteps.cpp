@@ -2,13 +2,15 @@
 
 #include <functional>
 
+#include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/References.h"
-#include "db/udm.h"
 #include "importers/ImporterMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -51,16 +53,16 @@ constexpr std::int32_t kTmpAccountStep = -1;
 // Only when it still finds nothing (the server lower-cases some letter
 // otherwise than we do, or a stored key is 0) does the generator's current
 // value stand in.
-std::int32_t ReadBackKey(Query& q, const std::string& lookup, const std::function<std::int32_t()>& fromGenerator) {
+std::int32_t ReadBackKey(Query& q, const std::string& lookup, const std::function<std::int32_t()>& from_generator) {
   const std::int32_t key = LookUpInteger(q, lookup);
-  return key != 0 ? key : fromGenerator();
+  return key != 0 ? key : from_generator();
 }
 
 // A new group's key as the database makes it: the generator value plus the
 // emitter in the upper 16 bits, in 32-bit arithmetic (it may wrap).
-std::int32_t GroupKey(std::int32_t generatorValue, std::int32_t emitterKCID) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(generatorValue) +
-                                   (static_cast<std::uint32_t>(emitterKCID) << 16));
+std::int32_t GroupKey(std::int32_t generator_value, std::int32_t emitter_kc_id) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(generator_value) +
+                                   (static_cast<std::uint32_t>(emitter_kc_id) << 16));
 }
 
 std::string ValueName(LineFields& fields) {
@@ -69,7 +71,7 @@ std::string ValueName(LineFields& fields) {
 
 BaseTableLists ListsOrFail(RecordContext& ctx, const BaseTable& table) {
   BaseTableLists lists = ctx.fields.BuildBaseTableLists();
-  if (lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, table.name, ctx.state.FImportNumber));
+  if (lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, table.name, ctx.state.import_number));
   return lists;
 }
 
@@ -86,17 +88,17 @@ void RunStatement(Query& q, const std::string& sql) {
   q.ExecSQL();
 }
 
-std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authorizationType,
-                                      const std::string& groupLookup) {
+std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authorization_type,
+                                      const std::string& group_lookup) {
   Query& q = ctx.dm.q;
   const std::string lookup =
-      Format(groupLookup, LowerCase(ctx.fields.GetFieldValue(kGroupNameField, 0)), authorizationType);
+      Format(group_lookup, LowerCase(ctx.fields.GetFieldValue(kGroupNameField, 0)), authorization_type);
   const std::int32_t key = LookUpInteger(q, lookup);
   if (key != 0) return key;
-  RunStatement(q, Format(kSqlInsertAccountGroup, ctx.fields.GetFieldValue(kGroupNameField, 0), authorizationType,
-                 ctx.values.DefaultTarifPoliticID));
+  RunStatement(q, Format(kSqlInsertAccountGroup, ctx.fields.GetFieldValue(kGroupNameField, 0), authorization_type,
+                 ctx.values.default_tarif_politic_id));
   return ReadBackKey(q, lookup, [&] {
-    return GroupKey(GetGeneratorValue(q, kGroupGenerator, 0), ctx.values.EmitterKCID);
+    return GroupKey(GetGeneratorValue(q, kGroupGenerator, 0), ctx.values.emitter_kc_id);
   });
 }
 
@@ -109,21 +111,23 @@ std::int32_t FindOrCreateAccountValue(RecordContext& ctx) {
   return ReadBackKey(q, lookup, [&] { return GetGeneratorValue(q, kValueGenerator, 0); });
 }
 
-std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int32_t valueKey,
-                           std::int32_t groupKey) {
+std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int32_t value_key,
+                           std::int32_t group_key) {
   Query& q = ctx.dm.q;
-  const std::int32_t accountID = GetGeneratorValue(q, kTmpAccountGenerator, kTmpAccountStep);
-  RunStatement(q, Format(kSqlInsertAccount, accountID, valueKey, groupKey, fio));
-  RunStatement(q, Format(kSqlResetAccountUpdate, ctx.values.EmitterKCID, accountID));
-  return accountID;
+  const std::int32_t account_id = GetGeneratorValue(q, kTmpAccountGenerator, kTmpAccountStep);
+  RunStatement(q, Format(kSqlInsertAccount, account_id, value_key, group_key, fio));
+  RunStatement(q, Format(kSqlResetAccountUpdate, ctx.values.emitter_kc_id, account_id));
+  return account_id;
 }
 
-void InsertBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t accountKey) {
+void InsertBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t account_key) {
   const BaseTableLists lists = ListsOrFail(ctx, table);
-  RunStatement(ctx.dm.q, Format(table.insertSql, lists.columns, ctx.values.EmitterKCID, accountKey, lists.values));
+  RunStatement(ctx.dm.q, Format(table.insert_sql, lists.columns, ctx.values.emitter_kc_id, account_key, lists.values));
 }
 
-void UpdateBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t accountKey) {
+void UpdateBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t account_key) {
   const BaseTableLists lists = ListsOrFail(ctx, table);
-  RunStatement(ctx.dm.q, Format(table.updateSql, lists.assignments, ctx.values.EmitterKCID, accountKey));
+  RunStatement(ctx.dm.q, Format(table.update_sql, lists.assignments, ctx.values.emitter_kc_id, account_key));
 }
+
+}  // namespace utimport

@@ -12,14 +12,16 @@
 #include "db/QueryRead.h"
 #include "importers/RecordContext.h"
 
+namespace utimport {
+
 // The base table of an import and its two statements, which differ between
 // the imports in more than the table's name (import 2's update has two blanks
 // before "where"). Placeholders: insert (column list, EmitterKCID, AccountID,
 // value list); update (assignment list, EmitterKCID, AccountID).
 struct BaseTable {
   const char* name;
-  const char* insertSql;
-  const char* updateSql;
+  const char* insert_sql;
+  const char* update_sql;
 };
 
 // The group lookup; placeholders: the lower-cased name, the authorisation type.
@@ -37,13 +39,13 @@ std::int32_t LookUpInteger(Query& q, const std::string& sql, const std::string& 
 void RunStatement(Query& q, const std::string& sql);
 
 // The key of the group named by ACCOUNTGROUPNAME, matched without regard to
-// letter case, under authorizationType (0 for import 1, 5 for import 2); a
+// letter case, under authorization_type (0 for import 1, 5 for import 2); a
 // missing group is inserted with the name in the line's letter case and the
-// default tariff policy. groupLookup is the lookup template (see
+// default tariff policy. group_lookup is the lookup template (see
 // kSqlFindAccountGroup), given because import 1 spells it differently on one
 // of its paths.
-std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authorizationType,
-                                      const std::string& groupLookup = kSqlFindAccountGroup);
+std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authorization_type,
+                                      const std::string& group_lookup = kSqlFindAccountGroup);
 
 // The key of the account value "номинал_" + ACCOUNTGROUPNAME (read with
 // 8 characters kept back, so the name fits the group name's limit), matched
@@ -54,11 +56,13 @@ std::int32_t FindOrCreateAccountValue(RecordContext& ctx);
 // Inserts an account under a fresh temporary (negative) AccountID with the
 // given FIO, value and group, and resets its tbAccountsUpdate row. Returns
 // the AccountID.
-std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int32_t valueKey,
-                           std::int32_t groupKey);
+std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int32_t value_key,
+                           std::int32_t group_key);
 
 // Insert or update the account's base-table row from the definition's
 // base-table fields. Both raise Error when the definition has none, rather
 // than send the server a statement with an empty list.
-void InsertBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t accountKey);
-void UpdateBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t accountKey);
+void InsertBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t account_key);
+void UpdateBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t account_key);
+
+}  // namespace utimport

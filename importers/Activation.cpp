@@ -4,17 +4,19 @@
 // line for an unknown account fails.
 #include <optional>
 
+#include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/QueryRead.h"
-#include "db/udm.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
 #include "platform/Clock.h"
-#include "platform/DateText.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "text/DateText.h"
+#include "text/Format.h"
+#include "text/NumberText.h"
+
+namespace utimport {
 
 namespace {
 
@@ -52,7 +54,7 @@ std::int32_t CheckAccount(RecordContext& ctx, std::int32_t account) {
     bool found;
     std::int32_t status;
   };
-  const Found row = ReadFirstRow(ctx.dm.q, Format(kSqlCheckAccount, ctx.values.EmitterKCID, account),
+  const Found row = ReadFirstRow(ctx.dm.q, Format(kSqlCheckAccount, ctx.values.emitter_kc_id, account),
                                  [](Query& q) {
                                    const std::int32_t status = q.FieldByName("Status").AsInteger();
                                    return Found{!q.FieldByName("AccountID").IsNull(), status};
@@ -64,30 +66,30 @@ std::int32_t CheckAccount(RecordContext& ctx, std::int32_t account) {
 void UpdateFirstAccess(RecordContext& ctx, std::int32_t account) {
   const std::string text = ctx.fields.GetFieldValue("FIRSTACCESS", 0);
   if (text.empty()) return;
-  const std::optional<LocalDateTime> firstAccess = ToDateTime(ctx, text);
-  if (!firstAccess) throw Error(kMsgBadFirstAccess);
+  const std::optional<LocalDateTime> first_access = ToDateTime(ctx, text);
+  if (!first_access) throw Error(kMsgBadFirstAccess);
   Query& q = ctx.dm.q;
-  q.SetSQL(Format(kSqlUpdateFirstAccess, ctx.values.EmitterKCID, account));
-  q.ParamByName("FirstAccess").SetTimestamp(*firstAccess);
+  q.SetSQL(Format(kSqlUpdateFirstAccess, ctx.values.emitter_kc_id, account));
+  q.ParamByName("FirstAccess").SetTimestamp(*first_access);
   q.ExecSQL();
 }
 
 // The activation date and the days of validity are written together or not
 // at all: either one empty leaves both columns as they are.
 void UpdateStartTime(RecordContext& ctx, std::int32_t account) {
-  const std::string startText = ctx.fields.GetFieldValue("STARTTIME", 0);
-  if (startText.empty()) return;
-  const std::string daysText = ctx.fields.GetFieldValue("DAYSLIMIT", 0);
-  if (daysText.empty()) return;
-  const std::optional<LocalDateTime> startTime = ToDateTime(ctx, startText);
-  if (!startTime) throw Error(kMsgBadStartTime);
-  const std::optional<std::int32_t> days = ParseInteger(daysText);
+  const std::string start_text = ctx.fields.GetFieldValue("STARTTIME", 0);
+  if (start_text.empty()) return;
+  const std::string days_text = ctx.fields.GetFieldValue("DAYSLIMIT", 0);
+  if (days_text.empty()) return;
+  const std::optional<LocalDateTime> start_time = ToDateTime(ctx, start_text);
+  if (!start_time) throw Error(kMsgBadStartTime);
+  const std::optional<std::int32_t> days = ParseInteger(days_text);
   if (!days || *days == kRefusedDaysLimit) throw Error(kMsgBadDaysLimit);
   Query& q = ctx.dm.q;
-  q.SetSQL(Format(kSqlUpdateStartTime, *days, ctx.values.EmitterKCID, account));
+  q.SetSQL(Format(kSqlUpdateStartTime, *days, ctx.values.emitter_kc_id, account));
   // Spelt otherwise than in the statement: parameters match without regard
   // to case.
-  q.ParamByName("Starttime").SetTimestamp(*startTime);
+  q.ParamByName("Starttime").SetTimestamp(*start_time);
   q.ExecSQL();
 }
 
@@ -100,5 +102,7 @@ void ImportActivation(RecordContext& ctx) {
   UpdateStartTime(ctx, account);
   // Only after both updates: a line that fails in them leaves the account
   // inactive.
-  if (status == kStatusNotActive) RunStatement(ctx.dm.q, Format(kSqlResetStatus, ctx.values.EmitterKCID, account));
+  if (status == kStatusNotActive) RunStatement(ctx.dm.q, Format(kSqlResetStatus, ctx.values.emitter_kc_id, account));
 }
+
+}  // namespace utimport

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/Cp1251.h"
-#include "platform/Trim.h"
+#include "db/SqlLiteral.h"
+#include "text/Cp1251.h"
+#include "text/Trim.h"
+
+namespace utimport {
 
 namespace {
 
@@ -13,15 +16,7 @@ namespace {
 // which runs to the next comma. npos for a literal left open.
 std::size_t ValueEnd(const std::string& list, std::size_t pos) {
   if (pos >= list.size() || list[pos] != '\'') return std::min(list.find(',', pos), list.size());
-  for (std::size_t i = pos + 1; i < list.size(); ++i) {
-    if (list[i] != '\'') continue;
-    if (i + 1 < list.size() && list[i + 1] == '\'') {
-      ++i;
-      continue;
-    }
-    return i + 1;
-  }
-  return std::string::npos;
+  return QuotedLiteralEnd(list, pos);
 }
 
 // The name is compared whole, so that a column such as OLDGEOGRAPHYNAME is
@@ -53,3 +48,5 @@ std::string RemoveAssignment(const std::string& list, const std::string& column)
   }
   return list;
 }
+
+}  // namespace utimport

@@ -5,9 +5,13 @@
 
 #include <string>
 
+namespace utimport {
+
 // `list` without the assignment of `column` (matched whole, without regard
 // to letter case) and the one comma that joined it to its neighbours. Values
 // are walked literal by literal, so neither a comma nor the text "COLUMN="
 // inside another column's value is taken for a boundary. A list that does
 // not read as assignments is returned unchanged.
 std::string RemoveAssignment(const std::string& list, const std::string& column);
+
+}  // namespace utimport

@@ -2,12 +2,14 @@
 // Status 1 is the only one stored: a line with status 1 makes sure its
 // number is there; any other status removes the number, unless it is stored
 // with exactly that status.
+#include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/QueryRead.h"
-#include "db/udm.h"
 #include "importers/Importers.h"
 #include "platform/Clock.h"
-#include "platform/Format.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -45,3 +47,5 @@ void ImportBlockedNumber(RecordContext& ctx) {
   // stands: nothing else from the line reaches it unquoted.
   if (status == "1") Insert(q, number, status);
 }
+
+}  // namespace utimport

@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 // Imports 1 and 2: the repeated-record question (asked of nobody: the
 // answer comes from the run state) and the failures of our own checks.
@@ -37,3 +39,5 @@ inline const std::string kMsgAccountNotFound = Win1251("Счет \"%d\" не н�
 inline const std::string kMsgBadFirstAccess = Win1251("Ошибка считывания \"даты первого использования\"");
 inline const std::string kMsgBadStartTime = Win1251("Ошибка считывания \"даты активации\"");
 inline const std::string kMsgBadDaysLimit = Win1251("Ошибка считывания \"срока действия\"");
+
+}  // namespace utimport

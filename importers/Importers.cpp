@@ -1,7 +1,9 @@
 #include "importers/Importers.h"
 
-void ImportRecord(std::int32_t importNumber, RecordContext& ctx) {
-  switch (importNumber) {
+namespace utimport {
+
+void ImportRecord(std::int32_t import_number, RecordContext& ctx) {
+  switch (import_number) {
     case 1:
       ImportSubscriber(ctx);
       break;
@@ -24,3 +26,5 @@ void ImportRecord(std::int32_t importNumber, RecordContext& ctx) {
       break;
   }
 }
+
+}  // namespace utimport

@@ -7,6 +7,8 @@
 
 #include "importers/RecordContext.h"
 
+namespace utimport {
+
 void ImportSubscriber(RecordContext& ctx);     // 1
 void ImportOrganisation(RecordContext& ctx);   // 2
 void ImportLocality(RecordContext& ctx);       // 3
@@ -16,4 +18,6 @@ void ImportActivation(RecordContext& ctx);     // 6
 
 // Calls the importer of the import number; a number without an importer
 // does nothing, so its lines are only counted.
-void ImportRecord(std::int32_t importNumber, RecordContext& ctx);
+void ImportRecord(std::int32_t import_number, RecordContext& ctx);
+
+}  // namespace utimport

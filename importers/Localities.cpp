@@ -8,18 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "db/DataModule.h"
 #include "db/Query.h"
-#include "db/udm.h"
+#include "db/SqlText.h"
 #include "importers/AccountSteps.h"
 #include "importers/AssignmentList.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
 #include "importers/LocalityLookup.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/SqlText.h"
-#include "platform/Trim.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+#include "text/Trim.h"
+
+namespace utimport {
 
 namespace {
 
@@ -46,12 +48,12 @@ constexpr const char* kSqlInsertBeneath = "Insert into tbGeography(ParentID,Code
 // written by statements of its own, and only when it is not yet there.
 struct LocalityLists {
   BaseTableLists lists;
-  bool hadAssignments = false;  // before the name's assignment was taken out
+  bool had_assignments = false;  // before the name's assignment was taken out
 };
 
 LocalityLists BuildLocalityLists(LineFields& fields) {
   LocalityLists result{fields.BuildBaseTableLists()};
-  result.hadAssignments = !result.lists.assignments.empty();
+  result.had_assignments = !result.lists.assignments.empty();
   result.lists.assignments = RemoveAssignment(result.lists.assignments, kNameField);
   return result;
 }
@@ -60,57 +62,57 @@ LocalityLists BuildLocalityLists(LineFields& fields) {
 // server's rejection of an update that assigns nothing.
 const std::string& AssignmentsOrFail(const LocalityLists& l, const RunState& state) {
   if (l.lists.assignments.empty())
-    throw Error(Format(l.hadAssignments ? kMsgNoBaseTableFieldsButName : kMsgNoBaseTableFields, kBaseTable,
-                       state.FImportNumber));
+    throw Error(Format(l.had_assignments ? kMsgNoBaseTableFieldsButName : kMsgNoBaseTableFields, kBaseTable,
+                       state.import_number));
   return l.lists.assignments;
 }
 
 const std::string& ColumnsOrFail(const LocalityLists& l, const RunState& state) {
-  if (l.lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, kBaseTable, state.FImportNumber));
+  if (l.lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, kBaseTable, state.import_number));
   return l.lists.columns;
 }
 
 // A plain substring search without regard to letter case; an empty name is
 // never contained, so it is appended (as a lone comma).
-bool NameAlreadyStored(const std::string& storedName, const std::string& quotedName) {
-  return !quotedName.empty() && UpperCase(QuoteSQLString(storedName, true)).find(UpperCase(quotedName)) != std::string::npos;
+bool NameAlreadyStored(const std::string& stored_name, const std::string& quoted_name) {
+  return !quoted_name.empty() && UpperCase(QuoteSQLString(stored_name, true)).find(UpperCase(quoted_name)) != std::string::npos;
 }
 
 // Refuses the joins longer than the column: stored, "," and line's name is
 // one character more than the sum checked. A blank stored name counts too,
 // though it is replaced rather than joined.
-void CheckJoinedLength(LineFields& fields, const std::string& storedName, const std::string& quotedName) {
+void CheckJoinedLength(LineFields& fields, const std::string& stored_name, const std::string& quoted_name) {
   const std::size_t limit = static_cast<std::size_t>(std::max(fields.LengthLimit(kNameLimitKey), 0));
-  if (quotedName.size() + storedName.size() >= limit) throw Error(Format(kMsgNameTooLong, quotedName, storedName));
+  if (quoted_name.size() + stored_name.size() >= limit) throw Error(Format(kMsgNameTooLong, quoted_name, stored_name));
 }
 
 void UpdateLocality(RecordContext& ctx, const BestMatch& match, const LocalityLists& lists) {
   Query& q = ctx.dm.q;
-  const std::string storedFullCode = QuoteSQLString(match.fullCode, false);
+  const std::string stored_full_code = QuoteSQLString(match.full_code, false);
   const std::string name = ctx.fields.GetFieldValue(kNameField, 0);
   if (NameAlreadyStored(match.name, name)) {
-    RunStatement(q, Format(kSqlUpdate, AssignmentsOrFail(lists, ctx.state), storedFullCode));
+    RunStatement(q, Format(kSqlUpdate, AssignmentsOrFail(lists, ctx.state), stored_full_code));
     return;
   }
   CheckJoinedLength(ctx.fields, match.name, name);
   if (Trim(match.name).empty())
-    RunStatement(q, Format(kSqlUpdateReplacingName, name, AssignmentsOrFail(lists, ctx.state), storedFullCode));
+    RunStatement(q, Format(kSqlUpdateReplacingName, name, AssignmentsOrFail(lists, ctx.state), stored_full_code));
   else
-    RunStatement(q, Format(kSqlUpdateAppendingName, AssignmentsOrFail(lists, ctx.state), name, storedFullCode));
+    RunStatement(q, Format(kSqlUpdateAppendingName, AssignmentsOrFail(lists, ctx.state), name, stored_full_code));
 }
 
 // The part of the line's full code below the parent: the parent's full code
 // is cut off the front by the length of its quoted form, so a doubled quote
 // in it counts twice, as it does in the line's quoted full code.
-std::string NewCode(const BestMatch& match, const std::string& quotedFullCode) {
-  if (match.fullCode.empty()) return quotedFullCode;
-  return quotedFullCode.substr(std::min(match.MatchKey().size(), quotedFullCode.size()));
+std::string NewCode(const BestMatch& match, const std::string& quoted_full_code) {
+  if (match.full_code.empty()) return quoted_full_code;
+  return quoted_full_code.substr(std::min(match.MatchKey().size(), quoted_full_code.size()));
 }
 
-void InsertLocality(RecordContext& ctx, const BestMatch& match, const std::string& quotedFullCode,
+void InsertLocality(RecordContext& ctx, const BestMatch& match, const std::string& quoted_full_code,
                     const LocalityLists& lists) {
   const std::string& columns = ColumnsOrFail(lists, ctx.state);
-  const std::string code = NewCode(match, quotedFullCode);
+  const std::string code = NewCode(match, quoted_full_code);
   const std::string sql = match.id == 0 ? Format(kSqlInsertAtTop, columns, code, lists.lists.values)
                                         : Format(kSqlInsertBeneath, columns, match.id, code, lists.lists.values);
   RunStatement(ctx.dm.q, sql);
@@ -119,11 +121,13 @@ void InsertLocality(RecordContext& ctx, const BestMatch& match, const std::strin
 }  // namespace
 
 void ImportLocality(RecordContext& ctx) {
-  const std::string fullCode = ctx.fields.GetFieldValue(kFullCodeField, 0);
-  const BestMatch match = FindBestMatch(ctx.dm.q, fullCode);
+  const std::string full_code = ctx.fields.GetFieldValue(kFullCodeField, 0);
+  const BestMatch match = FindBestMatch(ctx.dm.q, full_code);
   const LocalityLists lists = BuildLocalityLists(ctx.fields);
-  if (match.MatchKey() == fullCode)
+  if (match.MatchKey() == full_code)
     UpdateLocality(ctx, match, lists);
   else
-    InsertLocality(ctx, match, fullCode, lists);
+    InsertLocality(ctx, match, full_code, lists);
 }
+
+}  // namespace utimport

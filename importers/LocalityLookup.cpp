@@ -4,8 +4,10 @@
 #include <bit>
 
 #include "db/Query.h"
-#include "platform/Format.h"
-#include "platform/SqlText.h"
+#include "db/SqlText.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -35,12 +37,12 @@ constexpr const char* kSqlBestMatchByPrefixes =
 
 // The line's full code as the line has it: the quoted form's doubled single
 // quotes made single again.
-std::string Unquoted(const std::string& quotedFullCode) {
+std::string Unquoted(const std::string& quoted_full_code) {
   std::string text;
-  text.reserve(quotedFullCode.size());
-  for (std::size_t i = 0; i < quotedFullCode.size(); ++i) {
-    const char c = quotedFullCode[i];
-    if (c == '\'' && i + 1 < quotedFullCode.size() && quotedFullCode[i + 1] == '\'') ++i;
+  text.reserve(quoted_full_code.size());
+  for (std::size_t i = 0; i < quoted_full_code.size(); ++i) {
+    const char c = quoted_full_code[i];
+    if (c == '\'' && i + 1 < quoted_full_code.size() && quoted_full_code[i + 1] == '\'') ++i;
     text += c;
   }
   return text;
@@ -50,10 +52,10 @@ std::string Unquoted(const std::string& quotedFullCode) {
 // double quote is special, so the line's single quotes go in as they are
 // in the line (doubled, the code would never find its own stored row) and
 // its double quotes are doubled.
-std::string DoubleQuotedLiteralText(const std::string& fullCode) {
+std::string DoubleQuotedLiteralText(const std::string& full_code) {
   std::string text;
-  text.reserve(fullCode.size());
-  for (const char c : fullCode) {
+  text.reserve(full_code.size());
+  for (const char c : full_code) {
     if (c == '"') text += '"';
     text += c;
   }
@@ -69,13 +71,14 @@ std::string DoubleQuotedLiteralText(const std::string& fullCode) {
 // nothing the first did not.
 constexpr std::size_t kLeastPrefixes = 8;
 
-std::string PrefixLiterals(const std::string& fullCode) {
-  const std::size_t count = std::bit_ceil(std::max(fullCode.size() + 1, kLeastPrefixes));
+std::string PrefixLiterals(const std::string& full_code) {
+  const std::size_t count = std::bit_ceil(std::max(full_code.size() + 1, kLeastPrefixes));
   std::string list;
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) list += ',';
     list += '\'';
-    if (i < fullCode.size()) list += QuoteSQLString(fullCode.substr(0, fullCode.size() - i), false);
+    if (i < full_code.size())
+      list += QuoteSQLString(full_code.substr(0, full_code.size() - i), false);
     list += '\'';
   }
   return list;
@@ -86,24 +89,24 @@ BestMatch ReadLastRow(Query& q) {
   q.Last();
   if (!q.FieldByName("GeographyID").IsNull()) {
     match.id = q.FieldByName("GeographyID").AsInteger();
-    match.fullCode = q.FieldByName("FullCode").AsString();
+    match.full_code = q.FieldByName("FullCode").AsString();
     match.name = q.FieldByName("GeographyName").AsString();
-    match.nameIsNull = q.FieldByName("GeographyName").IsNull();
+    match.name_is_null = q.FieldByName("GeographyName").IsNull();
   }
   return match;
 }
 
 }  // namespace
 
-std::string BestMatch::MatchKey() const { return QuoteSQLString(fullCode, true); }
+std::string BestMatch::MatchKey() const { return QuoteSQLString(full_code, true); }
 
-BestMatch FindBestMatch(Query& q, const std::string& quotedFullCode) {
-  const std::string fullCode = Unquoted(quotedFullCode);
+BestMatch FindBestMatch(Query& q, const std::string& quoted_full_code) {
+  const std::string full_code = Unquoted(quoted_full_code);
   // The statement text of q is the one the log shows when the line fails
   // later on, or here: the lookup as described, whichever text ran.
-  const std::string logged = Format(kSqlBestMatch, DoubleQuotedLiteralText(fullCode));
+  const std::string logged = Format(kSqlBestMatch, DoubleQuotedLiteralText(full_code));
   try {
-    q.SetSQL(Format(kSqlBestMatchByPrefixes, PrefixLiterals(fullCode), QuoteSQLString(fullCode, false)));
+    q.SetSQL(Format(kSqlBestMatchByPrefixes, PrefixLiterals(full_code), QuoteSQLString(full_code, false)));
     q.Open();
     BestMatch match = ReadLastRow(q);
     q.SetSQL(logged);
@@ -113,3 +116,5 @@ BestMatch FindBestMatch(Query& q, const std::string& quotedFullCode) {
     throw;
   }
 }
+
+}  // namespace utimport

@@ -2,12 +2,14 @@
 // number. A new number makes an account with its tbPersonalAccounts row; a
 // stored one, when it is to be replaced, has only the base-table columns of
 // that row updated: its tbAccounts row keeps its group and value.
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
-#include "platform/Cp1251.h"
-#include "platform/Format.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -27,23 +29,23 @@ constexpr BaseTable kPersonalAccounts{
 // changes no row.
 constexpr const char* kSqlFindPersonalAccount = "Select AccountID from tbPersonalAccounts where (PersonalAccount='%s')";
 
-// The repeated-account question. Unlike import 1, FSkipAll is tested before
-// FReplaceAll.
+// The repeated-account question. Unlike import 1, skip_all is tested before
+// replace_all.
 bool ReplaceStoredAccount(RecordContext& ctx) {
   RunState& state = ctx.state;
-  if (state.FSkipAll) return false;
-  if (state.FReplaceAll) return true;
+  if (state.skip_all) return false;
+  if (state.replace_all) return true;
   switch (ctx.fields.AskDuplicateAction(kDuplicateCaption, kMsgAccountRepeated, kAllAnswers)) {
     case kAnswerReplace:
       return true;
     case kAnswerReplaceAll:
-      state.FReplaceAll = true;
+      state.replace_all = true;
       return true;
     case kAnswerSkipAll:
-      state.FSkipAll = true;
+      state.skip_all = true;
       return false;
     case kAnswerStop:
-      state.FStopped = true;
+      state.stopped = true;
       return false;
     default:  // kAnswerSkip, and an answer that was not offered
       return false;
@@ -55,13 +57,15 @@ bool ReplaceStoredAccount(RecordContext& ctx) {
 void ImportOrganisation(RecordContext& ctx) {
   // The group and the value serve only a new account, but they are found or
   // made for every line.
-  const std::int32_t groupKey = FindOrCreateAccountGroup(ctx, kAuthorizationType);
-  const std::int32_t valueKey = FindOrCreateAccountValue(ctx);
-  const std::string personalAccount = ctx.fields.GetFieldValue("PERSONALACCOUNT", 0);
-  const std::int32_t accountKey =
-      LookUpInteger(ctx.dm.q, Format(kSqlFindPersonalAccount, personalAccount), "AccountID");
-  if (accountKey == 0)
-    InsertBaseTableRow(ctx, kPersonalAccounts, CreateAccount(ctx, kNewAccountFio, valueKey, groupKey));
+  const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType);
+  const std::int32_t value_key = FindOrCreateAccountValue(ctx);
+  const std::string personal_account = ctx.fields.GetFieldValue("PERSONALACCOUNT", 0);
+  const std::int32_t account_key =
+      LookUpInteger(ctx.dm.q, Format(kSqlFindPersonalAccount, personal_account), "AccountID");
+  if (account_key == 0)
+    InsertBaseTableRow(ctx, kPersonalAccounts, CreateAccount(ctx, kNewAccountFio, value_key, group_key));
   else if (ReplaceStoredAccount(ctx))
-    UpdateBaseTableRow(ctx, kPersonalAccounts, accountKey);
+    UpdateBaseTableRow(ctx, kPersonalAccounts, account_key);
 }
+
+}  // namespace utimport

@@ -9,13 +9,15 @@
 #include "importers/RunState.h"
 #include "platform/RegionalSettings.h"
 
-class Tdm;
+namespace utimport {
+
+class DataModule;
 
 struct ReferenceValues {
-  std::int32_t EmitterKCID = 0;
-  std::int32_t DefaultTarifPoliticID = 0;
-  std::int32_t CurrentTermID = 0;
-  std::int32_t DefaultCurrencyID = 0;
+  std::int32_t emitter_kc_id = 0;
+  std::int32_t default_tarif_politic_id = 0;
+  std::int32_t current_term_id = 0;
+  std::int32_t default_currency_id = 0;
 };
 
 // The SQL fragments for the base-table fields of the definition.
@@ -55,8 +57,10 @@ struct RecordContext {
   ReferenceValues values;
   RunState& state;
   LineFields& fields;
-  Tdm& dm;
+  DataModule& dm;
   // How the line writes decimal numbers and dates (imports 5 and 6): the
   // process's own settings, unless a test hands in others.
   RegionalSettings regional = CurrentRegionalSettings();
 };
+
+}  // namespace utimport

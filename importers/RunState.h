@@ -1,4 +1,4 @@
-// RunState: the fields of the one run of the process. The main form owns
+// RunState: the fields of the one run of the process. The main window owns
 // it; the record loop and the importers reach it through the reference
 // they are given.
 #pragma once
@@ -7,26 +7,30 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 struct RunState {
-  bool FCloseAllowed = false;
+  bool close_allowed = false;
   // 1 turns on the start, finish, connection and disconnection messages.
-  std::int32_t FVerbose = 0;
+  std::int32_t verbose = 0;
 
   // The import definition.
-  std::int32_t FImportNumber = 0;
-  std::string FImportName;
-  char FDivider = 0;
-  std::int32_t FSleepPause = 0;  // milliseconds after each imported line
-  std::string FFileName;
+  std::int32_t import_number = 0;
+  std::string import_name;
+  char divider = 0;
+  std::int32_t sleep_pause = 0;  // milliseconds after each imported line
+  std::string file_name;
 
   // Answers to the repeated-record question, and the stop request.
-  bool FReplaceAll = false;
-  bool FSkipAll = false;
-  bool FStopped = false;  // never cleared once set
+  bool replace_all = false;
+  bool skip_all = false;
+  bool stopped = false;  // never cleared once set
 
-  std::int32_t FLineNumber = 0;  // non-empty lines taken so far
-  std::int32_t FErrorCount = 0;  // lines that failed
+  std::int32_t line_number = 0;  // non-empty lines taken so far
+  std::int32_t error_count = 0;  // lines that failed
 
   // The current line fields in quoted form (trimmed, single quotes doubled).
-  std::vector<std::string> FLineFields;
+  std::vector<std::string> line_fields;
 };
+
+}  // namespace utimport

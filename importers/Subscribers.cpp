@@ -5,14 +5,16 @@
 // missing from the line (C), which updates or creates the account alone.
 #include <optional>
 
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+#include "text/NumberText.h"
+
+namespace utimport {
 
 namespace {
 
@@ -74,7 +76,7 @@ std::string AccountNumberLiteral(LineFields& fields) {
 std::string Number(LineFields& fields) { return fields.GetFieldValue("NUMBERA", 0); }
 
 struct Address {
-  std::string gname, street, house, appartment, additionalInfo;
+  std::string gname, street, house, appartment, additional_info;
 };
 
 // Read in the order of the columns, so a missing required field is
@@ -85,7 +87,7 @@ Address ReadAddress(LineFields& fields) {
   a.street = fields.GetFieldValue("STREET", 0);
   a.house = fields.GetFieldValue("HOUSE", 0);
   a.appartment = fields.GetFieldValue("APPARTMENT", 0);
-  a.additionalInfo = fields.GetFieldValue("ADDITIONALINFO", 0);
+  a.additional_info = fields.GetFieldValue("ADDITIONALINFO", 0);
   return a;
 }
 
@@ -101,77 +103,77 @@ NumberCheck CheckDuplicatePhone(RecordContext& ctx) {
   if (Number(ctx.fields).empty()) return NumberCheck::kNoNumber;
   if (!NumberStored(ctx.dm.q, Number(ctx.fields))) return NumberCheck::kNew;
   RunState& state = ctx.state;
-  if (state.FReplaceAll) return NumberCheck::kReplace;
-  if (state.FSkipAll) return NumberCheck::kSkip;
+  if (state.replace_all) return NumberCheck::kReplace;
+  if (state.skip_all) return NumberCheck::kSkip;
   switch (ctx.fields.AskDuplicateAction(kDuplicateCaption, kMsgPhoneRepeated, kAllAnswers)) {
     case kAnswerReplace:
       return NumberCheck::kReplace;
     case kAnswerReplaceAll:
-      state.FReplaceAll = true;
+      state.replace_all = true;
       return NumberCheck::kReplace;
     case kAnswerSkipAll:
-      state.FSkipAll = true;
+      state.skip_all = true;
       return NumberCheck::kSkip;
     case kAnswerStop:
-      state.FStopped = true;
+      state.stopped = true;
       return NumberCheck::kStop;
     default:  // kAnswerSkip, and an answer that was not offered
       return NumberCheck::kSkip;
   }
 }
 
-void InsertPhone(RecordContext& ctx, std::int32_t accountKey) {
+void InsertPhone(RecordContext& ctx, std::int32_t account_key) {
   const std::string number = Number(ctx.fields);
   const Address a = ReadAddress(ctx.fields);
-  RunStatement(ctx.dm.q, Format(kSqlInsertPhone, ctx.values.EmitterKCID, accountKey, number, a.gname, a.street,
-                                a.house, a.appartment, a.additionalInfo));
+  RunStatement(ctx.dm.q, Format(kSqlInsertPhone, ctx.values.emitter_kc_id, account_key, number, a.gname, a.street,
+                                a.house, a.appartment, a.additional_info));
 }
 
-std::int32_t CreateSubscriberAccount(RecordContext& ctx, std::int32_t valueKey, std::int32_t groupKey) {
-  const std::int32_t accountKey = CreateAccount(ctx, kNewAccountFio, valueKey, groupKey);
-  InsertBaseTableRow(ctx, kGts, accountKey);
-  return accountKey;
+std::int32_t CreateSubscriberAccount(RecordContext& ctx, std::int32_t value_key, std::int32_t group_key) {
+  const std::int32_t account_key = CreateAccount(ctx, kNewAccountFio, value_key, group_key);
+  InsertBaseTableRow(ctx, kGts, account_key);
+  return account_key;
 }
 
-void SetValueAndGroup(RecordContext& ctx, std::int32_t accountKey, std::int32_t valueKey, std::int32_t groupKey) {
-  RunStatement(ctx.dm.q, Format(kSqlSetValueAndGroup, valueKey, groupKey, ctx.values.EmitterKCID, accountKey));
+void SetValueAndGroup(RecordContext& ctx, std::int32_t account_key, std::int32_t value_key, std::int32_t group_key) {
+  RunStatement(ctx.dm.q, Format(kSqlSetValueAndGroup, value_key, group_key, ctx.values.emitter_kc_id, account_key));
 }
 
 // Path A: the number goes to the account the line names, which is created
 // when it is not stored.
 void FileNewNumber(RecordContext& ctx) {
   Query& q = ctx.dm.q;
-  std::int32_t accountKey =
+  std::int32_t account_key =
       LookUpInteger(q, Format(kSqlFindAccountPathA, AccountNumberLiteral(ctx.fields)), "AccountID");
-  const std::int32_t groupKey = FindOrCreateAccountGroup(ctx, kAuthorizationType);
-  const std::int32_t valueKey = FindOrCreateAccountValue(ctx);
-  if (accountKey != 0)
-    SetValueAndGroup(ctx, accountKey, valueKey, groupKey);  // its tbGts row stays as it is
+  const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType);
+  const std::int32_t value_key = FindOrCreateAccountValue(ctx);
+  if (account_key != 0)
+    SetValueAndGroup(ctx, account_key, value_key, group_key);  // its tbGts row stays as it is
   else
-    accountKey = CreateSubscriberAccount(ctx, valueKey, groupKey);
-  InsertPhone(ctx, accountKey);
+    account_key = CreateSubscriberAccount(ctx, value_key, group_key);
+  InsertPhone(ctx, account_key);
 }
 
 // Path B, same account: every row of the number takes the line's address,
 // whatever account or authorisation type it belongs to.
-void KeepNumber(RecordContext& ctx, std::int32_t currentAccount, std::int32_t groupKey, std::int32_t valueKey) {
+void KeepNumber(RecordContext& ctx, std::int32_t current_account, std::int32_t group_key, std::int32_t value_key) {
   Query& q = ctx.dm.q;
-  RunStatement(q, Format(kSqlSetGroupAndValue, groupKey, valueKey, ctx.values.EmitterKCID, currentAccount));
-  UpdateBaseTableRow(ctx, kGts, currentAccount);
+  RunStatement(q, Format(kSqlSetGroupAndValue, group_key, value_key, ctx.values.emitter_kc_id, current_account));
+  UpdateBaseTableRow(ctx, kGts, current_account);
   const Address a = ReadAddress(ctx.fields);
   const std::string number = Number(ctx.fields);
-  RunStatement(q, Format(kSqlUpdateAddress, a.gname, a.street, a.house, a.appartment, a.additionalInfo, number));
+  RunStatement(q, Format(kSqlUpdateAddress, a.gname, a.street, a.house, a.appartment, a.additional_info, number));
 }
 
 // Path B, another account: the number leaves its account and goes to the
 // one the line names. A stored target keeps its group and value.
-void MoveNumber(RecordContext& ctx, std::int32_t groupKey, std::int32_t valueKey) {
+void MoveNumber(RecordContext& ctx, std::int32_t group_key, std::int32_t value_key) {
   Query& q = ctx.dm.q;
   RunStatement(q, Format(kSqlDeleteNumber, Number(ctx.fields), kAuthorizationType));
   const std::int32_t target =
       LookUpInteger(q, Format(kSqlFindTargetAccount, AccountNumberLiteral(ctx.fields)), "AccountID");
   if (target == 0) {
-    InsertPhone(ctx, CreateSubscriberAccount(ctx, valueKey, groupKey));
+    InsertPhone(ctx, CreateSubscriberAccount(ctx, value_key, group_key));
   } else {
     UpdateBaseTableRow(ctx, kGts, target);
     InsertPhone(ctx, target);
@@ -184,17 +186,17 @@ void MoveNumber(RecordContext& ctx, std::int32_t groupKey, std::int32_t valueKey
 // a whole number.
 void ReplaceNumber(RecordContext& ctx) {
   Query& q = ctx.dm.q;
-  const std::int32_t groupKey = FindOrCreateAccountGroup(ctx, kAuthorizationType, kSqlFindAccountGroupPathB);
-  const std::int32_t valueKey = FindOrCreateAccountValue(ctx);
-  const std::int32_t currentAccount =
+  const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType, kSqlFindAccountGroupPathB);
+  const std::int32_t value_key = FindOrCreateAccountValue(ctx);
+  const std::int32_t current_account =
       LookUpInteger(q, Format(kSqlFindNumberAccount, Number(ctx.fields), kAuthorizationType), "AccountID");
-  const std::int32_t storedNumber = LookUpInteger(
-      q, Format(kSqlFindStoredAccountNumber, ctx.values.EmitterKCID, currentAccount), "AccountGts");
-  const std::int32_t lineNumber = ParseInteger(ctx.fields.GetFieldValue("ACCOUNTGTS", 0)).value_or(0);
-  if (lineNumber == storedNumber)
-    KeepNumber(ctx, currentAccount, groupKey, valueKey);
+  const std::int32_t stored_number = LookUpInteger(
+      q, Format(kSqlFindStoredAccountNumber, ctx.values.emitter_kc_id, current_account), "AccountGts");
+  const std::int32_t line_number = ParseInteger(ctx.fields.GetFieldValue("ACCOUNTGTS", 0)).value_or(0);
+  if (line_number == stored_number)
+    KeepNumber(ctx, current_account, group_key, value_key);
   else
-    MoveNumber(ctx, groupKey, valueKey);
+    MoveNumber(ctx, group_key, value_key);
 }
 
 // Path C: without a number the line is about the account alone; a stored
@@ -203,16 +205,16 @@ void ReplaceNumber(RecordContext& ctx) {
 void UpdateAccountOnly(RecordContext& ctx) {
   Query& q = ctx.dm.q;
   if (ctx.fields.GetFieldValue("ACCOUNTGTS", 0).empty()) throw Error(kMsgSubscriberAccountMissing);
-  const std::int32_t accountKey =
+  const std::int32_t account_key =
       LookUpInteger(q, Format(kSqlFindAccountPathC, AccountNumberLiteral(ctx.fields)), "AccountID");
-  const std::int32_t groupKey = FindOrCreateAccountGroup(ctx, kAuthorizationType);
-  const std::int32_t valueKey = FindOrCreateAccountValue(ctx);
-  if (accountKey == 0) {
-    CreateSubscriberAccount(ctx, valueKey, groupKey);
+  const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType);
+  const std::int32_t value_key = FindOrCreateAccountValue(ctx);
+  if (account_key == 0) {
+    CreateSubscriberAccount(ctx, value_key, group_key);
     return;
   }
-  RunStatement(q, Format(kSqlDeleteAccountPhones, ctx.values.EmitterKCID, accountKey));
-  SetValueAndGroup(ctx, accountKey, valueKey, groupKey);
+  RunStatement(q, Format(kSqlDeleteAccountPhones, ctx.values.emitter_kc_id, account_key));
+  SetValueAndGroup(ctx, account_key, value_key, group_key);
 }
 
 }  // namespace
@@ -233,3 +235,5 @@ void ImportSubscriber(RecordContext& ctx) {
       break;
   }
 }
+
+}  // namespace utimport

@@ -8,19 +8,21 @@
 #include <string>
 
 #include "db/ConnectionLost.h"
+#include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/QueryRead.h"
 #include "db/References.h"
-#include "db/udm.h"
+#include "db/SqlText.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
 #include "importers/LocalityLookup.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/NumberText.h"
-#include "platform/SqlText.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+#include "text/NumberText.h"
+
+namespace utimport {
 
 namespace {
 
@@ -86,7 +88,7 @@ std::int32_t ReadInteger(LineFields& fields, const char* name, std::int32_t fall
 // lost connection, which no line can get past.
 double ReadRate(RecordContext& ctx, const char* name) {
   try {
-    return ParseDecimal(ctx.fields.GetFieldValue(name, 0), ctx.regional.decimalSeparator).value_or(0);
+    return ParseDecimal(ctx.fields.GetFieldValue(name, 0), ctx.regional.decimal_separator).value_or(0);
   } catch (const ConnectionLost&) {
     throw;
   } catch (const Error&) {
@@ -105,8 +107,8 @@ void CheckSomethingToImport(LineFields& fields) {
 // quoted form, so the parent's is counted in quoted form too: counted bare,
 // a quote in it would leave a character of the parent in the Code, or half
 // of a doubled quote, which would end the literal early.
-std::string NewCode(const std::string& quotedFullCode, const BestMatch& parent) {
-  return quotedFullCode.substr(std::min(QuoteSQLString(parent.fullCode, false).size(), quotedFullCode.size()));
+std::string NewCode(const std::string& quoted_full_code, const BestMatch& parent) {
+  return quoted_full_code.substr(std::min(QuoteSQLString(parent.full_code, false).size(), quoted_full_code.size()));
 }
 
 // The key the database has just given the new row. GNGEOGRAPHYID is shared
@@ -114,9 +116,9 @@ std::string NewCode(const std::string& quotedFullCode, const BestMatch& parent) 
 // by now; the lookup runs in the line's transaction and sees the new row.
 // Only when the database filled the row's FullCode otherwise than with the
 // line's full code does the lookup miss it, and the generator stands in.
-std::int32_t NewLocalityID(Query& q, const std::string& quotedFullCode) {
-  const BestMatch inserted = FindBestMatch(q, quotedFullCode);
-  if (inserted.MatchKey() == quotedFullCode) return inserted.id;
+std::int32_t NewLocalityID(Query& q, const std::string& quoted_full_code) {
+  const BestMatch inserted = FindBestMatch(q, quoted_full_code);
+  if (inserted.MatchKey() == quoted_full_code) return inserted.id;
   return GetGeneratorValue(q, kGeographyGenerator, 0);
 }
 
@@ -125,20 +127,20 @@ std::int32_t NewLocalityID(Query& q, const std::string& quotedFullCode) {
 // no length check: the server refuses a name too long for its column), or
 // as its only name when it has none (NULL); a new one is filed beneath the
 // longest stored prefix of its full code.
-std::int32_t FindOrFileLocality(Query& q, const std::string& quotedFullCode, const std::string& quotedName) {
-  const BestMatch match = FindBestMatch(q, quotedFullCode);
-  if (match.MatchKey() == quotedFullCode) {
-    if (match.nameIsNull)
-      RunStatement(q, Format(kSqlAppendNameToNull, quotedName, quotedName, quotedFullCode));
-    else if (QuoteSQLString(match.name, true).find(quotedName) == std::string::npos)
-      RunStatement(q, Format(kSqlAppendName, quotedName, quotedFullCode));
+std::int32_t FindOrFileLocality(Query& q, const std::string& quoted_full_code, const std::string& quoted_name) {
+  const BestMatch match = FindBestMatch(q, quoted_full_code);
+  if (match.MatchKey() == quoted_full_code) {
+    if (match.name_is_null)
+      RunStatement(q, Format(kSqlAppendNameToNull, quoted_name, quoted_name, quoted_full_code));
+    else if (QuoteSQLString(match.name, true).find(quoted_name) == std::string::npos)
+      RunStatement(q, Format(kSqlAppendName, quoted_name, quoted_full_code));
     return match.id;
   }
   if (match.id == 0)
-    RunStatement(q, Format(kSqlInsertTopLocality, quotedName, quotedFullCode));
+    RunStatement(q, Format(kSqlInsertTopLocality, quoted_name, quoted_full_code));
   else
-    RunStatement(q, Format(kSqlInsertChildLocality, quotedName, NewCode(quotedFullCode, match), match.id));
-  return NewLocalityID(q, quotedFullCode);
+    RunStatement(q, Format(kSqlInsertChildLocality, quoted_name, NewCode(quoted_full_code, match), match.id));
+  return NewLocalityID(q, quoted_full_code);
 }
 
 void MakeSureZoneExists(Query& q, std::int32_t zone) {
@@ -146,38 +148,38 @@ void MakeSureZoneExists(Query& q, std::int32_t zone) {
   if (missing) RunStatement(q, Format(kSqlInsertZone, zone, zone));
 }
 
-void BindLocality(Query& q, std::int32_t localityID, std::int32_t zone) {
+void BindLocality(Query& q, std::int32_t locality_id, std::int32_t zone) {
   const std::optional<std::int32_t> bound =
-      ReadFirstRow(q, Format(kSqlFindBinding, localityID), [](Query& row) -> std::optional<std::int32_t> {
+      ReadFirstRow(q, Format(kSqlFindBinding, locality_id), [](Query& row) -> std::optional<std::int32_t> {
         const Field f = row.FieldByName("OutputZoneID");
         if (f.IsNull()) return std::nullopt;
         return f.AsInteger();
       });
   if (!bound)
-    RunStatement(q, Format(kSqlInsertBinding, localityID, zone));
+    RunStatement(q, Format(kSqlInsertBinding, locality_id, zone));
   else if (*bound != zone)
-    RunStatement(q, Format(kSqlUpdateBinding, zone, localityID));
+    RunStatement(q, Format(kSqlUpdateBinding, zone, locality_id));
 }
 
 // Files the locality of the line's full code and binds it to the line's
 // output zone, which it returns; a locality needs a name and a zone.
-std::int32_t ImportLocalityPart(RecordContext& ctx, const std::string& quotedFullCode) {
+std::int32_t ImportLocalityPart(RecordContext& ctx, const std::string& quoted_full_code) {
   Query& q = ctx.dm.q;
-  const std::string quotedName = ctx.fields.GetFieldValue("GEOGRAPHYNAME", 0);
-  if (quotedName.empty()) throw Error(kMsgLocalityNameMissing);
-  const std::int32_t localityID = FindOrFileLocality(q, quotedFullCode, quotedName);
+  const std::string quoted_name = ctx.fields.GetFieldValue("GEOGRAPHYNAME", 0);
+  if (quoted_name.empty()) throw Error(kMsgLocalityNameMissing);
+  const std::int32_t locality_id = FindOrFileLocality(q, quoted_full_code, quoted_name);
   const std::int32_t zone = ReadInteger(ctx.fields, "OUTPUTZONEID", kBadNumber);
   if (zone == kBadNumber) throw Error(kMsgBadOutputZone);
   MakeSureZoneExists(q, zone);
-  BindLocality(q, localityID, zone);
+  BindLocality(q, locality_id, zone);
   return zone;
 }
 
 struct Tariff {
   std::int32_t policy = 0;
   std::int32_t service = 0;
-  std::int32_t outputZone = kNoZone;
-  std::int32_t inputZone = kNoZone;
+  std::int32_t output_zone = kNoZone;
+  std::int32_t input_zone = kNoZone;
   double tarif1 = 0;
   double tarif2 = 0;
   std::int32_t currency = 0;
@@ -187,20 +189,20 @@ struct Tariff {
 
 // The tariff of the line, its fields read in this order; nothing when the
 // line has no tariff policy.
-std::optional<Tariff> ReadTariff(RecordContext& ctx, std::int32_t outputZone) {
+std::optional<Tariff> ReadTariff(RecordContext& ctx, std::int32_t output_zone) {
   LineFields& fields = ctx.fields;
-  const std::string policyText = fields.GetFieldValue("TARIFPOLITICID", 0);
-  if (policyText.empty()) return std::nullopt;
+  const std::string policy_text = fields.GetFieldValue("TARIFPOLITICID", 0);
+  if (policy_text.empty()) return std::nullopt;
   Tariff t;
-  t.outputZone = outputZone;
-  t.policy = ParseInteger(policyText).value_or(kBadNumber);
+  t.output_zone = output_zone;
+  t.policy = ParseInteger(policy_text).value_or(kBadNumber);
   if (t.policy == kBadNumber) throw Error(kMsgBadTariffPolicy);
   t.service = ReadInteger(fields, "SERVICEID", kBadNumber);
   if (t.service == kBadNumber) throw Error(kMsgBadService);
-  t.inputZone = ReadInteger(fields, "INPUTZONEID", kNoZone);
+  t.input_zone = ReadInteger(fields, "INPUTZONEID", kNoZone);
   t.tarif1 = ReadRate(ctx, "TARIF1");
   t.tarif2 = ReadRate(ctx, "TARIF2");
-  t.currency = ReadInteger(fields, "CURRENCYID", ctx.values.DefaultCurrencyID);
+  t.currency = ReadInteger(fields, "CURRENCYID", ctx.values.default_currency_id);
   t.graph = ReadInteger(fields, "GRAPHID", kNoValue);
   t.param = ReadInteger(fields, "PARAMID", kNoValue);
   return t;
@@ -214,15 +216,15 @@ void SetNullableInteger(Param& param, std::int32_t value) {
 }
 
 bool TariffStored(Query& q, const Tariff& t, std::int32_t term) {
-  return ReadFirstRow(q, Format(kSqlFindTariff, t.policy, t.service, t.outputZone, t.inputZone, term),
+  return ReadFirstRow(q, Format(kSqlFindTariff, t.policy, t.service, t.output_zone, t.input_zone, term),
                       [](Query& row) { return !row.FieldByName("TarifPoliticID").IsNull(); });
 }
 
 void StoreTariff(Query& q, const Tariff& t, std::int32_t term) {
   if (TariffStored(q, t, term))
-    q.SetSQL(Format(kSqlUpdateTariff, t.currency, t.policy, t.service, t.outputZone, t.inputZone, term));
+    q.SetSQL(Format(kSqlUpdateTariff, t.currency, t.policy, t.service, t.output_zone, t.input_zone, term));
   else
-    q.SetSQL(Format(kSqlInsertTariff, term, t.policy, t.service, t.inputZone, t.outputZone, t.currency));
+    q.SetSQL(Format(kSqlInsertTariff, term, t.policy, t.service, t.input_zone, t.output_zone, t.currency));
   // After SetSQL, which forgets the values of the previous statement.
   q.ParamByName("Tarif1").SetFloat(t.tarif1);
   q.ParamByName("Tarif2").SetFloat(t.tarif2);
@@ -238,8 +240,8 @@ void ImportTariff(RecordContext& ctx) {
   std::int32_t zone = kNoZone;
   // Read again even when the check above has read it: every part reads its
   // own fields, so a required field fails the line where that part needs it.
-  const std::string quotedFullCode = ctx.fields.GetFieldValue("FULLCODE", 0);
-  if (!quotedFullCode.empty()) zone = ImportLocalityPart(ctx, quotedFullCode);
+  const std::string quoted_full_code = ctx.fields.GetFieldValue("FULLCODE", 0);
+  if (!quoted_full_code.empty()) zone = ImportLocalityPart(ctx, quoted_full_code);
   // Lines without a full code, and those whose zone is -1, which the
   // locality part has then made already.
   if (zone == kNoZone) {
@@ -247,5 +249,7 @@ void ImportTariff(RecordContext& ctx) {
     MakeSureZoneExists(ctx.dm.q, zone);
   }
   if (const std::optional<Tariff> tariff = ReadTariff(ctx, zone))
-    StoreTariff(ctx.dm.q, *tariff, ctx.values.CurrentTermID);
+    StoreTariff(ctx.dm.q, *tariff, ctx.values.current_term_id);
 }
+
+}  // namespace utimport

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Cp1251.h"
-#include "platform/Format.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -39,7 +41,7 @@ FieldLengthTable::FieldLengthTable(std::vector<std::string> rows) : rows_(std::m
 int FieldLengthTable::Limit(const std::string& key) const {
   const std::string wanted = UpperCase(key);
   for (const Key& k : keys_)
-    if (k.upperName == wanted) return k.limit;
+    if (k.upper_name == wanted) return k.limit;
   return kDefaultLimit;
 }
 
@@ -73,6 +75,8 @@ const FieldLengthTable& FieldLengths() {
   return table;
 }
 
-int FieldLengthLimit(std::int32_t importNumber, const std::string& upperName) {
-  return FieldLengths().Limit(Format(kKeyTemplate, importNumber, upperName));
+int FieldLengthLimit(std::int32_t import_number, const std::string& upper_name) {
+  return FieldLengths().Limit(Format(kKeyTemplate, import_number, upper_name));
 }
+
+}  // namespace utimport

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 class FieldLengthTable {
  public:
   // The limit of a field that no row names, or whose row holds no integer.
@@ -23,7 +25,7 @@ class FieldLengthTable {
 
  private:
   struct Key {
-    std::string upperName;
+    std::string upper_name;
     int limit;
   };
   std::vector<std::string> rows_;
@@ -35,4 +37,6 @@ const FieldLengthTable& FieldLengths();
 
 // FieldLengths().Limit() under the key "%d_%s" of the import number and the
 // upper-cased field name.
-int FieldLengthLimit(std::int32_t importNumber, const std::string& upperName);
+int FieldLengthLimit(std::int32_t import_number, const std::string& upper_name);
+
+}  // namespace utimport

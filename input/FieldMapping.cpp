@@ -1,13 +1,15 @@
 #include "input/FieldMapping.h"
 
+#include "db/DataModule.h"
 #include "db/QueryRead.h"
-#include "db/udm.h"
 #include "input/FieldLengths.h"
 #include "input/InputMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/Trim.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+#include "text/Trim.h"
+
+namespace utimport {
 
 namespace {
 
@@ -16,11 +18,11 @@ struct FieldDefinition {
   bool required;
 };
 
-FieldDefinition LookUp(Query& q1, std::int32_t importNumber, const std::string& upperName) {
+FieldDefinition LookUp(Query& q1, std::int32_t import_number, const std::string& upper_name) {
   return ReadFirstRow(
       q1,
       Format("Select FieldIndex,Required From tbExportFields where (ExportID=%d) and (FieldNameEng='%s')",
-             importNumber, upperName),
+             import_number, upper_name),
       [](Query& row) {
         return FieldDefinition{row.FieldByName("FieldIndex").AsInteger() - 1,
                                row.FieldByName("Required").AsInteger() == 1};
@@ -42,25 +44,25 @@ std::string CutToLength(const std::string& value, int keep) {
 }
 
 std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
-  const std::string upperName = UpperCase(name);
-  const FieldDefinition d = LookUp(dm_.q1, state_.FImportNumber, upperName);
-  const auto count = static_cast<int>(state_.FLineFields.size());
-  if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, state_.FLineNumber));
+  const std::string upper_name = UpperCase(name);
+  const FieldDefinition d = LookUp(dm_.q1, state_.import_number, upper_name);
+  const auto count = static_cast<int>(state_.line_fields.size());
+  if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, state_.line_number));
   std::string result;
   if (d.position < count) {
     if (d.position < 0)
       throw Error(Format(kMsgListIndexOutOfBounds, d.position) +
-                  Format(kMsgFieldNotDefined, upperName, state_.FImportNumber));
-    result = state_.FLineFields[d.position];
+                  Format(kMsgFieldNotDefined, upper_name, state_.import_number));
+    result = state_.line_fields[d.position];
   }
-  if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.FLineNumber));
-  const int limit = FieldLengthLimit(state_.FImportNumber, upperName);
+  if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.line_number));
+  const int limit = FieldLengthLimit(state_.import_number, upper_name);
   return Trim(CutToLength(result, limit - reserve));
 }
 
 BaseTableLists FieldMapping::BuildBaseTableLists() {
   const std::string sql =
-      Format("Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)", state_.FImportNumber);
+      Format("Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)", state_.import_number);
   return ReadRows(dm_.q, sql, [this](Query& q) {
     BaseTableLists lists;
     for (; !q.Eof(); q.Next()) {
@@ -83,5 +85,7 @@ BaseTableLists FieldMapping::BuildBaseTableLists() {
 int FieldMapping::LengthLimit(const std::string& key) { return FieldLengths().Limit(key); }
 
 int FieldMapping::AskDuplicateAction(const std::string&, const std::string&, int) {
-  return state_.FSkipAll ? kAnswerSkipAll : kAnswerReplaceAll;
+  return state_.skip_all ? kAnswerSkipAll : kAnswerReplaceAll;
 }
+
+}  // namespace utimport

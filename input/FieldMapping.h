@@ -7,9 +7,11 @@
 
 #include "importers/RecordContext.h"
 
+namespace utimport {
+
 class FieldMapping : public LineFields {
  public:
-  FieldMapping(RunState& state, Tdm& dm) : state_(state), dm_(dm) {}
+  FieldMapping(RunState& state, DataModule& dm) : state_(state), dm_(dm) {}
 
   // Runs its lookup on q1, so that BuildBaseTableLists can call it while it
   // walks its own result on q.
@@ -17,15 +19,17 @@ class FieldMapping : public LineFields {
   // Leaves q closed.
   BaseTableLists BuildBaseTableLists() override;
   int LengthLimit(const std::string& key) override;
-  // The program runs unattended and asks nobody: skip all once FSkipAll is
+  // The program runs unattended and asks nobody: skip all once skip_all is
   // set, otherwise replace all.
   int AskDuplicateAction(const std::string& caption, const std::string& question, int answers) override;
 
  private:
   RunState& state_;
-  Tdm& dm_;
+  DataModule& dm_;
 };
 
 // Cuts value to at most keep characters; a cut that would leave half of a
 // doubled single quote takes one character more.
 std::string CutToLength(const std::string& value, int keep);
+
+}  // namespace utimport

@@ -2,16 +2,18 @@
 
 #include <sys/stat.h>
 
+#include "db/DataModule.h"
 #include "db/QueryRead.h"
 #include "db/TransactionOps.h"
-#include "db/udm.h"
 #include "importers/RunState.h"
 #include "input/InputMessages.h"
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -21,55 +23,53 @@ constexpr int kComma = 44;
 
 // The stored path is Windows-1251 text; OpenablePath finds the file under
 // its UTF-8 name too, where the file system names files so.
-bool FileExists(const std::string& storedPath) {
+bool FileExists(const std::string& stored_path) {
   struct stat st;
-  return stat(OpenablePath(storedPath).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return stat(OpenablePath(stored_path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 void ReadDefinitionRow(RunState& state, Query& q) {
-  const std::int32_t n = state.FImportNumber;
+  const std::int32_t n = state.import_number;
   if (q.FieldByName("ExportID").IsNull()) throw Error(Format(kMsgNoDefinition, n));
   if (q.FieldByName("ExportName").IsNull()) throw Error(Format(kMsgNoImportName, n));
-  state.FImportName = q.FieldByName("ExportName").AsString();
+  state.import_name = q.FieldByName("ExportName").AsString();
   if (q.FieldByName("Divider").IsNull()) throw Error(Format(kMsgNoDivider, n));
   int divider = q.FieldByName("Divider").AsInteger();
   if (divider == kForeignComma) divider = kComma;
-  state.FDivider = static_cast<char>(divider & 0xFF);
+  state.divider = static_cast<char>(divider & 0xFF);
   if (q.FieldByName("SleepPause").IsNull()) throw Error(Format(kMsgNoPause, n));
-  state.FSleepPause = q.FieldByName("SleepPause").AsInteger();
+  state.sleep_pause = q.FieldByName("SleepPause").AsInteger();
   if (q.FieldByName("FileName").IsNull()) throw Error(Format(kMsgNoFile, n));
-  state.FFileName = q.FieldByName("FileName").AsString();
-  if (!FileExists(state.FFileName)) throw Error(Format(kMsgFileMissing, state.FFileName));
+  state.file_name = q.FieldByName("FileName").AsString();
+  if (!FileExists(state.file_name)) throw Error(Format(kMsgFileMissing, state.file_name));
 }
 
 }  // namespace
 
-bool LoadImportDefinition(RunState& state, Tdm& dm, const std::vector<std::string>& args) {
+bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std::string>& args) {
   if (args.empty() || args[0].empty()) {
     WriteLog(kMsgNoImportNumber);
     return false;
   }
-  state.FImportNumber = ParseProfileInteger(args[0]).value_or(0);
-  if (state.FImportNumber == 0) {
+  state.import_number = ParseProfileInteger(args[0]).value_or(0);
+  if (state.import_number == 0) {
     WriteLog(kMsgBadImportNumber);
     return false;
   }
   try {
-    BeginTransaction(dm.tr);
-    ReadFirstRow(dm.q, Format("Select * From tbExport where (ExportID=%d)", state.FImportNumber),
+    TransactionScope read(dm.tr);
+    ReadFirstRow(dm.q, Format("Select * From tbExport where (ExportID=%d)", state.import_number),
                  [&state](Query& row) {
                    ReadDefinitionRow(state, row);
                    return true;
                  });
-    EndTransaction(dm.tr);
+    read.Commit();
     return true;
   } catch (const std::exception& e) {
-    try {
-      RollbackTransaction(dm.tr);
-    } catch (...) {
-      // The preparation failed already; the rollback's own failure adds nothing.
-    }
+    // Rolled back by now, as the scope was left.
     WriteLog(Format(kMsgPrepareFailed, std::string(e.what())));
     return false;
   }
 }
+
+}  // namespace utimport

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 struct RunState;
-class Tdm;
+class DataModule;
 
 // True when the definition was read in full and its input file exists.
 // Never raises: every failure is logged as an "ERROR:" entry. args are the
 // command-line arguments after the program name.
-bool LoadImportDefinition(RunState& state, Tdm& dm, const std::vector<std::string>& args);
+bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std::string>& args);
+
+}  // namespace utimport

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 inline const std::string kMsgNoImportNumber =
     Win1251("ERROR:Импорт не определен. Номер импорта задается параметром в командной строке");
@@ -42,3 +44,5 @@ inline const std::string kMsgListIndexOutOfBounds = "List index out of bounds (%
 // Follows kMsgListIndexOutOfBounds: the field's name and the import number.
 inline const std::string kMsgFieldNotDefined =
     Win1251(": поле \"%s\" импорта %d не описано в tbExportFields (нет строки, или FieldIndex меньше 1)");
+
+}  // namespace utimport

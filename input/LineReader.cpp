@@ -1,17 +1,14 @@
 #include "input/LineReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "input/InputMessages.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "platform/PathText.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -23,30 +20,25 @@ bool IsTerminator(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : path_(path), buffer_(kReadChunk) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::strerror(errno)));
-  struct stat st;
-  if (::fstat(fd_, &st) == 0 && st.st_size > 0) sizeAtOpen_ = static_cast<std::uint64_t>(st.st_size);
+LineReader::LineReader(const std::string& path)
+    : path_(path), file_(File::OpenForReading(path)), buffer_(kReadChunk) {
+  if (!file_.Valid()) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::strerror(file_.LastError())));
+  size_at_open_ = file_.Size();
 }
 
-LineReader::~LineReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+LineReader::~LineReader() = default;
 
 // Refills an exhausted buffer; false at the physical end of the file.
 bool LineReader::Fill() {
   if (next_ < filled_) return true;
   if (eof_) return false;
-  ssize_t got;
-  do {
-    got = ::read(fd_, buffer_.data(), buffer_.size());
-  } while (got < 0 && errno == EINTR);  // the stop signals must not fail a read
-  if (got < 0) throw Error(Format(kMsgCannotRead, PathForLog(path_), std::strerror(errno)));
+  // A read interrupted by a stop signal is tried again by File.
+  const std::int64_t got = file_.Read(buffer_.data(), buffer_.size());
+  if (got < 0) throw Error(Format(kMsgCannotRead, PathForLog(path_), std::strerror(file_.LastError())));
   // The end came before the size the file had when it was opened: it was
   // cut short while it was read, and what was cut off can never be read.
-  if (got == 0 && consumed_ < sizeAtOpen_)
-    throw Error(Format(kMsgCannotRead, PathForLog(path_), Format(kMsgFileCutShort, consumed_, sizeAtOpen_)));
+  if (got == 0 && consumed_ < size_at_open_)
+    throw Error(Format(kMsgCannotRead, PathForLog(path_), Format(kMsgFileCutShort, consumed_, size_at_open_)));
   const bool first = consumed_ == 0;
   consumed_ += static_cast<std::uint64_t>(got);
   next_ = 0;
@@ -65,7 +57,7 @@ LineReader::Line LineReader::ReadLine() {
   Line line{{}, false};
   std::size_t characters = 0;  // before the terminator, NULs included
   bool terminated = false;
-  bool cutAtNul = false;
+  bool cut_at_nul = false;
   while (!AtEnd()) {
     char c = buffer_[next_++];
     if (IsTerminator(c)) {
@@ -73,11 +65,13 @@ LineReader::Line LineReader::ReadLine() {
       break;
     }
     ++characters;
-    cutAtNul = cutAtNul || c == '\0';
-    if (!cutAtNul) line.text += c;
+    cut_at_nul = cut_at_nul || c == '\0';
+    if (!cut_at_nul) line.text += c;
   }
   // Room is needed for the characters, the terminator (when there is one)
   // and the closing NUL.
-  line.tooLong = characters + (terminated ? 1 : 0) + 1 > kLineBufferSize;
+  line.too_long = characters + (terminated ? 1 : 0) + 1 > kLineBufferSize;
   return line;
 }
+
+}  // namespace utimport

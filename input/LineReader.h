@@ -3,13 +3,17 @@
 // (so CR LF gives a line and then an empty one), or at the end of the file;
 // a byte 26 (Ctrl-Z) is the end of the file and nothing from it on is read.
 // A UTF-8 byte-order mark at the very start is skipped: it belongs to no line.
-// Owns the open file descriptor and closes it when destroyed.
+// Owns the open file and closes it when destroyed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/File.h"
+
+namespace utimport {
 
 class LineReader {
  public:
@@ -19,7 +23,7 @@ class LineReader {
 
   struct Line {
     std::string text;  // the bytes up to the first NUL, without the terminator
-    bool tooLong;      // more characters than the line buffer holds; text is still whole
+    bool too_long;      // more characters than the line buffer holds; text is still whole
   };
 
   // Raises Error (the path and the system's reason) when the file cannot be opened.
@@ -40,11 +44,13 @@ class LineReader {
   bool Fill();
 
   std::string path_;
-  int fd_ = -1;
+  File file_;
   std::vector<char> buffer_;
   std::size_t next_ = 0;   // first unread byte in buffer_
   std::size_t filled_ = 0; // bytes of buffer_ that hold file data
   bool eof_ = false;
-  std::uint64_t sizeAtOpen_ = 0;  // bytes
+  std::uint64_t size_at_open_ = 0;  // bytes
   std::uint64_t consumed_ = 0;    // bytes read from the file so far
 };
+
+}  // namespace utimport

@@ -1,6 +1,8 @@
 #include "input/LineSplitter.h"
 
-#include "platform/SqlText.h"
+#include "db/SqlText.h"
+
+namespace utimport {
 
 namespace {
 
@@ -46,9 +48,9 @@ std::string ReadPlain(const std::string& line, std::size_t& pos, char divider) {
   std::size_t end = line.find(divider, pos);
   if (end == std::string::npos) end = line.size();
   std::string raw = line.substr(pos, end - pos) + kQuote;
-  std::size_t rawPos = 0;
+  std::size_t raw_pos = 0;
   pos = end;
-  return ReadQuoted(raw, rawPos, raw.size());
+  return ReadQuoted(raw, raw_pos, raw.size());
 }
 
 }  // namespace
@@ -73,3 +75,5 @@ void SplitLine(const std::string& line, char divider, std::vector<std::string>& 
     }
   }
 }
+
+}  // namespace utimport

@@ -1,7 +1,5 @@
 #include "input/RecordLoop.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -10,23 +8,26 @@
 #include <thread>
 
 #include "db/ConnectionLost.h"
+#include "db/DataModule.h"
 #include "db/References.h"
+#include "db/SqlText.h"
 #include "db/TransactionOps.h"
-#include "db/udm.h"
 #include "importers/Importers.h"
 #include "input/FieldMapping.h"
 #include "input/InputMessages.h"
 #include "input/LineReader.h"
 #include "input/LineSplitter.h"
-#include "log/uLog.h"
-#include "platform/Cp1251.h"
+#include "log/GlobalLog.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
-#include "platform/Format.h"
+#include "platform/File.h"
 #include "platform/PathText.h"
 #include "platform/PrivateFile.h"
-#include "platform/SqlText.h"
-#include "platform/Trim.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+#include "text/Trim.h"
+
+namespace utimport {
 
 namespace {
 
@@ -42,35 +43,31 @@ const char* const kPasswordColumn = "PWD";
 // Reads inside the read-only bracket of trR. A failure is swallowed: the
 // loop starts all the same, with what was read so far.
 template <typename Reads>
-void ReadInBracket(Tdm& dm, Reads reads) {
+void ReadInBracket(DataModule& dm, Reads reads) {
   try {
-    BeginTransaction(dm.trR);
+    TransactionScope bracket(dm.trR);
     reads();
-    EndTransaction(dm.trR);
+    bracket.Commit();
   } catch (...) {
-    try {
-      RollbackTransaction(dm.trR);
-    } catch (...) {
-    }
   }
 }
 
-ReferenceValues ReadReferenceValues(Tdm& dm) {
+ReferenceValues ReadReferenceValues(DataModule& dm) {
   ReferenceValues values;
-  values.EmitterKCID = GetEmitterKCID(dm.q);
-  values.DefaultTarifPoliticID = GetDefaultTarifPoliticID(dm.q);
+  values.emitter_kc_id = GetEmitterKCID(dm.q);
+  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.q);
   return values;
 }
 
-void ReadBracketedValues(const RunState& state, Tdm& dm, ReferenceValues& values) {
-  if (state.FImportNumber == kImportTariff) {
+void ReadBracketedValues(const RunState& state, DataModule& dm, ReferenceValues& values) {
+  if (state.import_number == kImportTariff) {
     ReadInBracket(dm, [&] {
-      values.CurrentTermID = GetCurrentTermID(dm.q);
-      values.DefaultCurrencyID = GetDefaultCurrencyID(dm.q);
+      values.current_term_id = GetCurrentTermID(dm.q);
+      values.default_currency_id = GetDefaultCurrencyID(dm.q);
     });
   }
-  if (state.FImportNumber == kImportActivation) {
-    ReadInBracket(dm, [&] { values.EmitterKCID = GetEmitterKCID(dm.q); });
+  if (state.import_number == kImportActivation) {
+    ReadInBracket(dm, [&] { values.emitter_kc_id = GetEmitterKCID(dm.q); });
   }
 }
 
@@ -78,9 +75,9 @@ void ReadBracketedValues(const RunState& state, Tdm& dm, ReferenceValues& values
 // the rollback fails (the line's work could then be committed with the next
 // line's), the run cannot go on: raises, after the rollback all the same,
 // naming the line, so that the run's last entry says where it stopped.
-void RejectLine(RunState& state, Tdm& dm, const std::string& taken, const std::string& error) {
-  ++state.FErrorCount;
-  WriteLog(LineFailureEntry(state.FLineNumber, error, dm.q.SQL()));
+void RejectLine(RunState& state, DataModule& dm, const std::string& taken, const std::string& error) {
+  ++state.error_count;
+  WriteLog(LineFailureEntry(state.line_number, error, dm.q.SQL()));
   std::optional<std::string> fatal;
   try {
     AppendLineToFile(taken, kRejectedLinesFile);
@@ -92,19 +89,19 @@ void RejectLine(RunState& state, Tdm& dm, const std::string& taken, const std::s
   } catch (const std::exception& e) {
     if (!fatal) fatal = e.what();
   }
-  if (fatal) throw Error(Format(kMsgRunStoppedAtLine, *fatal, state.FLineNumber));
+  if (fatal) throw Error(Format(kMsgRunStoppedAtLine, *fatal, state.line_number));
 }
 
 // The connection itself is gone: no later line could succeed, and this one
 // is not rejected (it is sound; it only could not be applied). The run
 // stops here, naming the line, with the server's text. The rollback cannot
 // reach the server; the server drops the line's work with the connection.
-[[noreturn]] void StopAtLostConnection(const RunState& state, Tdm& dm, const ConnectionLost& lost) {
+[[noreturn]] void StopAtLostConnection(const RunState& state, DataModule& dm, const ConnectionLost& lost) {
   try {
     RollbackTransaction(dm.tr);
   } catch (...) {
   }
-  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.message(), state.FLineNumber));
+  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.Message(), state.line_number));
 }
 
 // U+XXXX, as characters are named.
@@ -141,18 +138,18 @@ auto ReadInput(const RunState& state, Read read) {
   try {
     return read();
   } catch (const std::exception& e) {
-    throw Error(Format(kMsgRunStoppedAtLine, std::string(e.what()), state.FLineNumber + 1));
+    throw Error(Format(kMsgRunStoppedAtLine, std::string(e.what()), state.line_number + 1));
   }
 }
 
 }  // namespace
 
-std::string LineFailureEntry(std::int32_t lineNumber, const std::string& error, const std::string& sql) {
+std::string LineFailureEntry(std::int32_t line_number, const std::string& error, const std::string& sql) {
   // A password written as a base-table field never reaches the log: not in
   // the statement, nor in the server's error, which may quote it (a key
   // violation, a conversion error, a trigger's exception).
   std::string entry =
-      Format(kMsgLineFailed, lineNumber) + MaskColumnValueInText(error, sql, kPasswordColumn) + "\r\n";
+      Format(kMsgLineFailed, line_number) + MaskColumnValueInText(error, sql, kPasswordColumn) + "\r\n";
   // The statement as its lines, each followed by CR LF.
   const std::string text = MaskColumnValue(sql, kPasswordColumn);
   size_t start = 0;
@@ -167,64 +164,67 @@ std::string LineFailureEntry(std::int32_t lineNumber, const std::string& error, 
   return entry;
 }
 
-void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& processMessages) {
+void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messages) {
   ++counter;
   if (counter % kProgressEvery == 0) WriteLog(Format(kMsgProgress, counter));
-  if (processMessages) processMessages();
+  if (process_messages) process_messages();
 }
 
-void AppendLineToFile(const std::string& line, const std::string& fileName) {
-  const std::string path = ExecutableDir() + fileName;
+void AppendLineToFile(const std::string& line, const std::string& file_name) {
+  const std::string path = ExecutableDir() + file_name;
   // Rejected lines are kept as read, an account's password included, so the
   // file is created readable by the account that runs the import only.
-  int fd = OpenPrivateFileForAppend(path);
-  if (fd < 0) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(errno))));
+  File file = File::Adopt(OpenPrivateFileForAppend(path));
+  if (!file.Valid()) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(file.LastError()))));
   const std::string record = line + "\r\n";
-  ssize_t written = write(fd, record.data(), record.size());
-  int writeErrno = errno;
-  bool closed = close(fd) == 0;
-  if (written != static_cast<ssize_t>(record.size()) || !closed)
-    throw Error(Format(kMsgCannotWrite, PathForLog(path),
-                       std::string(std::strerror(written < 0 ? writeErrno : EIO))));
+  const std::int64_t written = file.Write(record);
+  const int write_error = written < 0 ? file.LastError() : EIO;
+  const bool closed = file.Close();
+  if (written != static_cast<std::int64_t>(record.size()) || !closed)
+    throw Error(Format(kMsgCannotWrite, PathForLog(path), std::string(std::strerror(write_error))));
 }
 
 void SleepMilliseconds(std::int32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-LoopEnd ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
+LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& process_messages,
                     const PauseFn& pause) {
-  state.FLineNumber = 0;
-  state.FErrorCount = 0;
-  state.FReplaceAll = false;
-  state.FSkipAll = false;
+  state.line_number = 0;
+  state.error_count = 0;
+  state.replace_all = false;
+  state.skip_all = false;
   ReferenceValues values = ReadReferenceValues(dm);
-  state.FLineFields.clear();
-  LineReader reader(OpenablePath(state.FFileName));
+  state.line_fields.clear();
+  LineReader reader(OpenablePath(state.file_name));
   ReadBracketedValues(state, dm, values);
 
   FieldMapping fields(state, dm);
   RecordContext ctx{values, state, fields, dm};
   while (!ReadInput(state, [&] { return reader.AtEnd(); })) {
-    state.FLineFields.clear();
+    state.line_fields.clear();
     const LineReader::Line line = ReadInput(state, [&] { return reader.ReadLine(); });
     const std::string taken = Trim(line.text);
-    if (state.FStopped) return LoopEnd::kStopped;
+    if (state.stopped) return LoopEnd::kStopped;
     if (taken.empty()) continue;
     try {
-      ShowProgress(state.FLineNumber, processMessages);
-      if (line.tooLong) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
-      SplitLine(Win1251Line(taken), state.FDivider, state.FLineFields);
+      ShowProgress(state.line_number, process_messages);
+      if (line.too_long) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
+      SplitLine(Win1251Line(taken), state.divider, state.line_fields);
+      // Not a TransactionScope: a failed line is rolled back only after its
+      // entry and its copy in import.log, and a failed rollback stops the run.
       BeginTransaction(dm.tr);
-      ImportRecord(state.FImportNumber, ctx);
+      ImportRecord(state.import_number, ctx);
       EndTransaction(dm.tr);
-      if (state.FSleepPause > 0) pause(state.FSleepPause);
+      if (state.sleep_pause > 0) pause(state.sleep_pause);
     } catch (const ConnectionLost& e) {
       StopAtLostConnection(state, dm, e);
     } catch (const std::exception& e) {
       RejectLine(state, dm, taken, e.what());
     }
   }
-  state.FLineFields.clear();
+  state.line_fields.clear();
   return LoopEnd::kEndOfFile;
 }
+
+}  // namespace utimport

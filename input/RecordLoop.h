@@ -9,8 +9,10 @@
 #include <functional>
 #include <string>
 
+namespace utimport {
+
 struct RunState;
-class Tdm;
+class DataModule;
 
 // Serves pending operator commands; called once per counted line.
 using ProcessMessagesFn = std::function<void()>;
@@ -33,17 +35,19 @@ enum class LoopEnd { kEndOfFile, kStopped };
 // ConnectionLost when the connection is gone, the line in hand neither
 // rejected nor applied. Once lines are read, the error names the line where
 // the run stopped.
-LoopEnd ProcessFile(RunState& state, Tdm& dm, const ProcessMessagesFn& processMessages,
+LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& process_messages,
                     const PauseFn& pause = SleepMilliseconds);
 
 // Adds one to counter, writes a progress entry every 1,000, and serves
 // pending commands.
-void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& processMessages);
+void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messages);
 
 // Appends line and CR LF to the named file beside the executable, creating
 // it when missing. Raises Error when the file cannot be opened or written.
-void AppendLineToFile(const std::string& line, const std::string& fileName);
+void AppendLineToFile(const std::string& line, const std::string& file_name);
 
 // The event-log entry of a failed line: the line number, the error, and the
 // statement text as its lines, with the value of the PWD column masked.
-std::string LineFailureEntry(std::int32_t lineNumber, const std::string& error, const std::string& sql);
+std::string LineFailureEntry(std::int32_t line_number, const std::string& error, const std::string& sql);
+
+}  // namespace utimport

@@ -1,11 +1,13 @@
 // What the event log asks of the file system, on the machine at hand: the
 // directory rules of its paths, directories, and the append of one entry.
-// log/posix/ and log/windows/ hold the two implementations; each also
-// defines IsExistingDirectory of log/uLog.h.
+// log/posix/ and log/windows/ hold the two implementations;
+// CreateDirectoryChain, the same on both, is in LogFileSystem.cpp.
 #pragma once
 
 #include <chrono>
 #include <string>
+
+namespace utimport {
 
 // Everything up to and including the last directory separator of path ('/'
 // on Linux; '\' or the colon of a drive on Windows); empty without one.
@@ -15,6 +17,14 @@ std::string DirectoryPart(const std::string& path);
 // asking: the root on Linux (dir is empty then); on Windows a drive such as
 // C:, and so any name of one or two characters.
 bool IsTakenAsExisting(const std::string& dir);
+
+// True when path names an existing directory (not a file, not nothing).
+bool IsExistingDirectory(const std::string& path);
+
+// Makes sure that the directory and all above it exist, creating what is
+// missing from the top down. A directory that somebody else creates while
+// this runs counts as a failure.
+bool CreateDirectoryChain(const std::string& path);
 
 // Creates one directory with default rights; false when it cannot, also
 // when somebody else has just created it.
@@ -31,4 +41,6 @@ constexpr std::chrono::milliseconds kLockWait{2000};
 // the disk when the write returns, and the system is told that the file is
 // written from start to end. False when the file cannot be opened or
 // positioned at its end, or the write fails; a short write is not checked.
-bool AppendLogEntry(const std::string& fileName, const std::string& entry);
+bool AppendLogEntry(const std::string& file_name, const std::string& entry);
+
+}  // namespace utimport

@@ -14,6 +14,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+
+namespace utimport {
 
 class Application {
  public:
@@ -22,21 +25,21 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  std::string Title;
-  bool ShowMainForm = true;
+  // The caption of the application's window (Windows).
+  void SetTitle(std::string title) { title_ = std::move(title); }
 
-  // The timer: fires onTimer once interval after it is enabled (Windows) or
+  // The timer: fires on_timer once interval after it is enabled (Windows) or
   // after Run starts (Linux), while enabled.
-  void SetTimer(int intervalMs, std::function<void()> onTimer);
+  void SetTimer(int interval_ms, std::function<void()> on_timer);
   void EnableTimer(bool enabled);
 
   // The operator's commands where they arrive as signals (Linux).
-  void OnStop(std::function<void()> handler) { onStop_ = std::move(handler); }
-  void OnUnload(std::function<void()> handler) { onUnload_ = std::move(handler); }
+  void OnStop(std::function<void()> handler) { on_stop_ = std::move(handler); }
+  void OnUnload(std::function<void()> handler) { on_unload_ = std::move(handler); }
   // A request from outside the program to close its window (Windows: the
   // system or another program sends WM_CLOSE). The handler decides; without
   // one the request is ignored, never obeyed behind the program's back.
-  void OnCloseRequest(std::function<void()> handler) { onCloseRequest_ = std::move(handler); }
+  void OnCloseRequest(std::function<void()> handler) { on_close_request_ = std::move(handler); }
 
   void Run();
   // Asks the loop to end after the handler in progress returns.
@@ -57,12 +60,15 @@ class Application {
  private:
   void Dispatch(bool stop, bool unload);
 
-  int intervalMs_ = 1000;
-  bool timerEnabled_ = false;
-  std::function<void()> onTimer_;
-  std::function<void()> onStop_;
-  std::function<void()> onUnload_;
-  std::function<void()> onCloseRequest_;
+  std::string title_;
+  int interval_ms_ = 1000;
+  bool timer_enabled_ = false;
+  std::function<void()> on_timer_;
+  std::function<void()> on_stop_;
+  std::function<void()> on_unload_;
+  std::function<void()> on_close_request_;
   bool terminated_ = false;
   std::unique_ptr<Platform> platform_;
 };
+
+}  // namespace utimport

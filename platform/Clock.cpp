@@ -3,6 +3,8 @@
 #include <ctime>
 #include <string_view>
 
+namespace utimport {
+
 namespace {
 
 // Appends value with at least `width` digits, padded with leading zeros.
@@ -54,7 +56,7 @@ LocalDateTime FromTm(const std::tm& tm, int millisecond) {
 }
 
 std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
-                           char timeSeparator) {
+                           char time_separator) {
   std::string out;
   out.reserve(pattern.size() + 8);
   size_t i = 0;
@@ -69,9 +71,11 @@ std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
       AppendPadded(out, t.*(f->value), f->width);
       i += f->token.size();
     } else {
-      out += (c == ':') ? timeSeparator : c;
+      out += (c == ':') ? time_separator : c;
       ++i;
     }
   }
   return out;
 }
+
+}  // namespace utimport

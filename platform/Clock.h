@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+namespace utimport {
+
 // A moment of the local clock, split into its calendar and clock fields.
 // month 1..12, day 1..31, hour 0..23 (24-hour clock), millisecond 0..999.
 struct LocalDateTime {
@@ -29,7 +31,9 @@ LocalDateTime LocalNow();
 // Formats t by pattern: YYYY is the four-digit year; MM, DD, HH, NN and SS
 // are month, day, hour, minutes and seconds with two digits (leading zero).
 // Text between double quotes is copied without the quotes (an unclosed quote
-// runs to the end); ':' outside quotes becomes timeSeparator; every other
+// runs to the end); ':' outside quotes becomes time_separator; every other
 // character is copied unchanged. Letters are matched in upper case only.
 std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
-                           char timeSeparator);
+                           char time_separator);
+
+}  // namespace utimport

@@ -7,17 +7,21 @@
 // statement or a line half-way.
 #pragma once
 
+namespace utimport {
+
 struct PendingCommands {
   bool stop = false;
   bool unload = false;
-  bool any() const { return stop || unload; }
+  bool Any() const { return stop || unload; }
 };
 
 // Blocks the command signals for the whole process. Call at the very start
 // of main, before any thread exists, so that every thread inherits the mask.
 void BlockCommandSignals();
 
-// Collects the commands that arrived, waiting at most timeoutMs for the
+// Collects the commands that arrived, waiting at most timeout_ms for the
 // first one (0: only what is pending now). Several signals of one kind
 // while pending count once.
-PendingCommands TakeCommands(int timeoutMs);
+PendingCommands TakeCommands(int timeout_ms);
+
+}  // namespace utimport

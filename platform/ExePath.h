@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace utimport {
+
 #ifdef _WIN32
 constexpr char kPathSeparator = '\\';
 #else
@@ -22,3 +24,5 @@ std::string ExecutableDir();
 
 // File name of the executable, with its extension if it has one.
 std::string ExecutableName();
+
+}  // namespace utimport

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace utimport {
+
 class FileLock {
  public:
   enum class State {
@@ -34,3 +36,5 @@ class FileLock {
   std::int64_t holder_id_ = 0;
   std::intptr_t handle_ = -1;  // the open file: a descriptor, or a HANDLE on Windows
 };
+
+}  // namespace utimport

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace utimport {
+
 namespace {
 
 template <typename T>
@@ -14,8 +16,8 @@ bool ParseWhole(std::string_view text, T& out, int base) {
 }  // namespace
 
 std::int32_t ReadProfileInteger(const std::string& path, const std::string& section,
-                                const std::string& key, std::int32_t defaultValue) {
-  return ParseProfileInteger(ReadProfileString(path, section, key)).value_or(defaultValue);
+                                const std::string& key, std::int32_t default_value) {
+  return ParseProfileInteger(ReadProfileString(path, section, key)).value_or(default_value);
 }
 
 std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
@@ -35,3 +37,5 @@ std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
   if (!ParseWhole(text, value, 10)) return std::nullopt;
   return value;
 }
+
+}  // namespace utimport

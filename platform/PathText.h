@@ -6,10 +6,12 @@
 
 #include <string>
 
+namespace utimport {
+
 // The path to open for a path stored as Windows-1251 text: as stored when
 // something is there, else (Linux) its UTF-8 form, so that a Cyrillic name
 // is found whichever way the file was named. On Windows, as stored.
-std::string OpenablePath(const std::string& cp1251Path);
+std::string OpenablePath(const std::string& cp1251_path);
 
 // A path from the file system (the executable's own directory, a path
 // opened through OpenablePath), or a system's text that may hold one, as
@@ -17,3 +19,5 @@ std::string OpenablePath(const std::string& cp1251Path);
 // UTF-8 path is converted (characters without a Windows-1251 form become
 // '?'), any other text is taken as Windows-1251 already; on Windows, as is.
 std::string PathForLog(const std::string& path);
+
+}  // namespace utimport

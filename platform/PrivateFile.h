@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace utimport {
+
 // Opens the file at path for appending, creating it when it does not exist:
 // on Linux with mode 0600 whatever the umask; on Windows with a protected
 // access list that grants the running account alone full access, inheriting
@@ -13,3 +15,5 @@
 // does not inherit; -1 with errno set when the file cannot be opened or
 // created, as open() does.
 int OpenPrivateFileForAppend(const std::string& path);
+
+}  // namespace utimport

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+namespace utimport {
+
 namespace {
 
 // One piece of a strftime format: a conversion such as %d (kind is its
@@ -138,36 +140,36 @@ std::vector<FormatPiece> SplitDatePicture(std::string_view picture) {
 
 // Day, month and year, and the separator after the first of them.
 void ReadDatePieces(const std::vector<FormatPiece>& date, RegionalSettings& s) {
-  if (auto order = DateOrder(date)) s.dateOrder = *order;
-  auto isDatePart = [](char k) { return DatePart(k) != 0; };
-  if (auto sep = SeparatorAfter(date, isDatePart, isDatePart)) s.dateSeparator = *sep;
+  if (auto order = DateOrder(date)) s.date_order = *order;
+  auto is_date_part = [](char k) { return DatePart(k) != 0; };
+  if (auto sep = SeparatorAfter(date, is_date_part, is_date_part)) s.date_separator = *sep;
 }
 
 }  // namespace
 
-RegionalSettings RegionalSettings::FromLocaleInfo(std::string_view decimalSeparator,
-                                                  std::string_view shortDateFormat,
-                                                  std::string_view timeSeparator) {
+RegionalSettings RegionalSettings::FromLocaleInfo(std::string_view decimal_separator,
+                                                  std::string_view short_date_format,
+                                                  std::string_view time_separator) {
   RegionalSettings s;
-  if (decimalSeparator.size() == 1) s.decimalSeparator = decimalSeparator[0];
-  ReadDatePieces(SplitDatePicture(shortDateFormat), s);
-  if (timeSeparator.size() == 1 && IsUsableSeparator(timeSeparator[0])) {
-    s.timeSeparator = timeSeparator[0];
+  if (decimal_separator.size() == 1) s.decimal_separator = decimal_separator[0];
+  ReadDatePieces(SplitDatePicture(short_date_format), s);
+  if (time_separator.size() == 1 && IsUsableSeparator(time_separator[0])) {
+    s.time_separator = time_separator[0];
   }
   return s;
 }
 
 RegionalSettings RegionalSettings::FromLocaleStrings(std::string_view radix,
-                                                     std::string_view dateFormat,
-                                                     std::string_view timeFormat) {
+                                                     std::string_view date_format,
+                                                     std::string_view time_format) {
   RegionalSettings s;
-  if (radix.size() == 1) s.decimalSeparator = radix[0];
+  if (radix.size() == 1) s.decimal_separator = radix[0];
 
-  ReadDatePieces(SplitFormat(dateFormat), s);
+  ReadDatePieces(SplitFormat(date_format), s);
 
-  std::vector<FormatPiece> time = SplitFormat(timeFormat);
-  auto isMinute = [](char k) { return k == 'M'; };
-  if (auto sep = SeparatorAfter(time, IsHourConversion, isMinute)) s.timeSeparator = *sep;
+  std::vector<FormatPiece> time = SplitFormat(time_format);
+  auto is_minute = [](char k) { return k == 'M'; };
+  if (auto sep = SeparatorAfter(time, IsHourConversion, is_minute)) s.time_separator = *sep;
   return s;
 }
 
@@ -175,3 +177,5 @@ const RegionalSettings& CurrentRegionalSettings() {
   static const RegionalSettings settings = RegionalSettings::FromProcessLocale();
   return settings;
 }
+
+}  // namespace utimport

@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
+namespace utimport {
+
 struct RegionalSettings {
-  char decimalSeparator = '.';
-  char dateSeparator = '/';
-  char timeSeparator = ':';
+  char decimal_separator = '.';
+  char date_separator = '/';
+  char time_separator = ':';
   // The order of day, month and year in a date: "DMY", "MDY" or "YMD".
-  std::string dateOrder = "MDY";
+  std::string date_order = "MDY";
 
   // The machine's settings: on Linux the current LC_NUMERIC and LC_TIME of
   // the process (FromLocaleStrings), on Windows the user's locale
@@ -26,8 +28,8 @@ struct RegionalSettings {
   // byte, a date format that lacks one of day, month and year, a separator
   // that is a letter, a digit or a byte outside ASCII.
   static RegionalSettings FromLocaleStrings(std::string_view radix,
-                                            std::string_view dateFormat,
-                                            std::string_view timeFormat);
+                                            std::string_view date_format,
+                                            std::string_view time_format);
 
   // From the Windows locale's own strings: the decimal separator
   // (LOCALE_SDECIMAL), the short date picture such as "dd.MM.yyyy"
@@ -35,12 +37,14 @@ struct RegionalSettings {
   // whose first separator the date separator, and the time separator
   // (LOCALE_STIME). Whatever cannot be read keeps its default, by the rules
   // of FromLocaleStrings.
-  static RegionalSettings FromLocaleInfo(std::string_view decimalSeparator,
-                                         std::string_view shortDateFormat,
-                                         std::string_view timeSeparator);
+  static RegionalSettings FromLocaleInfo(std::string_view decimal_separator,
+                                         std::string_view short_date_format,
+                                         std::string_view time_separator);
 };
 
 // The settings of the process (FromProcessLocale), read at the first call.
 // On Linux the first call must come after setlocale, or the "C" locale's
 // settings stay for the life of the process.
 const RegionalSettings& CurrentRegionalSettings();
+
+}  // namespace utimport

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 struct LibraryLoad {
   void* handle = nullptr;  // nullptr when no name could be loaded
   std::string reasons;     // then: the system's reason for each name, joined by "; "
@@ -17,3 +19,5 @@ LibraryLoad LoadFirstLibrary(const std::vector<std::string>& names);
 
 // The address of `symbol` in `library`; nullptr when the library lacks it.
 void* LibrarySymbol(void* library, const char* symbol);
+
+}  // namespace utimport

@@ -1,5 +1,5 @@
 // TrayIcon: the program's icon in the notification area, with its tip and
-// its popup menu, for the life of the main form. A press of the right mouse
+// its popup menu, for the life of the main window. A press of the right mouse
 // button on the icon opens the menu at the cursor; the handler of the item
 // chosen runs before the icon's message is done. Everything else the mouse
 // does on the icon is ignored.
@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 class Application;
 
 struct TrayMenuItem {
   std::string caption;            // Windows-1251; kTrayMenuSeparator draws a line
-  std::function<void()> onClick;  // none for a separator
+  std::function<void()> on_click;  // none for a separator
 };
 
 inline const std::string kTrayMenuSeparator = "-";
@@ -46,3 +48,5 @@ class TrayIcon {
  private:
   std::unique_ptr<Platform> platform_;
 };
+
+}  // namespace utimport

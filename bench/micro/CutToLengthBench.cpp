@@ -10,6 +10,8 @@
 #include "bench/micro/SampleLines.h"
 #include "input/FieldMapping.h"
 
+using namespace utimport;
+
 namespace {
 
 void BM_CutToLength(benchmark::State& state) {

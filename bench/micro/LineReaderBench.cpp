@@ -11,6 +11,8 @@
 #include "bench/micro/SampleLines.h"
 #include "input/LineReader.h"
 
+using namespace utimport;
+
 namespace {
 
 // A CR LF file of sample lines under /tmp, removed when the object goes.

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "input/LineSplitter.h"
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -38,12 +40,14 @@ std::vector<std::string> SampleLines(std::size_t count) {
   return lines;
 }
 
-std::vector<std::string> SampleValues(std::size_t lineCount) {
+std::vector<std::string> SampleValues(std::size_t line_count) {
   std::vector<std::string> values;
   std::vector<std::string> fields;
-  for (const std::string& line : SampleLines(lineCount)) {
+  for (const std::string& line : SampleLines(line_count)) {
     SplitLine(line, ';', fields);
     values.insert(values.end(), fields.begin(), fields.end());
   }
   return values;
 }
+
+}  // namespace utimport

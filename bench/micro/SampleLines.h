@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 std::vector<std::string> SampleLines(std::size_t count);
 
 // The values of the lines, as SplitLine gives them: trimmed, single quotes
 // doubled; the inputs of the length cut.
-std::vector<std::string> SampleValues(std::size_t lineCount);
+std::vector<std::string> SampleValues(std::size_t line_count);
+
+}  // namespace utimport

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "bench/micro/SampleLines.h"
+#include "db/SqlText.h"
 #include "input/LineSplitter.h"
-#include "platform/SqlText.h"
+
+using namespace utimport;
 
 namespace {
 

@@ -10,30 +10,15 @@
 #include <chrono>
 #include <thread>
 
-#include "log/uLog.h"
+#include "platform/File.h"
+
+namespace utimport {
 
 namespace {
 
-// Owns a descriptor and closes it on every way out. Closing also releases
-// the flock taken on it.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 // Write-through (O_DSYNC): the entry is on disk when write() returns.
-int OpenForAppend(const std::string& fileName) {
-  return open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
+int OpenForAppend(const std::string& file_name) {
+  return open(file_name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
 }
 
 // Another writer (another run of the program) holds the file for the few
@@ -72,11 +57,14 @@ bool IsExistingDirectory(const std::string& path) {
 // 0777 under the umask, as for any directory a user creates.
 bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
-bool AppendLogEntry(const std::string& fileName, const std::string& entry) {
-  FileDescriptor file(OpenForAppend(fileName));
-  if (!file.valid() || !LockExclusively(file.get())) return false;
-  posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  if (lseek(file.get(), 0, SEEK_END) < 0) return false;
-  // One write() per entry; a short write is not checked.
-  return write(file.get(), entry.data(), entry.size()) >= 0;
+bool AppendLogEntry(const std::string& file_name, const std::string& entry) {
+  // Closed on every way out, which also releases the flock taken on it.
+  File file = File::Adopt(OpenForAppend(file_name));
+  if (!file.Valid() || !LockExclusively(file.Descriptor())) return false;
+  posix_fadvise(file.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (lseek(file.Descriptor(), 0, SEEK_END) < 0) return false;
+  // One write per entry; a short write is not checked.
+  return file.Write(entry) >= 0;
 }
+
+}  // namespace utimport

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "log/uLog.h"
+namespace utimport {
 
 namespace {
 
@@ -13,10 +13,10 @@ class FileHandle {
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle() {
-    if (valid()) CloseHandle(handle_);
+    if (Valid()) CloseHandle(handle_);
   }
   HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
 
  private:
   HANDLE handle_;
@@ -26,17 +26,17 @@ class FileHandle {
 // while it is open. Another writer, another run of the program included,
 // holds it only for the moment of its own entry: a sharing violation is
 // retried until kLockWait has passed, and only then is the entry dropped.
-HANDLE OpenForAppend(const std::string& fileName) {
+HANDLE OpenForAppend(const std::string& file_name) {
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(kLockWait.count());
-  DWORD pauseMs = 1;
+  DWORD pause_ms = 1;
   for (;;) {
-    HANDLE file = CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    HANDLE file = CreateFileA(file_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_SEQUENTIAL_SCAN,
                               nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) return file;
     if (GetTickCount64() >= deadline) return INVALID_HANDLE_VALUE;
-    Sleep(pauseMs);
-    pauseMs = pauseMs < 8 ? pauseMs * 2 : pauseMs;
+    Sleep(pause_ms);
+    pause_ms = pause_ms < 8 ? pause_ms * 2 : pause_ms;
   }
 }
 
@@ -68,9 +68,11 @@ bool IsExistingDirectory(const std::string& path) {
 
 bool MakeDirectory(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
 
-bool AppendLogEntry(const std::string& fileName, const std::string& entry) {
-  FileHandle file(OpenForAppend(fileName));
-  if (!file.valid() || !SeekToEnd(file.get())) return false;
+bool AppendLogEntry(const std::string& file_name, const std::string& entry) {
+  FileHandle file(OpenForAppend(file_name));
+  if (!file.Valid() || !SeekToEnd(file.get())) return false;
   DWORD written = 0;
   return WriteFile(file.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr) != 0;
 }
+
+}  // namespace utimport

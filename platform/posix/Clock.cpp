@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace utimport {
+
 LocalDateTime LocalNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -9,3 +11,5 @@ LocalDateTime LocalNow() {
   localtime_r(&now.tv_sec, &local);
   return FromTm(local, static_cast<int>(now.tv_nsec / 1000000));
 }
+
+}  // namespace utimport

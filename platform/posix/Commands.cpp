@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <time.h>
 
+namespace utimport {
+
 namespace {
 
 sigset_t CommandSet() {
@@ -31,10 +33,10 @@ void BlockCommandSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-PendingCommands TakeCommands(int timeoutMs) {
+PendingCommands TakeCommands(int timeout_ms) {
   PendingCommands out;
   const sigset_t set = CommandSet();
-  timespec wait{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
+  timespec wait{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
   for (;;) {
     int sig = sigtimedwait(&set, nullptr, &wait);
     if (sig < 0) break;  // timeout, or interrupted: nothing more now
@@ -43,3 +45,5 @@ PendingCommands TakeCommands(int timeoutMs) {
   }
   return out;
 }
+
+}  // namespace utimport

@@ -8,6 +8,8 @@
 
 #include "platform/Error.h"
 
+namespace utimport {
+
 std::string ExecutablePath() {
   // readlink neither terminates nor reports truncation other than by filling
   // the buffer, so grow until the answer fits with room to spare.
@@ -21,3 +23,5 @@ std::string ExecutablePath() {
     buffer.resize(buffer.size() * 2);
   }
 }
+
+}  // namespace utimport

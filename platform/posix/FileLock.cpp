@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace utimport {
+
 namespace {
 
 std::int64_t ReadHolderId(int fd) {
@@ -55,3 +57,5 @@ FileLock::FileLock(const std::string& path) {
 FileLock::~FileLock() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
+
+}  // namespace utimport

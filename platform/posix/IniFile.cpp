@@ -2,8 +2,10 @@
 
 #include <fstream>
 
-#include "platform/Cp1251.h"
-#include "platform/Trim.h"
+#include "text/Cp1251.h"
+#include "text/Trim.h"
+
+namespace utimport {
 
 namespace {
 
@@ -36,20 +38,20 @@ void SkipByteOrderMark(std::istream& in) {
 
 std::optional<std::string> FindValue(std::istream& in, const std::string& section,
                                      const std::string& key) {
-  bool inSection = false;
-  bool sectionSeen = false;
+  bool in_section = false;
+  bool section_seen = false;
   std::string raw;
   SkipByteOrderMark(in);
   while (std::getline(in, raw)) {
     std::string line = Trim(raw);  // also drops the CR of a CR LF line end
     if (line.empty() || line.front() == ';') continue;
     if (auto name = SectionName(line)) {
-      if (sectionSeen) return std::nullopt;  // only the first section of the name counts
-      inSection = SameName(*name, section);
-      sectionSeen = inSection;
+      if (section_seen) return std::nullopt;  // only the first section of the name counts
+      in_section = SameName(*name, section);
+      section_seen = in_section;
       continue;
     }
-    if (!inSection) continue;
+    if (!in_section) continue;
     std::size_t eq = line.find('=');
     if (eq == std::string::npos || !SameName(Trim(line.substr(0, eq)), key)) continue;
     std::string value = Unquote(Trim(line.substr(eq + 1)));
@@ -62,10 +64,10 @@ std::optional<std::string> FindValue(std::istream& in, const std::string& sectio
 }  // namespace
 
 std::string ReadProfileString(const std::string& path, const std::string& section,
-                              const std::string& key, const std::string& defaultValue) {
+                              const std::string& key, const std::string& default_value) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return defaultValue;
-  return FindValue(in, section, key).value_or(defaultValue);
+  if (!in) return default_value;
+  return FindValue(in, section, key).value_or(default_value);
 }
 
 bool ProfileHasSection(const std::string& path, const std::string& section) {
@@ -80,3 +82,5 @@ bool ProfileHasSection(const std::string& path, const std::string& section) {
   }
   return false;
 }
+
+}  // namespace utimport

@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
-std::string OpenablePath(const std::string& cp1251Path) {
+namespace utimport {
+
+std::string OpenablePath(const std::string& cp1251_path) {
   struct stat info {};
-  if (stat(cp1251Path.c_str(), &info) == 0) return cp1251Path;
-  return Utf8(cp1251Path);
+  if (stat(cp1251_path.c_str(), &info) == 0) return cp1251_path;
+  return Utf8(cp1251_path);
 }
 
 std::string PathForLog(const std::string& path) {
@@ -22,3 +24,5 @@ std::string PathForLog(const std::string& path) {
   }
   return path;
 }
+
+}  // namespace utimport

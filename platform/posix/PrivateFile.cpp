@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace utimport {
+
 namespace {
 
 constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;  // 0600
@@ -13,3 +15,5 @@ int OpenPrivateFileForAppend(const std::string& path) {
   // The umask can only take rights away, so 0600 is never widened by it.
   return open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kOwnerReadWrite);
 }
+
+}  // namespace utimport

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+namespace utimport {
+
 LibraryLoad LoadFirstLibrary(const std::vector<std::string>& names) {
   LibraryLoad load;
   for (const std::string& name : names) {
@@ -14,3 +16,5 @@ LibraryLoad LoadFirstLibrary(const std::vector<std::string>& names) {
 }
 
 void* LibrarySymbol(void* library, const char* symbol) { return dlsym(library, symbol); }
+
+}  // namespace utimport

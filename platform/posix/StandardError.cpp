@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -30,22 +32,22 @@ bool IsAscii(const std::string& encoding) {
 }
 
 // Characters that the encoding lacks become '?'.
-std::string Converted(const std::string& cp1251Text, const std::string& encoding) {
+std::string Converted(const std::string& cp1251_text, const std::string& encoding) {
   iconv_t cd = iconv_open(encoding.c_str(), "CP1251");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return Utf8(cp1251Text);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return Utf8(cp1251_text);
   std::string out;
   char buffer[1024];
-  char* in = const_cast<char*>(cp1251Text.data());
-  std::size_t inLeft = cp1251Text.size();
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, outPtr - buffer);
+  char* in = const_cast<char*>(cp1251_text.data());
+  std::size_t in_left = cp1251_text.size();
+  while (in_left > 0) {
+    char* out_ptr = buffer;
+    std::size_t out_left = sizeof buffer;
+    const std::size_t done = iconv(cd, &in, &in_left, &out_ptr, &out_left);
+    out.append(buffer, out_ptr - buffer);
     if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
       out += '?';  // a character the encoding lacks
       ++in;
-      --inLeft;
+      --in_left;
     }
   }
   iconv_close(cd);
@@ -54,9 +56,9 @@ std::string Converted(const std::string& cp1251Text, const std::string& encoding
 
 }  // namespace
 
-void WriteStandardErrorLine(const std::string& cp1251Text) {
+void WriteStandardErrorLine(const std::string& cp1251_text) {
   const std::string encoding = LocaleEncoding();
-  std::string text = IsAscii(encoding) ? Utf8(cp1251Text) : Converted(cp1251Text, encoding);
+  std::string text = IsAscii(encoding) ? Utf8(cp1251_text) : Converted(cp1251_text, encoding);
   text += '\n';
   const char* data = text.data();
   std::size_t left = text.size();
@@ -67,3 +69,5 @@ void WriteStandardErrorLine(const std::string& cp1251Text) {
     left -= static_cast<std::size_t>(written);
   }
 }
+
+}  // namespace utimport

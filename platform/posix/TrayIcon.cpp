@@ -1,5 +1,7 @@
 #include "platform/TrayIcon.h"
 
+namespace utimport {
+
 // No notification area on a server: the commands of the menu are the
 // signals that the Application collects.
 struct TrayIcon::Platform {};
@@ -12,3 +14,5 @@ TrayIcon::~TrayIcon() = default;
 std::optional<std::string> TrayIcon::Add() { return std::nullopt; }
 
 void TrayIcon::Remove() {}
+
+}  // namespace utimport

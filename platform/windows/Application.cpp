@@ -10,17 +10,21 @@
 #include "platform/windows/ApplicationWindow.h"
 #include "platform/windows/SystemErrorText.h"
 
+namespace utimport {
+
 namespace {
 
+// The window class that other programs know the program's window by (the
+// name of its main window class from the first version on); it stays.
 const char* const kWindowClass = "TfrmUtImport";
 constexpr UINT_PTR kTimerId = 1;
 
 // Messages go to the handler registered for them, others to the system's
 // default. The window's user data points to the Platform, set from the
 // creation parameter as the window is created.
-LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(l_param);
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* platform = reinterpret_cast<Application::Platform*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -28,14 +32,14 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     auto handler = platform->handlers.find(message);
     if (handler != platform->handlers.end()) {
       try {
-        return handler->second(wParam, lParam);
+        return handler->second(w_param, l_param);
       } catch (...) {
-        platform->pendingError = std::current_exception();
+        platform->pending_error = std::current_exception();
         return 0;
       }
     }
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcA(window, message, w_param, l_param);
 }
 
 // A failure without an error code: CreateWindowEx fails so where there is
@@ -71,20 +75,21 @@ HWND CreateHiddenWindow(Application::Platform& platform) {
 void DispatchMessageOf(Application::Platform& platform, const MSG& msg) {
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
-  if (platform.pendingError) std::rethrow_exception(std::exchange(platform.pendingError, nullptr));
+  if (platform.pending_error)
+    std::rethrow_exception(std::exchange(platform.pending_error, nullptr));
 }
 
 }  // namespace
 
 Application::Application() : platform_(std::make_unique<Platform>()) {
   platform_->handlers[WM_TIMER] = [this](WPARAM id, LPARAM) -> LRESULT {
-    if (id == kTimerId && timerEnabled_ && onTimer_) onTimer_();
+    if (id == kTimerId && timer_enabled_ && on_timer_) on_timer_();
     return 0;
   };
   // Left to the system, WM_CLOSE would destroy the window, and the program
   // would go on without its timer and its icon.
   platform_->handlers[WM_CLOSE] = [this](WPARAM, LPARAM) -> LRESULT {
-    if (onCloseRequest_) onCloseRequest_();
+    if (on_close_request_) on_close_request_();
     return 0;
   };
   platform_->window = CreateHiddenWindow(*platform_);
@@ -92,17 +97,17 @@ Application::Application() : platform_(std::make_unique<Platform>()) {
 
 Application::~Application() { DestroyWindow(platform_->window); }
 
-void Application::SetTimer(int intervalMs, std::function<void()> onTimer) {
-  intervalMs_ = intervalMs;
-  onTimer_ = std::move(onTimer);
+void Application::SetTimer(int interval_ms, std::function<void()> on_timer) {
+  interval_ms_ = interval_ms;
+  on_timer_ = std::move(on_timer);
 }
 
-// The system's timer runs from the moment it is enabled, as the form's
-// timer component does; disabling kills it, so no tick is left to come.
+// The system's timer runs from the moment it is enabled; disabling kills
+// it, so no tick is left to come.
 void Application::EnableTimer(bool enabled) {
-  timerEnabled_ = enabled;
+  timer_enabled_ = enabled;
   if (enabled) {
-    ::SetTimer(platform_->window, kTimerId, static_cast<UINT>(intervalMs_), nullptr);
+    ::SetTimer(platform_->window, kTimerId, static_cast<UINT>(interval_ms_), nullptr);
   } else {
     ::KillTimer(platform_->window, kTimerId);
   }
@@ -122,7 +127,7 @@ void Application::ProcessMessages() {
 void Application::Hide() { ShowWindow(platform_->window, SW_HIDE); }
 
 void Application::Run() {
-  SetWindowTextA(platform_->window, Title.c_str());
+  SetWindowTextA(platform_->window, title_.c_str());
   MSG msg;
   while (!terminated_) {
     // 0 is WM_QUIT, -1 a failure of the queue itself: either way no more
@@ -131,3 +136,5 @@ void Application::Run() {
     DispatchMessageOf(*platform_, msg);
   }
 }
+
+}  // namespace utimport

@@ -11,8 +11,10 @@
 
 #include "platform/Application.h"
 
+namespace utimport {
+
 struct Application::Platform {
-  using MessageHandler = std::function<LRESULT(WPARAM wParam, LPARAM lParam)>;
+  using MessageHandler = std::function<LRESULT(WPARAM w_param, LPARAM l_param)>;
 
   HWND window = nullptr;
   // Handlers of further messages of the window, by message number (the
@@ -21,5 +23,7 @@ struct Application::Platform {
   // An error raised by a handler. It cannot travel through the system's
   // frames between DispatchMessage and the window procedure, so it waits
   // here and is raised again once DispatchMessage has returned.
-  std::exception_ptr pendingError;
+  std::exception_ptr pending_error;
 };
+
+}  // namespace utimport

@@ -7,6 +7,8 @@
 #include "platform/Error.h"
 #include "platform/windows/SystemErrorText.h"
 
+namespace utimport {
+
 std::string ExecutablePath() {
   // A path that does not fit is cut to the buffer and its length reported
   // as the buffer's, so grow until the answer fits with room to spare.
@@ -20,3 +22,5 @@ std::string ExecutablePath() {
     buffer.resize(buffer.size() * 2);
   }
 }
+
+}  // namespace utimport

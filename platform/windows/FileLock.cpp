@@ -7,6 +7,8 @@
 
 #include "platform/windows/SystemErrorText.h"
 
+namespace utimport {
+
 namespace {
 
 // Another process holds the file open for writing and shares only reading:
@@ -53,3 +55,5 @@ FileLock::FileLock(const std::string& path) {
 FileLock::~FileLock() {
   if (state_ == State::kTaken) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
+
+}  // namespace utimport

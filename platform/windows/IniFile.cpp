@@ -5,13 +5,15 @@
 #include <cstring>
 #include <vector>
 
+namespace utimport {
+
 // The system reads the file anew at every call; its rules for blanks,
 // quotes, comments and letter case are the ones the settings file has
 // always been written for.
 std::string ReadProfileString(const std::string& path, const std::string& section,
-                              const std::string& key, const std::string& defaultValue) {
+                              const std::string& key, const std::string& default_value) {
   std::vector<char> buffer(kMaxProfileValueLength + 1);
-  DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(),
+  DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), default_value.c_str(),
                                           buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
   return std::string(buffer.data(), length);
 }
@@ -25,3 +27,5 @@ bool ProfileHasSection(const std::string& path, const std::string& section) {
     if (lstrcmpiA(name, section.c_str()) == 0) return true;
   return false;
 }
+
+}  // namespace utimport

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace utimport {
+
 namespace {
 
 // Closes a handle on every way out unless it was handed on.
@@ -41,11 +43,11 @@ class OwnerOnlyDescriptor {
  public:
   explicit OwnerOnlyDescriptor(std::vector<unsigned char> sid) : sid_(std::move(sid)) {
     if (sid_.empty()) return;
-    const DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) +
+    const DWORD acl_size = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) +
                           GetLengthSid(sid_.data());
-    acl_.resize(aclSize);
+    acl_.resize(acl_size);
     PACL acl = reinterpret_cast<PACL>(acl_.data());
-    valid_ = InitializeAcl(acl, aclSize, ACL_REVISION) &&
+    valid_ = InitializeAcl(acl, acl_size, ACL_REVISION) &&
              AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid_.data()) &&
              InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
              SetSecurityDescriptorOwner(&descriptor_, sid_.data(), FALSE) &&
@@ -55,7 +57,7 @@ class OwnerOnlyDescriptor {
   OwnerOnlyDescriptor(const OwnerOnlyDescriptor&) = delete;
   OwnerOnlyDescriptor& operator=(const OwnerOnlyDescriptor&) = delete;
 
-  bool valid() const { return valid_; }
+  bool Valid() const { return valid_; }
   SECURITY_DESCRIPTOR* get() { return &descriptor_; }
 
  private:
@@ -100,7 +102,7 @@ int OpenPrivateFileForAppend(const std::string& path) {
   // beside a program usually lets every user of the machine read it: better
   // no file than one that shows passwords.
   OwnerOnlyDescriptor descriptor(RunningAccountSid());
-  if (!descriptor.valid()) {
+  if (!descriptor.Valid()) {
     errno = EACCES;
     return -1;
   }
@@ -128,3 +130,5 @@ int OpenPrivateFileForAppend(const std::string& path) {
   }
   return fd;
 }
+
+}  // namespace utimport

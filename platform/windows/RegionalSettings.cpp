@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace utimport {
+
 namespace {
 
 // The locale's string for `type`; empty when the system has none.
@@ -20,3 +22,5 @@ RegionalSettings RegionalSettings::FromProcessLocale() {
   return FromLocaleInfo(LocaleString(LOCALE_SDECIMAL), LocaleString(LOCALE_SSHORTDATE),
                         LocaleString(LOCALE_STIME));
 }
+
+}  // namespace utimport

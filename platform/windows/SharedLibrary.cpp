@@ -4,6 +4,8 @@
 
 #include "platform/windows/SystemErrorText.h"
 
+namespace utimport {
+
 namespace {
 
 // Unattended: a library that is missing or broken must come back as a
@@ -36,3 +38,5 @@ LibraryLoad LoadFirstLibrary(const std::vector<std::string>& names) {
 void* LibrarySymbol(void* library, const char* symbol) {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), symbol));
 }
+
+}  // namespace utimport

@@ -1,5 +1,7 @@
 #include "platform/windows/SystemErrorText.h"
 
+namespace utimport {
+
 namespace {
 
 bool IsTrailing(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '.'; }
@@ -15,3 +17,5 @@ std::string SystemErrorText(DWORD code) {
   while (!text.empty() && IsTrailing(text.back())) text.pop_back();
   return text.empty() ? std::to_string(code) : text;
 }
+
+}  // namespace utimport

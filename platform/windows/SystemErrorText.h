@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace utimport {
+
 // Without its closing line end and full stop, so that it can stand inside a
 // log entry; the code in decimal when the system has no text for it.
 std::string SystemErrorText(DWORD code);
+
+}  // namespace utimport

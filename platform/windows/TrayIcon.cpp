@@ -8,11 +8,13 @@
 #include "platform/windows/ApplicationWindow.h"
 #include "platform/windows/SystemErrorText.h"
 
+namespace utimport {
+
 namespace {
 
 constexpr UINT kIconId = 1;
 // The message the icon sends to its window for every mouse event on it;
-// lParam carries the mouse message.
+// l_param carries the mouse message.
 constexpr UINT kCallbackMessage = 3158;  // 0x0C56
 constexpr UINT kRecordFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
 const char* const kIconResource = "MAINICON";
@@ -46,14 +48,14 @@ struct TrayIcon::Platform {
   HMENU menu = nullptr;
   NOTIFYICONDATAA record{};
 
-  LRESULT Message(LPARAM mouseEvent);
+  LRESULT Message(LPARAM mouse_event);
   void FillRecord();
 };
 
 // Only a press of the right button opens the menu: left clicks, double
 // clicks, releases and moves are ignored.
-LRESULT TrayIcon::Platform::Message(LPARAM mouseEvent) {
-  if (static_cast<UINT>(mouseEvent) != WM_RBUTTONDOWN) return 1;
+LRESULT TrayIcon::Platform::Message(LPARAM mouse_event) {
+  if (static_cast<UINT>(mouse_event) != WM_RBUTTONDOWN) return 1;
   // Without the foreground, the menu would not close when the user clicks
   // elsewhere.
   SetForegroundWindow(app.window);
@@ -62,8 +64,8 @@ LRESULT TrayIcon::Platform::Message(LPARAM mouseEvent) {
   const int chosen =
       TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
                      at.x, at.y, 0, app.window, nullptr);
-  if (chosen > 0 && static_cast<size_t>(chosen) <= items.size() && items[chosen - 1].onClick) {
-    items[chosen - 1].onClick();
+  if (chosen > 0 && static_cast<size_t>(chosen) <= items.size() && items[chosen - 1].on_click) {
+    items[chosen - 1].on_click();
   }
   // A message after the menu lets the window leave the foreground state the
   // menu needed; without it the next opening of the menu may misbehave.
@@ -87,7 +89,7 @@ TrayIcon::TrayIcon(Application& app, std::string tip, std::vector<TrayMenuItem> 
     : platform_(std::make_unique<Platform>(Platform{app.platform(), std::move(tip), std::move(menu)})) {
   platform_->menu = BuildMenu(platform_->items);
   Platform& p = *platform_;
-  p.app.handlers[kCallbackMessage] = [&p](WPARAM, LPARAM lParam) { return p.Message(lParam); };
+  p.app.handlers[kCallbackMessage] = [&p](WPARAM, LPARAM l_param) { return p.Message(l_param); };
 }
 
 TrayIcon::~TrayIcon() {
@@ -102,3 +104,5 @@ std::optional<std::string> TrayIcon::Add() {
 }
 
 void TrayIcon::Remove() { Shell_NotifyIconA(NIM_DELETE, &platform_->record); }
+
+}  // namespace utimport

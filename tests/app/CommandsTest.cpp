@@ -14,8 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+
+namespace utimport {
 
 namespace {
 
@@ -37,10 +40,10 @@ std::string FirstNumbers(int n) {
 
 // Waits until the event log holds text. Past the limit the run is taken as
 // hung; that is a failure of the run, not a measurement.
-void WaitForLog(const InstalledCopy& copy, const std::string& utf8Text) {
+void WaitForLog(const InstalledCopy& copy, const std::string& utf8_text) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (copy.LogUtf8().find(utf8Text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no \"" + utf8Text + "\" in the log");
+  while (copy.LogUtf8().find(utf8_text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no \"" + utf8_text + "\" in the log");
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -48,7 +51,7 @@ void WaitForLog(const InstalledCopy& copy, const std::string& utf8Text) {
 struct SignalCase {
   const char* name;
   std::vector<int> signals;   // sent in this order once the run has started
-  bool lastAfterFinish;       // the last one only once the finish message is written
+  bool last_after_finish;       // the last one only once the finish message is written
   bool stops;                 // whether the run ends before the end of the file
 };
 
@@ -75,17 +78,17 @@ class CommandsTest : public ::testing::TestWithParam<SignalCase> {
 TEST_P(CommandsTest, SignalDuringARun) {
   const SignalCase& c = GetParam();
   RunOptions options;
-  options.afterStart = [&](pid_t pid) {
+  options.after_start = [&](pid_t pid) {
     for (int sig : c.signals) WaitUntilCatching(pid, sig);
     WaitForLog(copy, kStarted);
     for (size_t i = 0; i < c.signals.size(); ++i) {
-      if (c.lastAfterFinish && i + 1 == c.signals.size()) WaitForLog(copy, kFinished);
+      if (c.last_after_finish && i + 1 == c.signals.size()) WaitForLog(copy, kFinished);
       ASSERT_EQ(kill(pid, c.signals[i]), 0);
     }
   };
   const RunResult r = copy.Run({"4"}, options);
   // A stopped run is no complete run to a scheduler.
-  ASSERT_EQ(r.exitCode, c.stops ? 4 : 0) << copy.lastOutput();
+  ASSERT_EQ(r.exit_code, c.stops ? 4 : 0) << copy.last_output();
 
   // The finish message, once, and the disconnection after it.
   const std::string log = copy.LogUtf8();
@@ -124,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"a second SIGUSR1 at once", {SIGUSR1, SIGUSR1}, false, true},
                       SignalCase{"SIGTERM, then SIGINT after the finish", {SIGTERM, SIGINT}, true, true},
                       SignalCase{"SIGUSR2 twice", {SIGUSR2, SIGUSR2}, false, false},
-                      SignalCase{"SIGUSR2, then SIGTERM after the finish", {SIGUSR2, SIGTERM}, true, false}));
+                      SignalCase{"SIGUSR2, then SIGTERM after the finish", {SIGUSR2, SIGTERM}, true, false}),
+    CaseName());
 
 }  // namespace
+
+}  // namespace utimport

@@ -21,10 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -69,10 +71,10 @@ class ConcurrentRunsTest : public ::testing::Test {
 
   // Waits until the event log holds the text; past the limit the run is
   // taken as hung, a failure of the run rather than a measurement.
-  void WaitForLog(const std::string& utf8Text) const {
+  void WaitForLog(const std::string& utf8_text) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (copy.LogUtf8().find(utf8Text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no \"" + utf8Text + "\" in the log");
+    while (copy.LogUtf8().find(utf8_text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no \"" + utf8_text + "\" in the log");
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
@@ -126,29 +128,29 @@ TEST_F(ConcurrentRunsTest, SecondRunOfTheSameImportEndsAtOnce) {
   base.Exec("UPDATE tbExport SET SleepPause = 300 WHERE ExportID = 4;");
   std::ofstream(Input(4), std::ios::binary) << "5550001;1\r\n5550002;1\r\n5550003;1\r\n;1\r\n";
   InstalledCopy second(base.dir());  // the same program, started again
-  RunResult secondRun{};
-  pid_t firstPid = 0;
+  RunResult second_run{};
+  pid_t first_pid = 0;
   RunOptions options;
-  options.afterStart = [&](pid_t pid) {
-    firstPid = pid;
+  options.after_start = [&](pid_t pid) {
+    first_pid = pid;
     WaitForLog("Импорт \"Блокировки\" стартовал");
     // The first run held where it stands, in the middle of its file, for
     // as long as the second one runs.
     StopBetweenEntries(pid);
-    secondRun = second.Run({"4"});
+    second_run = second.Run({"4"});
     kill(pid, SIGCONT);
   };
   const RunResult first = copy.Run({"4"}, options);
 
-  EXPECT_EQ(secondRun.exitCode, 3) << second.lastOutput();
+  EXPECT_EQ(second_run.exit_code, 3) << second.last_output();
   const std::string refused = "ERROR:Импорт 4 уже выполняется другим процессом (файл блокировки \"" + copy.dir() +
-                              "/import-4.lock\", процесс " + std::to_string(firstPid) +
+                              "/import-4.lock\", процесс " + std::to_string(first_pid) +
                               "): этот запуск завершен, ничего не изменив";
-  EXPECT_EQ(secondRun.errors, refused + "\n");
+  EXPECT_EQ(second_run.errors, refused + "\n");
   // The first run went on undisturbed to its end; the second one's only
   // entry is its refusal (it never connected: with Protocol 1 that would
   // have been logged).
-  EXPECT_EQ(first.exitCode, 1) << copy.lastOutput();
+  EXPECT_EQ(first.exit_code, 1) << copy.last_output();
   const Entries m = Messages(Utf8(first.log));
   EXPECT_EQ(std::count(m.begin(), m.end(), refused), 1) << ::testing::PrintToString(m);
   EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const std::string& e) { return e.starts_with("Подключение"); }), 1);
@@ -162,14 +164,14 @@ TEST_F(ConcurrentRunsTest, KilledRunLeavesNoLockBehind) {
   base.Exec("UPDATE tbExport SET SleepPause = 300 WHERE ExportID = 4;");
   std::ofstream(Input(4), std::ios::binary) << "5550001;1\r\n5550002;1\r\n5550003;1\r\n";
   RunOptions options;
-  options.afterStart = [&](pid_t pid) {
+  options.after_start = [&](pid_t pid) {
     WaitForLog("Импорт \"Блокировки\" стартовал");
     kill(pid, SIGKILL);
   };
-  EXPECT_EQ(copy.Run({"4"}, options).exitCode, 128 + SIGKILL);
+  EXPECT_EQ(copy.Run({"4"}, options).exit_code, 128 + SIGKILL);
   ASSERT_TRUE(fs::exists(copy.dir() + "/import-4.lock"));
   base.Exec("UPDATE tbExport SET SleepPause = 0 WHERE ExportID = 4;");
-  EXPECT_EQ(copy.Run({"4"}).exitCode, 0) << copy.lastOutput();
+  EXPECT_EQ(copy.Run({"4"}).exit_code, 0) << copy.last_output();
   EXPECT_EQ(Blocked(), "5550001\n5550002\n5550003");
 }
 
@@ -184,15 +186,15 @@ TEST_F(ConcurrentRunsTest, DifferentImportsRunSideBySideAndKeepEveryEntry) {
   auto activation = std::async(std::launch::async, [&] { return other.Run({"6"}); });
   const RunResult r4 = blocked.get();
   const RunResult r6 = activation.get();
-  EXPECT_EQ(r4.exitCode, 1) << copy.lastOutput();
-  EXPECT_EQ(r6.exitCode, 1) << other.lastOutput();
+  EXPECT_EQ(r4.exit_code, 1) << copy.last_output();
+  EXPECT_EQ(r6.exit_code, 1) << other.last_output();
 
   // What each run writes; the last statement on the main query before the
   // lines tells the two runs' line entries apart.
   Entries expected;
   const struct {
     const char* name;
-    const char* lastStatement;
+    const char* last_statement;
   } runs[] = {{"Блокировки", "SELECT DefaultValue FROM DBOptions WHERE OptionName='TARIFPOLITIC' "},
               {"Активация", "Select DEFAULTVALUE From DBOptions Where OPTIONNAME='KCNAME'"}};
   for (const auto& run : runs) {
@@ -200,7 +202,7 @@ TEST_F(ConcurrentRunsTest, DifferentImportsRunSideBySideAndKeepEveryEntry) {
     expected.push_back(std::string("Импорт \"") + run.name + "\" стартовал");
     for (int k = 1; k <= kLines; ++k)
       expected.push_back("Ошибка при импорте строки № " + std::to_string(k) + "  Требуемое поле пустое в строке " +
-                         std::to_string(k) + "\r\n" + run.lastStatement + "\r\n");
+                         std::to_string(k) + "\r\n" + run.last_statement + "\r\n");
     expected.push_back(std::string("Импорт \"") + run.name + "\" завершен. Импортировано: " +
                        std::to_string(kLines) + ". Ошибок: " + std::to_string(kLines) + ". ");
     expected.push_back(kDisconnected);
@@ -216,3 +218,5 @@ TEST_F(ConcurrentRunsTest, DifferentImportsRunSideBySideAndKeepEveryEntry) {
 }
 
 }  // namespace
+
+}  // namespace utimport

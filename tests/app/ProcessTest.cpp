@@ -14,10 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -28,8 +30,8 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 const char* const kImportName = "Блокированные номера";
 const char* const kDisconnected = "Отключение от БД  успешно";
 
-std::string ConnectedMessage(const std::string& dbFile) {
-  return "Подключение к БД \"" + dbFile + "\" успешно";
+std::string ConnectedMessage(const std::string& db_file) {
+  return "Подключение к БД \"" + db_file + "\" успешно";
 }
 std::string StartedMessage() { return std::string("Импорт \"") + kImportName + "\" стартовал"; }
 std::string FinishedMessage(int lines, int errors) {
@@ -64,25 +66,25 @@ class ProcessTest : public ::testing::Test {
 
   std::string InputFile() const { return base.dir() + "/blocked.txt"; }
 
-  static std::string Ini(const std::string& dbFile, const std::string& extra = "") {
-    return "[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n" +
+  static std::string Ini(const std::string& db_file, const std::string& extra = "") {
+    return "[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n" +
            extra;
   }
 
-  // Runs the copy and returns its messages; the exit code goes to exitCode.
+  // Runs the copy and returns its messages; the exit code goes to exit_code.
   Entries Run(const std::vector<std::string>& args, const RunOptions& options = {}) {
     RunResult r = copy.Run(args, options);
-    exitCode = r.exitCode;
+    exit_code = r.exit_code;
     return Messages(Utf8(r.log));
   }
 
   std::string Blocked() { return base.QueryText("select NumberA from tbBadPhones order by 1;"); }
 
-  // Checks a complete run of blocked.txt through dbFile.
-  void ExpectCompleteRun(const Entries& m, const std::string& dbFile) {
-    EXPECT_EQ(exitCode, 1) << copy.lastOutput();  // to the end, with a rejected line
+  // Checks a complete run of blocked.txt through db_file.
+  void ExpectCompleteRun(const Entries& m, const std::string& db_file) {
+    EXPECT_EQ(exit_code, 1) << copy.last_output();  // to the end, with a rejected line
     ASSERT_EQ(m.size(), 5u) << ::testing::PrintToString(m);
-    EXPECT_EQ(m[0], ConnectedMessage(dbFile));
+    EXPECT_EQ(m[0], ConnectedMessage(db_file));
     EXPECT_EQ(m[1], StartedMessage());
     EXPECT_TRUE(StartsWith(m[2], "Ошибка при импорте строки № 3  ")) << m[2];
     EXPECT_EQ(m[3], FinishedMessage(3, 1));
@@ -93,12 +95,12 @@ class ProcessTest : public ::testing::Test {
 
   TestDatabase base;
   InstalledCopy copy;
-  int exitCode = -1;
+  int exit_code = -1;
 };
 
 TEST_F(ProcessTest, CompleteRunWithExtraArgumentsIgnored) {
-  const std::vector<std::vector<std::string>> argLists = {{"4"}, {"4", "extra", "9", "--x"}};
-  for (const auto& args : argLists) {
+  const std::vector<std::vector<std::string>> arg_lists = {{"4"}, {"4", "extra", "9", "--x"}};
+  for (const auto& args : arg_lists) {
     SCOPED_TRACE(::testing::PrintToString(args));
     base.Exec("DELETE FROM tbBadPhones;");
     copy.ClearLogs();
@@ -143,7 +145,7 @@ TEST_F(ProcessTest, RunFailuresEndWithExitCode3AfterDisconnecting) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    std::string fileName;  // FileName of definition 4; empty keeps it
+    std::string file_name;  // FileName of definition 4; empty keeps it
     std::string error;
   };
   const std::string absent = base.dir() + "/absent.txt";
@@ -158,11 +160,11 @@ TEST_F(ProcessTest, RunFailuresEndWithExitCode3AfterDisconnecting) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.fileName.empty())
-      base.Exec("UPDATE tbExport SET FileName = '" + c.fileName + "' WHERE ExportID = 4;");
+    if (!c.file_name.empty())
+      base.Exec("UPDATE tbExport SET FileName = '" + c.file_name + "' WHERE ExportID = 4;");
     copy.ClearLogs();
     const Entries m = Run(c.args);
-    EXPECT_EQ(exitCode, 3) << copy.lastOutput();
+    EXPECT_EQ(exit_code, 3) << copy.last_output();
     EXPECT_EQ(m, (Entries{ConnectedMessage(base.path()), c.error, kDisconnected}));
     EXPECT_EQ(Blocked(), "");
     EXPECT_EQ(copy.ImportLog(), "");
@@ -172,7 +174,7 @@ TEST_F(ProcessTest, RunFailuresEndWithExitCode3AfterDisconnecting) {
 TEST_F(ProcessTest, ReferenceValueMissingEndsWithExitCode3) {
   base.Exec("DELETE FROM DBOptions WHERE OptionName = 'TARIFPOLITIC';");
   const Entries m = Run({"4"});
-  EXPECT_EQ(exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(exit_code, 3) << copy.last_output();
   ASSERT_EQ(m.size(), 4u) << ::testing::PrintToString(m);
   EXPECT_EQ(m[0], ConnectedMessage(base.path()));
   EXPECT_EQ(m[1], StartedMessage());
@@ -187,7 +189,7 @@ TEST_F(ProcessTest, ReferenceValueMissingEndsWithExitCode3) {
 TEST_F(ProcessTest, RejectedLinesFileUnwritableEndsWithExitCode3) {
   ASSERT_EQ(mkdir((copy.dir() + "/import.log").c_str(), 0755), 0);
   const Entries m = Run({"4"});
-  EXPECT_EQ(exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(exit_code, 3) << copy.last_output();
   ASSERT_EQ(m.size(), 5u) << ::testing::PrintToString(m);
   EXPECT_EQ(m[0], ConnectedMessage(base.path()));
   EXPECT_EQ(m[1], StartedMessage());
@@ -202,7 +204,7 @@ TEST_F(ProcessTest, ConnectionFailureEndsWithExitCode2AndOneEntry) {
   const std::string absent = base.dir() + "/absent.fdb";
   copy.WriteIni(Ini(absent));
   const Entries m = Run({"4"});
-  EXPECT_EQ(exitCode, 2) << copy.lastOutput();
+  EXPECT_EQ(exit_code, 2) << copy.last_output();
   ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
   EXPECT_TRUE(StartsWith(m[0], kConnectFailedPrefix)) << m[0];
   EXPECT_NE(m[0].find(absent), std::string::npos) << m[0];
@@ -214,7 +216,7 @@ TEST_F(ProcessTest, NoClientLibraryEndsWithExitCode2) {
   RunOptions options;
   options.env = {"UTIMPORT_FBCLIENT=" + library};
   const Entries m = Run({"4"}, options);
-  EXPECT_EQ(exitCode, 2) << copy.lastOutput();
+  EXPECT_EQ(exit_code, 2) << copy.last_output();
   ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
   EXPECT_TRUE(StartsWith(m[0], kConnectFailedPrefix)) << m[0];
   EXPECT_NE(m[0].find(library), std::string::npos) << m[0];
@@ -229,12 +231,12 @@ TEST_F(ProcessTest, UnloadInTheFirstSecondEndsWithoutConnecting) {
     SCOPED_TRACE(strsignal(signo));
     copy.ClearLogs();
     RunOptions options;
-    options.afterStart = [signo](pid_t pid) {
+    options.after_start = [signo](pid_t pid) {
       WaitUntilCatching(pid, signo);
       ASSERT_EQ(kill(pid, signo), 0);
     };
     const Entries m = Run({"4"}, options);
-    EXPECT_EQ(exitCode, 4) << copy.lastOutput();
+    EXPECT_EQ(exit_code, 4) << copy.last_output();
     EXPECT_EQ(m, Entries{});  // with Protocol 1, a connection would have been logged
     EXPECT_EQ(copy.ImportLog(), "");
     EXPECT_EQ(Blocked(), "");
@@ -245,12 +247,12 @@ TEST_F(ProcessTest, UnloadInTheFirstSecondEndsWithoutConnecting) {
 // says so.
 TEST_F(ProcessTest, StopInTheFirstSecondImportsNothing) {
   RunOptions options;
-  options.afterStart = [](pid_t pid) {
+  options.after_start = [](pid_t pid) {
     WaitUntilCatching(pid, SIGUSR1);
     ASSERT_EQ(kill(pid, SIGUSR1), 0);
   };
   const Entries m = Run({"4"}, options);
-  EXPECT_EQ(exitCode, 4) << copy.lastOutput();
+  EXPECT_EQ(exit_code, 4) << copy.last_output();
   EXPECT_EQ(m, (Entries{ConnectedMessage(base.path()), StartedMessage(),
                         "Импорт остановлен командой после строки № 0", FinishedMessage(0, 0),
                         kDisconnected}));
@@ -258,3 +260,5 @@ TEST_F(ProcessTest, StopInTheFirstSecondImportsNothing) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -9,19 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
 struct LocaleRun {
   const char* name;
-  const char* lcAll;
-  const char* tariffLine;      // import 5: policy;service;rate 1;rate 2
-  const char* activationLine;  // import 6: account;first use
+  const char* lc_all;
+  const char* tariff_line;      // import 5: policy;service;rate 1;rate 2
+  const char* activation_line;  // import 6: account;first use
   const char* rates;           // Tarif1*10|Tarif2*10 afterwards
-  const char* firstAccess;     // FirstAccess afterwards
+  const char* first_access;     // FirstAccess afterwards
 };
 
 void PrintTo(const LocaleRun& c, std::ostream* os) { *os << c.name; }
@@ -34,11 +37,11 @@ const LocaleRun kLocaleRuns[] = {
 
 // The definition rows of an import: every field the importer reads must have
 // one; those beyond the end of a line read empty.
-std::string Fields(int importNumber, const std::vector<std::string>& names) {
+std::string Fields(int import_number, const std::vector<std::string>& names) {
   std::string sql;
   for (std::size_t i = 0; i < names.size(); ++i)
     sql += "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) VALUES (" +
-           std::to_string(importNumber) + ", '" + names[i] + "', " + std::to_string(i + 1) + ", 0, 0);\n";
+           std::to_string(import_number) + ", '" + names[i] + "', " + std::to_string(i + 1) + ", 0, 0);\n";
   return sql;
 }
 
@@ -64,9 +67,9 @@ class RegionalProcessTest : public ::testing::TestWithParam<LocaleRun> {
   void Import(const std::string& number, const std::string& file, const std::string& line) {
     std::ofstream(base.dir() + "/" + file, std::ios::binary) << line << "\r\n";
     RunOptions options;
-    options.env = {GetParam().lcAll};
+    options.env = {GetParam().lc_all};
     const RunResult r = copy.Run({number}, options);
-    EXPECT_EQ(r.exitCode, 0) << copy.lastOutput();
+    EXPECT_EQ(r.exit_code, 0) << copy.last_output();
     EXPECT_EQ(copy.ImportLogUtf8(), "") << Utf8(r.log);
   }
 
@@ -76,16 +79,17 @@ class RegionalProcessTest : public ::testing::TestWithParam<LocaleRun> {
 
 TEST_P(RegionalProcessTest, RatesAndDatesFollowTheLocale) {
   const LocaleRun& c = GetParam();
-  Import("5", "tariffs.txt", c.tariffLine);
-  Import("6", "activation.txt", c.activationLine);
+  Import("5", "tariffs.txt", c.tariff_line);
+  Import("6", "activation.txt", c.activation_line);
   EXPECT_EQ(base.QueryText("select cast(Tarif1*10 as integer)||'|'||cast(Tarif2*10 as integer) from tbMtrParams;"),
             c.rates);
   EXPECT_EQ(base.QueryText("select cast(FirstAccess as varchar(30)) from tbAccounts where AccountID=100;"),
-            c.firstAccess);
+            c.first_access);
   EXPECT_EQ(base.QueryText("select Status from tbAccountsUpdate where EmitterKCID=3 and AccountID=100;"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, RegionalProcessTest, ::testing::ValuesIn(kLocaleRuns),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, RegionalProcessTest, ::testing::ValuesIn(kLocaleRuns), CaseName());
 
 }  // namespace
+
+}  // namespace utimport

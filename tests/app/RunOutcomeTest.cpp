@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
 
 #ifndef UT_VERSION
 #error "UT_VERSION must give the program's version"
 #endif
+
+namespace utimport {
 
 namespace {
 
@@ -44,14 +46,14 @@ class RunOutcomeTest : public ::testing::Test {
   void WriteInput(const std::string& bytes) const {
     std::ofstream(InputFile(), std::ios::binary | std::ios::trunc) << bytes;
   }
-  static std::string Ini(const std::string& dbFile) {
-    return "[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n";
+  static std::string Ini(const std::string& db_file) {
+    return "[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n";
   }
 
-  RunResult Run(const std::vector<std::string>& args, const std::string& lcAll = "C.UTF-8") {
+  RunResult Run(const std::vector<std::string>& args, const std::string& lc_all = "C.UTF-8") {
     copy.ClearLogs();
     RunOptions options;
-    options.env = {"LC_ALL=" + lcAll};
+    options.env = {"LC_ALL=" + lc_all};
     return copy.Run(args, options);
   }
 
@@ -63,7 +65,7 @@ TEST_F(RunOutcomeTest, ExitCodeTellsWhetherEveryLineWasImported) {
   struct Case {
     const char* name;
     std::string input;
-    int exitCode;
+    int exit_code;
   };
   const Case cases[] = {
       {"every line imported", "5550001;1\r\n\r\n5550002;0\r\n", 0},
@@ -76,7 +78,7 @@ TEST_F(RunOutcomeTest, ExitCodeTellsWhetherEveryLineWasImported) {
     base.Exec("DELETE FROM tbBadPhones;");
     WriteInput(c.input);
     const RunResult r = Run({"4"});
-    EXPECT_EQ(r.exitCode, c.exitCode) << copy.lastOutput();
+    EXPECT_EQ(r.exit_code, c.exit_code) << copy.last_output();
     // Rejected lines are no failure of the run: nothing on either stream.
     EXPECT_EQ(r.output, "");
     EXPECT_EQ(r.errors, "");
@@ -88,8 +90,8 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
     const char* name;
     std::string ini;  // empty: the fixture's
     std::vector<std::string> args;
-    int exitCode;
-    std::string entryStart;  // UTF-8; the entry, as far as it does not depend on the machine
+    int exit_code;
+    std::string entry_start;  // UTF-8; the entry, as far as it does not depend on the machine
   };
   const Case cases[] = {
       {"unknown import number", "", {"9"}, 3,
@@ -100,7 +102,7 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
        "ERROR:Ошибка подкдючения к БД \""},
   };
   struct Encoding {
-    const char* lcAll;
+    const char* lc_all;
     bool cp1251;  // else UTF-8
   };
   // The C locale has no Cyrillic: UTF-8 keeps every letter readable.
@@ -109,14 +111,14 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
   for (const Case& c : cases) {
     copy.WriteIni(c.ini.empty() ? Ini(base.path()) : c.ini);
     for (const Encoding& e : encodings) {
-      SCOPED_TRACE(std::string(c.name) + ", LC_ALL=" + e.lcAll);
-      const RunResult r = Run(c.args, e.lcAll);
-      EXPECT_EQ(r.exitCode, c.exitCode) << copy.lastOutput();
+      SCOPED_TRACE(std::string(c.name) + ", LC_ALL=" + e.lc_all);
+      const RunResult r = Run(c.args, e.lc_all);
+      EXPECT_EQ(r.exit_code, c.exit_code) << copy.last_output();
       // The log's one "ERROR:" entry, and that entry alone on standard error.
       std::string entry;
       for (const std::string& m : Messages(Utf8(r.log)))
         if (m.rfind("ERROR:", 0) == 0) entry = m;
-      ASSERT_EQ(entry.rfind(c.entryStart, 0), 0u) << Utf8(r.log);
+      ASSERT_EQ(entry.rfind(c.entry_start, 0), 0u) << Utf8(r.log);
       EXPECT_EQ(r.errors, (e.cp1251 ? Win1251(entry) : entry) + "\n");
       EXPECT_EQ(r.output, "");
     }
@@ -126,7 +128,7 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
 TEST_F(RunOutcomeTest, HelpAndVersionAnswerWithoutTouchingAnything) {
   struct Case {
     std::vector<std::string> args;
-    std::string outputStart;
+    std::string output_start;
   };
   const Case cases[] = {
       {{"--help"}, "Usage: utimport IMPORT_NUMBER\n"},
@@ -137,8 +139,8 @@ TEST_F(RunOutcomeTest, HelpAndVersionAnswerWithoutTouchingAnything) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
     const RunResult r = Run(c.args);
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.output.rfind(c.outputStart, 0), 0u) << r.output;
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.output.rfind(c.output_start, 0), 0u) << r.output;
     EXPECT_EQ(r.errors, "");
     // With Protocol 1, a connection would have been logged; nothing was.
     EXPECT_FALSE(fs::exists(copy.dir() + "/Logs"));
@@ -153,3 +155,5 @@ TEST_F(RunOutcomeTest, HelpAndVersionAnswerWithoutTouchingAnything) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -52,17 +54,17 @@ class SecretsTest : public ::testing::Test {
     std::ofstream(Input("blocked.txt"), std::ios::binary) << "5550001;1\r\n";
   }
 
-  static std::string Field(int import, const char* name, int index, int required, int baseTable) {
+  static std::string Field(int import, const char* name, int index, int required, int base_table) {
     return "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) VALUES (" +
            std::to_string(import) + ", '" + name + "', " + std::to_string(index) + ", " +
-           std::to_string(required) + ", " + std::to_string(baseTable) + ");\n";
+           std::to_string(required) + ", " + std::to_string(base_table) + ");\n";
   }
 
   std::string Input(const std::string& name) const { return base.dir() + "/" + name; }
 
-  static std::string Ini(const std::string& dbFile, const std::string& credentials, int protocol = 1,
+  static std::string Ini(const std::string& db_file, const std::string& credentials, int protocol = 1,
                          const std::string& lang = "WIN1251") {
-    return "[DB]\r\nDBFile=" + dbFile + "\r\n" + credentials + "DBLang=" + lang +
+    return "[DB]\r\nDBFile=" + db_file + "\r\n" + credentials + "DBLang=" + lang +
            "\r\nProtocol=" + std::to_string(protocol) + "\r\n";
   }
 
@@ -73,12 +75,12 @@ class SecretsTest : public ::testing::Test {
   // Runs the copy with the client library's variables set as given (empty:
   // not set to anything useful), keeping those of the test's own
   // environment out.
-  int Run(const std::string& importNumber, const std::string& iscUser = "",
-          const std::string& iscPassword = "") {
+  int Run(const std::string& import_number, const std::string& isc_user = "",
+          const std::string& isc_password = "") {
     copy.ClearLogs();
     RunOptions options;
-    options.env = {"ISC_USER=" + iscUser, "ISC_PASSWORD=" + Win1251(iscPassword)};
-    return copy.Run({importNumber}, options).exitCode;
+    options.env = {"ISC_USER=" + isc_user, "ISC_PASSWORD=" + Win1251(isc_password)};
+    return copy.Run({import_number}, options).exit_code;
   }
 
   // Fails the test when the secret (UTF-8) shows in the Logs tree, in what
@@ -86,7 +88,7 @@ class SecretsTest : public ::testing::Test {
   void ExpectNowhere(const std::string& secret) {
     for (const std::string& form : {secret, Win1251(secret)}) {
       EXPECT_FALSE(Contains(copy.Log(), form)) << "in the log: " << copy.LogUtf8();
-      EXPECT_FALSE(Contains(copy.lastOutput(), form)) << "printed: " << copy.lastOutput();
+      EXPECT_FALSE(Contains(copy.last_output(), form)) << "printed: " << copy.last_output();
     }
   }
 
@@ -98,23 +100,23 @@ class SecretsTest : public ::testing::Test {
 
 // The one entry of a failed connection: the server's text may span several
 // lines, but nothing else is written, with Protocol 1 neither.
-void ExpectOnlyConnectionFailure(const std::string& utf8Log) {
-  EXPECT_EQ(utf8Log.find(kConnectFailedPrefix), 9u) << utf8Log;
-  EXPECT_TRUE(utf8Log.ends_with("\"\r\n")) << utf8Log;
-  EXPECT_FALSE(Contains(utf8Log, "успешно")) << utf8Log;
+void ExpectOnlyConnectionFailure(const std::string& utf8_log) {
+  EXPECT_EQ(utf8_log.find(kConnectFailedPrefix), 9u) << utf8_log;
+  EXPECT_TRUE(utf8_log.ends_with("\"\r\n")) << utf8_log;
+  EXPECT_FALSE(Contains(utf8_log, "успешно")) << utf8_log;
 }
 
 TEST_F(SecretsTest, ConnectionFailuresNeverShowDBPass) {
   struct Case {
     const char* name;
-    std::string dbFile;
+    std::string db_file;
     std::string user;
     std::string password;
     std::string lang;
   };
   const std::string server = base.ServerPath();
   const std::string real = SysdbaPassword();
-  const std::string tooLong = std::string(kWrongPassword) + std::string(300, 'x');
+  const std::string too_long = std::string(kWrongPassword) + std::string(300, 'x');
   const Case cases[] = {
       {"server refuses the password", server, "SYSDBA", kWrongPassword, "WIN1251"},
       {"server does not know the user", server, "NO_SUCH_USER", kWrongPassword, "WIN1251"},
@@ -122,13 +124,13 @@ TEST_F(SecretsTest, ConnectionFailuresNeverShowDBPass) {
       {"database missing, embedded", base.dir() + "/absent.fdb", "SYSDBA", kWrongPassword, "WIN1251"},
       {"unknown character set on the server", server, "SYSDBA", real, "NO_SUCH_SET"},
       {"unknown character set, embedded", base.path(), "SYSDBA", kWrongPassword, "NO_SUCH_SET"},
-      {"password too long for the connection", server, "SYSDBA", tooLong, "WIN1251"},
+      {"password too long for the connection", server, "SYSDBA", too_long, "WIN1251"},
   };
   for (const Case& c : cases) {
     for (int protocol : {0, 1}) {
       SCOPED_TRACE(std::string(c.name) + ", Protocol " + std::to_string(protocol));
-      copy.WriteIni(Ini(c.dbFile, Credentials(c.user, c.password), protocol, c.lang));
-      EXPECT_EQ(Run("4"), 2) << copy.lastOutput();
+      copy.WriteIni(Ini(c.db_file, Credentials(c.user, c.password), protocol, c.lang));
+      EXPECT_EQ(Run("4"), 2) << copy.last_output();
       ExpectOnlyConnectionFailure(copy.LogUtf8());
       ExpectNowhere(c.password);
     }
@@ -154,7 +156,7 @@ TEST_F(SecretsTest, AccountPasswordIsMaskedInStatementAndErrorText) {
                  "Банки;ЛС-1;weak-Update5;ООО Ромашка\r\n");
   const std::string server = base.ServerPath();
   copy.WriteIni(Ini(server, Credentials("SYSDBA", SysdbaPassword())));
-  EXPECT_EQ(Run("2"), 1) << copy.lastOutput();  // to the end, with the refused lines
+  EXPECT_EQ(Run("2"), 1) << copy.last_output();  // to the end, with the refused lines
 
   const std::string log = copy.LogUtf8();
   for (const std::string& password : passwords) {
@@ -187,8 +189,8 @@ TEST_F(SecretsTest, EmptyCredentialsFallBackToTheClientLibrarysEnvironment) {
   struct Case {
     const char* name;
     std::string credentials;  // lines of import.ini
-    std::string iscPassword;
-    int exitCode;
+    std::string isc_password;
+    int exit_code;
     std::string blocked;
   };
   const std::string real = SysdbaPassword();
@@ -204,12 +206,14 @@ TEST_F(SecretsTest, EmptyCredentialsFallBackToTheClientLibrarysEnvironment) {
     SCOPED_TRACE(c.name);
     base.Exec("DELETE FROM tbBadPhones;");
     copy.WriteIni(Ini(server, c.credentials));
-    EXPECT_EQ(Run("4", "SYSDBA", c.iscPassword), c.exitCode) << copy.lastOutput();
+    EXPECT_EQ(Run("4", "SYSDBA", c.isc_password), c.exit_code) << copy.last_output();
     EXPECT_EQ(Blocked(), c.blocked);
-    if (c.exitCode == 2) ExpectOnlyConnectionFailure(copy.LogUtf8());
+    if (c.exit_code == 2) ExpectOnlyConnectionFailure(copy.LogUtf8());
     ExpectNowhere(kWrongPassword);
     ExpectNowhere(real);
   }
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -56,7 +58,7 @@ TEST(SettingsFileTest, ConnectionFailureNamesWhatTheSettingsLack) {
     copy.ClearLogs();
     c.prepare(ini);
     const RunResult r = copy.Run({"4"});
-    EXPECT_EQ(r.exitCode, 2) << copy.lastOutput();
+    EXPECT_EQ(r.exit_code, 2) << copy.last_output();
     const Entries m = Messages(Utf8(r.log));
     ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
     // The client library's own text stays, then what is missing.
@@ -72,7 +74,7 @@ TEST(SettingsFileTest, UnreadableSettingsFileIsNamed) {
   copy.WriteIni("[DB]\r\nDBFile=/srv/billing.fdb\r\n");
   chmod((dir.path() + "/import.ini").c_str(), 0);
   const RunResult r = copy.Run({"4"});
-  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.exit_code, 2);
   EXPECT_TRUE(EndsWith(Utf8(r.log), "\": файл настроек \"" + dir.path() + "/import.ini\" не читается: Permission denied\r\n"))
       << Utf8(r.log);
 }
@@ -102,8 +104,8 @@ class CyrillicPathsTest : public ::testing::Test {
   std::string DatabaseDir() const { return base.dir() + "/База данных"; }
   std::string DatabasePath() const { return DatabaseDir() + "/биллинг.fdb"; }
 
-  RunResult Run(InstalledCopy& copy, const std::string& dbFile, const std::string& extra = "") {
-    copy.WriteIni("[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n" + extra);
+  RunResult Run(InstalledCopy& copy, const std::string& db_file, const std::string& extra = "") {
+    copy.WriteIni("[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n" + extra);
     return copy.Run({"4"});
   }
 
@@ -123,7 +125,7 @@ TEST_F(CyrillicPathsTest, InputFileAndDatabaseWithCyrillicNames) {
   std::ofstream(InputDir() + "/номера.txt", std::ios::binary) << "5550001;1\r\n";
   InstalledCopy copy(base.dir());
   const RunResult r = Run(copy, DatabasePath());
-  EXPECT_EQ(r.exitCode, 0) << copy.lastOutput() << Utf8(r.log);
+  EXPECT_EQ(r.exit_code, 0) << copy.last_output() << Utf8(r.log);
   const Entries m = Messages(Utf8(r.log));
   ASSERT_FALSE(m.empty());
   EXPECT_EQ(m[0], "Подключение к БД \"" + DatabasePath() + "\" успешно");
@@ -133,20 +135,20 @@ TEST_F(CyrillicPathsTest, InputFileAndDatabaseWithCyrillicNames) {
   copy.ClearLogs();
   const std::string absent = DatabaseDir() + "/нет такой.fdb";
   const RunResult failed = Run(copy, absent);
-  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(failed.exit_code, 2);
   EXPECT_NE(Utf8(failed.log).find(absent), std::string::npos) << Utf8(failed.log);
 }
 
 TEST_F(CyrillicPathsTest, DatabaseWithACyrillicNameThroughTheServer) {
   std::ofstream(InputDir() + "/номера.txt", std::ios::binary) << "5550002;1\r\n";
   fs::rename(DatabasePath(), base.path());
-  const std::string handedOver = base.ServerPath();  // the files to the server's user
+  const std::string handed_over = base.ServerPath();  // the files to the server's user
   fs::rename(base.path(), DatabasePath());
   fs::permissions(DatabaseDir(), fs::perms::all);
   InstalledCopy copy(base.dir());
-  const std::string server = handedOver.substr(0, handedOver.find(':') + 1) + DatabasePath();
+  const std::string server = handed_over.substr(0, handed_over.find(':') + 1) + DatabasePath();
   const RunResult r = Run(copy, server, "DBPass=" + SysdbaPassword() + "\r\n");
-  EXPECT_EQ(r.exitCode, 0) << copy.lastOutput() << Utf8(r.log);
+  EXPECT_EQ(r.exit_code, 0) << copy.last_output() << Utf8(r.log);
   EXPECT_EQ(Blocked(), "5550002");
 }
 
@@ -154,7 +156,7 @@ TEST_F(CyrillicPathsTest, FileNamedInWindows1251OnDiskIsFoundAsStored) {
   fs::create_directories(Win1251(InputDir()));
   std::ofstream(Win1251(InputDir() + "/номера.txt"), std::ios::binary) << "5550003;1\r\n";
   InstalledCopy copy(base.dir());
-  EXPECT_EQ(Run(copy, DatabasePath()).exitCode, 0) << copy.lastOutput();
+  EXPECT_EQ(Run(copy, DatabasePath()).exit_code, 0) << copy.last_output();
   EXPECT_EQ(Blocked(), "5550003");
 }
 
@@ -162,16 +164,18 @@ TEST_F(CyrillicPathsTest, FileNamedInWindows1251OnDiskIsFoundAsStored) {
 // log it stands in Windows-1251 like every other text.
 TEST_F(CyrillicPathsTest, ProgramInACyrillicDirectoryLogsItsPathsInWindows1251) {
   std::ofstream(InputDir() + "/номера.txt", std::ios::binary) << ";1\r\n";  // rejected
-  const std::string programDir = base.dir() + "/Программа импорта";
-  fs::create_directories(programDir + "/import.log");  // in the way of the rejected line
-  InstalledCopy copy(programDir);
+  const std::string program_dir = base.dir() + "/Программа импорта";
+  fs::create_directories(program_dir + "/import.log");  // in the way of the rejected line
+  InstalledCopy copy(program_dir);
   const RunResult r = Run(copy, DatabasePath());
-  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 3) << copy.last_output();
   const std::string log = Utf8(r.log);
-  EXPECT_NE(log.find("ERROR:\"Не удалось открыть файл \"" + programDir + "/import.log\": Is a directory"),
+  EXPECT_NE(log.find("ERROR:\"Не удалось открыть файл \"" + program_dir + "/import.log\": Is a directory"),
             std::string::npos)
       << log;
-  EXPECT_TRUE(fs::is_directory(programDir + "/Logs"));
+  EXPECT_TRUE(fs::is_directory(program_dir + "/Logs"));
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -10,9 +10,11 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -49,7 +51,7 @@ TEST(DatabaseParams, ReplaceAddAndRemoveByName) {
 TEST(DatabaseOpen, MissingFileFailsWithTheServersText) {
   TempDir dir("utnodb");
   Database db;
-  db.DatabaseName = dir.path() + "/absent.fdb";
+  db.SetDatabaseName(dir.path() + "/absent.fdb");
   db.SetParam("user_name", "SYSDBA");
   try {
     db.Open();
@@ -57,7 +59,7 @@ TEST(DatabaseOpen, MissingFileFailsWithTheServersText) {
   } catch (const Error& e) {
     const std::string text = e.what();
     EXPECT_NE(text.find("I/O error"), std::string::npos) << text;
-    EXPECT_NE(text.find(db.DatabaseName), std::string::npos) << text;
+    EXPECT_NE(text.find(db.DatabaseName()), std::string::npos) << text;
   }
   EXPECT_FALSE(db.Connected());
 }
@@ -79,7 +81,7 @@ class ClientLayer : public ::testing::Test {
  protected:
   ClientLayer() {
     base.Exec(kSampleTable);
-    db.DatabaseName = base.path();
+    db.SetDatabaseName(base.path());
     db.SetParam("user_name", "SYSDBA");
     db.SetParam("lc_ctype", "WIN1251");
     db.Open();
@@ -97,7 +99,7 @@ class ClientLayer : public ::testing::Test {
   TestDatabase base;
   Database db;
   Transaction tr{db, {"read_committed", "rec_version", "nowait"}};
-  Query q{db, tr};
+  Query q{tr};
 };
 
 TEST_F(ClientLayer, OpenStandsOnTheFirstRowAndLastOnTheLast) {
@@ -194,11 +196,11 @@ TEST(ClientLayerColumns, ColumnsOfOtherTypesDoNotStopTheRowsBeingRead) {
       "INSERT INTO tbMemo VALUES (1, 'long text', 'first');\n"
       "INSERT INTO tbMemo VALUES (2, NULL, 'second');");
   Database db;
-  db.DatabaseName = base.path();
+  db.SetDatabaseName(base.path());
   db.SetParam("user_name", "SYSDBA");
   db.Open();
   Transaction tr(db, {"read_committed", "rec_version", "nowait"});
-  Query q(db, tr);
+  Query q(tr);
   q.SetSQL("select * from tbMemo order by ID");
   ASSERT_NO_THROW(q.Open());
   EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
@@ -271,6 +273,21 @@ TEST_F(ClientLayer, SameTextIsNotPreparedAgain) {
   }
   EXPECT_EQ(q.PrepareCount(), 3u);
   EXPECT_EQ(First(b), "5");
+}
+
+TEST_F(ClientLayer, CloseLetsGoOfStatementsAndOpenTransactions) {
+  // The server refuses to detach with a transaction open: closing rolls back
+  // what was not committed, and the statements of the old connection are
+  // not used on the new one.
+  q.SetSQL("insert into tbSample (ID) values (30)");
+  q.ExecSQL();
+  EXPECT_EQ(First("select count(*) from tbSample"), "4");
+  const std::size_t prepared = q.PrepareCount();
+  ASSERT_NO_THROW(db.Close());
+  EXPECT_FALSE(tr.Active());
+  db.Open();
+  EXPECT_EQ(First("select count(*) from tbSample"), "3");
+  EXPECT_EQ(q.PrepareCount(), prepared + 1);
 }
 
 TEST_F(ClientLayer, ManyTextsKeepTheRecentOnesPrepared) {
@@ -385,3 +402,5 @@ TEST_F(ClientLayer, Win1251TextRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace utimport

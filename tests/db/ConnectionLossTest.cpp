@@ -8,6 +8,8 @@
 
 #include "db/FbClient.h"
 
+namespace utimport {
+
 namespace {
 
 struct LossCase {
@@ -43,3 +45,5 @@ TEST(IsConnectionLoss, ByTheErrorCodesOfTheStatusVector) {
 }
 
 }  // namespace
+
+}  // namespace utimport

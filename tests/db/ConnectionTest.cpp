@@ -9,28 +9,30 @@
 #include <vector>
 
 #include "db/Connection.h"
-#include "db/udm.h"
-#include "platform/Cp1251.h"
+#include "db/DataModule.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
 using Entries = std::vector<std::string>;
 
 // import.ini from UTF-8 lines, stored in Windows-1251 as an operator's editor would.
-std::string WriteIni(const std::string& dir, const std::string& utf8Text) {
+std::string WriteIni(const std::string& dir, const std::string& utf8_text) {
   const std::string path = dir + "/import.ini";
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << Win1251(utf8Text);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << Win1251(utf8_text);
   return path;
 }
 
-std::string IniFor(const std::string& dbFile, const std::string& extraLines) {
-  return "[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\n" + extraLines;
+std::string IniFor(const std::string& db_file, const std::string& extra_lines) {
+  return "[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\n" + extra_lines;
 }
 
-std::string Connected(const std::string& dbFile) {
-  return "Подключение к БД \"" + dbFile + "\" успешно";
+std::string Connected(const std::string& db_file) {
+  return "Подключение к БД \"" + db_file + "\" успешно";
 }
 // Every entry, for a failure message.
 std::string Joined(const CapturedLog& log) {
@@ -44,20 +46,21 @@ const char* const kFailedPrefix = "ERROR:Ошибка подкдючения к 
 
 // The text between the double quotes of a connection failure entry, which
 // ends with `after`; fails the test when the entry has another form.
-std::string FailureText(const std::string& utf8Entry, const std::string& after = "") {
+std::string FailureText(const std::string& utf8_entry, const std::string& after = "") {
   const std::string prefix = kFailedPrefix;
   const std::string suffix = "\"" + after;
-  EXPECT_EQ(utf8Entry.rfind(prefix, 0), 0u) << utf8Entry;
-  const bool ends = utf8Entry.size() >= prefix.size() + suffix.size() &&
-                    utf8Entry.compare(utf8Entry.size() - suffix.size(), suffix.size(), suffix) == 0;
-  EXPECT_TRUE(ends) << utf8Entry;
+  EXPECT_EQ(utf8_entry.rfind(prefix, 0), 0u) << utf8_entry;
+  const bool ends =
+      utf8_entry.size() >= prefix.size() + suffix.size() &&
+      utf8_entry.compare(utf8_entry.size() - suffix.size(), suffix.size(), suffix) == 0;
+  EXPECT_TRUE(ends) << utf8_entry;
   if (!ends) return "";
-  return utf8Entry.substr(prefix.size(), utf8Entry.size() - prefix.size() - suffix.size());
+  return utf8_entry.substr(prefix.size(), utf8_entry.size() - prefix.size() - suffix.size());
 }
 
 TEST(Connection, MessagesFollowProtocol) {
   struct Case {
-    const char* protocolLine;
+    const char* protocol_line;
     int verbose;
   };
   const Case cases[] = {
@@ -67,18 +70,18 @@ TEST(Connection, MessagesFollowProtocol) {
   };
   TestDatabase base;
   for (const Case& c : cases) {
-    const std::string ini = WriteIni(base.dir(), IniFor(base.path(), c.protocolLine));
+    const std::string ini = WriteIni(base.dir(), IniFor(base.path(), c.protocol_line));
     CapturedLog log;
-    Tdm dm;
+    DataModule dm;
     std::int32_t verbose = -1;
     ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << Joined(log);
     EXPECT_TRUE(dm.db.Connected());
-    EXPECT_EQ(verbose, c.verbose) << c.protocolLine;
+    EXPECT_EQ(verbose, c.verbose) << c.protocol_line;
     DisconnectDatabase(dm, verbose);
     EXPECT_FALSE(dm.db.Connected());
     const Entries expected =
         c.verbose == 1 ? Entries{Connected(base.path()), kDisconnected} : Entries{};
-    EXPECT_EQ(log.Utf8Entries(), expected) << c.protocolLine;
+    EXPECT_EQ(log.Utf8Entries(), expected) << c.protocol_line;
   }
 }
 
@@ -87,7 +90,7 @@ TEST(Connection, DisconnectCommitsTheOpenTransaction) {
   const std::string ini = WriteIni(base.dir(), IniFor(base.path(), ""));
   CapturedLog log;
   {
-    Tdm dm;
+    DataModule dm;
     std::int32_t verbose = 0;
     ASSERT_TRUE(ConnectDatabase(dm, ini, verbose));
     dm.q.SetSQL("insert into tbTerms (TermID, StartDate) values (1, '2001-01-01')");
@@ -115,7 +118,7 @@ SET TERM ;^
 )");
   const std::string ini = WriteIni(base.dir(), IniFor(base.path(), "Protocol=1\r\n"));
   CapturedLog log;
-  Tdm dm;
+  DataModule dm;
   std::int32_t verbose = 0;
   ASSERT_TRUE(ConnectDatabase(dm, ini, verbose));
   dm.q.SetSQL("select RDB$SET_CONTEXT('USER_TRANSACTION', 'refuse', '1') from RDB$DATABASE");
@@ -155,7 +158,7 @@ TEST(Connection, FailuresAreLoggedWithTheServersText) {
     const std::string ini =
         c.ini.empty() ? dir.path() + "/import.ini" : WriteIni(dir.path(), c.ini);
     CapturedLog log;
-    Tdm dm;
+    DataModule dm;
     std::int32_t verbose = 0;
     EXPECT_FALSE(ConnectDatabase(dm, ini, verbose)) << c.name;
     EXPECT_FALSE(dm.db.Connected()) << c.name;
@@ -175,7 +178,7 @@ TEST(Connection, ThroughTheServerWithTheRightPassword) {
   const std::string ini =
       WriteIni(base.dir(), IniFor(server, "DBPass=" + SysdbaPassword() + "\r\nProtocol=1\r\n"));
   CapturedLog log;
-  Tdm dm;
+  DataModule dm;
   std::int32_t verbose = 0;
   ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << Joined(log);
   DisconnectDatabase(dm, verbose);
@@ -183,7 +186,7 @@ TEST(Connection, ThroughTheServerWithTheRightPassword) {
 }
 
 // The character set of our own attachment, as the server reports it.
-int AttachmentCharset(Tdm& dm) {
+int AttachmentCharset(DataModule& dm) {
   dm.q.SetSQL(
       "select MON$CHARACTER_SET_ID from MON$ATTACHMENTS "
       "where MON$ATTACHMENT_ID = CURRENT_CONNECTION");
@@ -195,9 +198,9 @@ int AttachmentCharset(Tdm& dm) {
 
 TEST(Connection, CharacterSetComesFromDBLang) {
   struct Case {
-    const char* dbLangLine;
+    const char* db_lang_line;
     std::vector<std::string> params;
-    int charsetId;  // RDB$CHARACTER_SETS: NONE 0, UTF8 4, WIN1251 52
+    int charset_id;  // RDB$CHARACTER_SETS: NONE 0, UTF8 4, WIN1251 52
   };
   const Case cases[] = {
       // Missing or empty: the data module's "lc_ctype=WIN1251" is removed.
@@ -208,20 +211,22 @@ TEST(Connection, CharacterSetComesFromDBLang) {
   };
   TestDatabase base;
   for (const Case& c : cases) {
-    const std::string ini = WriteIni(base.dir(), IniFor(base.path(), c.dbLangLine));
+    const std::string ini = WriteIni(base.dir(), IniFor(base.path(), c.db_lang_line));
     CapturedLog log;
-    Tdm dm;
+    DataModule dm;
     ASSERT_EQ(dm.db.Params(), std::vector<std::string>{"lc_ctype=WIN1251"});
     std::int32_t verbose = 0;
-    ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << c.dbLangLine;
+    ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << c.db_lang_line;
     std::vector<std::string> sorted = dm.db.Params();
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::string> expected = c.params;
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(sorted, expected) << c.dbLangLine;
-    EXPECT_EQ(AttachmentCharset(dm), c.charsetId) << c.dbLangLine;
+    EXPECT_EQ(sorted, expected) << c.db_lang_line;
+    EXPECT_EQ(AttachmentCharset(dm), c.charset_id) << c.db_lang_line;
     DisconnectDatabase(dm, verbose);
   }
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utimport {
+
 namespace {
 
 struct Case {
@@ -57,9 +59,11 @@ TEST(NamedParams, TemplateTakesOutQuotedTextsAndStandaloneNumbers) {
     EXPECT_EQ(p.text, c.text) << c.sql;
     std::vector<std::string> values;
     for (const StatementSlot& s : p.slots)
-      values.push_back(s.kind == StatementSlot::Kind::Named ? ":" + s.value : s.value);
+      values.push_back(s.kind == StatementSlot::Kind::kNamed ? ":" + s.value : s.value);
     EXPECT_EQ(values, c.values) << c.sql;
   }
 }
 
 }  // namespace
+
+}  // namespace utimport

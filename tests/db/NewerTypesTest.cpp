@@ -21,6 +21,8 @@
 #include "platform/Error.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 namespace {
 
 enum class Route { Embedded, ThroughTheServer };
@@ -72,16 +74,16 @@ class NewerTypesTest : public ::testing::TestWithParam<Route> {
   void SetUp() override {
     engine_ = base_.EngineMajorVersion();
     if (GetParam() == Route::ThroughTheServer) {
-      db_.DatabaseName = base_.ServerPath();
+      db_.SetDatabaseName(base_.ServerPath());
       db_.SetParam("password", SysdbaPassword());
     } else {
-      db_.DatabaseName = base_.path();
+      db_.SetDatabaseName(base_.path());
     }
     db_.SetParam("user_name", "SYSDBA");
     db_.SetParam("lc_ctype", "WIN1251");
     db_.Open();
     tr_ = std::make_unique<Transaction>(db_, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
-    q_ = std::make_unique<Query>(db_, *tr_);
+    q_ = std::make_unique<Query>(*tr_);
   }
 
   void TearDown() override {
@@ -225,3 +227,5 @@ INSTANTIATE_TEST_SUITE_P(Route, NewerTypesOnFirebird4Test,
                          ::testing::Values(Route::Embedded, Route::ThroughTheServer), RouteName);
 
 }  // namespace
+
+}  // namespace utimport

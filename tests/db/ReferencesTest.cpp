@@ -4,10 +4,12 @@
 #include <functional>
 #include <string>
 
+#include "db/DataModule.h"
 #include "db/References.h"
-#include "db/udm.h"
 #include "platform/Error.h"
 #include "tests/support/TestDatabase.h"
+
+namespace utimport {
 
 namespace {
 
@@ -15,9 +17,9 @@ namespace {
 // prepared first (isql cannot open the file while the module holds it).
 class Connected {
  public:
-  explicit Connected(const std::string& setupSql = "") {
-    if (!setupSql.empty()) base.Exec(setupSql);
-    dm.db.DatabaseName = base.path();
+  explicit Connected(const std::string& setup_sql = "") {
+    if (!setup_sql.empty()) base.Exec(setup_sql);
+    dm.db.SetDatabaseName(base.path());
     dm.db.SetParam("user_name", "SYSDBA");
     dm.db.Open();
   }
@@ -28,7 +30,7 @@ class Connected {
   }
 
   TestDatabase base;
-  Tdm dm;
+  DataModule dm;
 };
 
 TEST(GetGeneratorValue, StepMinusOneAndZero) {
@@ -152,3 +154,5 @@ TEST(GetCurrentTermID, MissingRelationPassesTheError) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -9,12 +9,15 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/SqlText.h"
 #include "db/Transaction.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/SqlText.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -27,7 +30,7 @@ class StatementTemplateTest : public ::testing::Test {
  protected:
   StatementTemplateTest() {
     base.Exec(kTable);
-    db.DatabaseName = base.path();
+    db.SetDatabaseName(base.path());
     db.SetParam("user_name", "SYSDBA");
     db.SetParam("lc_ctype", "WIN1251");
     db.Open();
@@ -62,8 +65,8 @@ class StatementTemplateTest : public ::testing::Test {
   TestDatabase base;
   Database db;
   Transaction tr{db, {"read_committed", "rec_version", "nowait"}};
-  Query plain{db, tr};
-  Query templated{db, tr};
+  Query plain{tr};
+  Query templated{tr};
 };
 
 struct ValueCase {
@@ -120,8 +123,7 @@ TEST_P(TemplateValueTest, SameRowsAndSameTextAsTheLiteralStatement) {
   tr.Rollback();
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TemplateValueTest, ::testing::ValuesIn(kValues),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, TemplateValueTest, ::testing::ValuesIn(kValues), CaseName());
 
 TEST_F(StatementTemplateTest, StatementsOfOneShapeArePreparedOnce) {
   for (int id = 1; id <= 20; ++id) {
@@ -177,7 +179,8 @@ TEST_P(TemplateFallbackTest, BehavesAsTheLiteralStatement) {
   EXPECT_EQ(templated.SQL(), c.sql);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, TemplateFallbackTest, ::testing::ValuesIn(kFallbacks),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Statements, TemplateFallbackTest, ::testing::ValuesIn(kFallbacks), CaseName());
 
 }  // namespace
+
+}  // namespace utimport

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
+#include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "db/TransactionOps.h"
-#include "db/udm.h"
 #include "tests/support/TestDatabase.h"
+
+namespace utimport {
 
 namespace {
 
@@ -19,7 +22,7 @@ namespace {
 class TransactionOps : public ::testing::Test {
  protected:
   TransactionOps() {
-    dm.db.DatabaseName = base.path();
+    dm.db.SetDatabaseName(base.path());
     dm.db.SetParam("user_name", "SYSDBA");
     dm.db.Open();
   }
@@ -41,9 +44,9 @@ class TransactionOps : public ::testing::Test {
   }
 
   TestDatabase base;
-  Tdm dm;
+  DataModule dm;
   Transaction observer{dm.db, {"read_committed", "rec_version", "nowait"}};
-  Query seen{dm.db, observer};
+  Query seen{observer};
 };
 
 TEST_F(TransactionOps, BeginStartsAnInactiveTransaction) {
@@ -74,7 +77,7 @@ TEST_F(TransactionOps, EndCommitsAndRollbackUndoesAnActiveTransaction) {
   struct Case {
     const char* name;
     std::function<void(Transaction&)> op;
-    int seenAfter;
+    int seen_after;
   };
   const Case cases[] = {
       {"EndTransaction", EndTransaction, 1},
@@ -86,7 +89,7 @@ TEST_F(TransactionOps, EndCommitsAndRollbackUndoesAnActiveTransaction) {
     Insert(10 + committed);
     c.op(dm.tr);
     EXPECT_FALSE(dm.tr.Active()) << c.name;
-    committed += c.seenAfter;
+    committed += c.seen_after;
     EXPECT_EQ(Seen(), committed) << c.name;
   }
 }
@@ -120,7 +123,7 @@ TEST_F(TransactionOps, DataModuleTransactionsHaveTheirSettings) {
       {"trR", dm.trR, "2|0|1"},
   };
   for (const Case& c : cases) {
-    Query q(dm.db, c.tr);
+    Query q(c.tr);
     q.SetSQL(
         "select MON$ISOLATION_MODE || '|' || MON$LOCK_TIMEOUT || '|' || MON$READ_ONLY "
         "from MON$TRANSACTIONS where MON$TRANSACTION_ID = CURRENT_TRANSACTION");
@@ -132,7 +135,7 @@ TEST_F(TransactionOps, DataModuleTransactionsHaveTheirSettings) {
 }
 
 TEST_F(TransactionOps, ReadOnlyTransactionRefusesWrites) {
-  Query q(dm.db, dm.trR);
+  Query q(dm.trR);
   BeginTransaction(dm.trR);
   q.SetSQL("insert into tbTerms (TermID, StartDate) values (1, '2001-01-01')");
   try {
@@ -145,4 +148,32 @@ TEST_F(TransactionOps, ReadOnlyTransactionRefusesWrites) {
   EXPECT_EQ(Seen(), 0);
 }
 
+TEST_F(TransactionOps, ScopeKeepsItsWorkOnlyWhenCommitted) {
+  struct Case {
+    const char* name;
+    std::function<void(TransactionScope&)> leave;
+    int seen_after;
+  };
+  const Case cases[] = {
+      {"committed", [](TransactionScope& scope) { scope.Commit(); }, 1},
+      {"left without a commit", [](TransactionScope&) {}, 0},
+      {"left by an exception", [](TransactionScope&) { throw std::runtime_error("line failed"); }, 0},
+  };
+  int committed = 0;
+  for (const Case& c : cases) {
+    try {
+      TransactionScope scope(dm.tr);
+      EXPECT_TRUE(dm.tr.Active()) << c.name;
+      Insert(20 + committed);
+      c.leave(scope);
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(dm.tr.Active()) << c.name;
+    committed += c.seen_after;
+    EXPECT_EQ(Seen(), committed) << c.name;
+  }
+}
+
 }  // namespace
+
+}  // namespace utimport

@@ -21,10 +21,13 @@
 #include <string>
 
 #include "db/Database.h"
-#include "platform/Cp1251.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -35,7 +38,7 @@ namespace fs = std::filesystem;
 class Holder {
  public:
   explicit Holder(const std::string& path) {
-    db_.DatabaseName = path;
+    db_.SetDatabaseName(path);
     db_.SetParam("user_name", "SYSDBA");
     db_.Open();
   }
@@ -44,10 +47,10 @@ class Holder {
   Database db_;
 };
 
-void WriteIni(const InstalledCopy& copy, const std::string& dbFile, const std::string& dbLang,
+void WriteIni(const InstalledCopy& copy, const std::string& db_file, const std::string& db_lang,
               const std::string& password = "") {
-  copy.WriteIni("[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBPass=" + password +
-                "\r\nDBLang=" + dbLang + "\r\nProtocol=1\r\n");
+  copy.WriteIni("[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBPass=" + password +
+                "\r\nDBLang=" + db_lang + "\r\nProtocol=1\r\n");
 }
 
 struct Unreachable {
@@ -113,10 +116,10 @@ class UnreachableDatabaseTest : public ::testing::TestWithParam<Unreachable> {
 TEST_P(UnreachableDatabaseTest, RunEndsWithTheConnectionFailureAndExitCode2) {
   RunResult r{};
   {
-    std::shared_ptr<void> inPlace = GetParam().arrange(base, copy);
+    std::shared_ptr<void> in_place = GetParam().arrange(base, copy);
     r = copy.Run({"4"});
   }
-  EXPECT_EQ(r.exitCode, 2) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 2) << copy.last_output();
   const Entries m = Messages(Utf8(r.log));
   ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
   // The engine's reason between the quotes.
@@ -124,17 +127,16 @@ TEST_P(UnreachableDatabaseTest, RunEndsWithTheConnectionFailureAndExitCode2) {
               m[0].size() > std::string(kConnectFailedPrefix).size() + 1)
       << m[0];
   EXPECT_FALSE(fs::exists(app.path() + "/import.log"));
-  EXPECT_EQ(base.QueryText(import.footprintQuery), "");
+  EXPECT_EQ(base.QueryText(import.footprint_query), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, UnreachableDatabaseTest, ::testing::ValuesIn(kUnreachable),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, UnreachableDatabaseTest, ::testing::ValuesIn(kUnreachable), CaseName());
 
 TEST(DatabaseCharacterSetTest, Utf8ConnectionRejectsCyrillicLinesAndStoresNoGarble) {
   FaultImport subscribers = SubscribersImport(3);
   // The name travels through the connection as well, and would come back
   // in UTF-8.
-  subscribers.importName = "Subscribers";
+  subscribers.import_name = "Subscribers";
   TestDatabase db;
   db.Exec(DefinitionSql(subscribers, db.dir() + "/input.txt", 0));
   WriteInput(db.dir() + "/input.txt", subscribers.lines);
@@ -143,19 +145,21 @@ TEST(DatabaseCharacterSetTest, Utf8ConnectionRejectsCyrillicLinesAndStoresNoGarb
   WriteIni(copy, db.path(), "UTF8");
 
   const RunResult r = copy.Run({"1"});
-  EXPECT_EQ(r.exitCode, 1) << copy.lastOutput();  // to the end, with rejected lines
+  EXPECT_EQ(r.exit_code, 1) << copy.last_output();  // to the end, with rejected lines
   const Entries m = Messages(Utf8(r.log));
   ASSERT_EQ(m.size(), 7u) << ::testing::PrintToString(m);
   EXPECT_EQ(m[0], ConnectedMessage(db.path()));
-  EXPECT_EQ(m[1], StartedMessage(subscribers.importName));
+  EXPECT_EQ(m[1], StartedMessage(subscribers.import_name));
   for (int line = 1; line <= 3; ++line)
     EXPECT_TRUE(StartsWith(m[1 + line], LineFailurePrefix(line)) &&
                 m[1 + line].find("Malformed string") != std::string::npos)
         << m[1 + line];
-  EXPECT_EQ(m[5], FinishedMessage(subscribers.importName, 3, 3));
+  EXPECT_EQ(m[5], FinishedMessage(subscribers.import_name, 3, 3));
   EXPECT_EQ(m[6], kDisconnected);
   EXPECT_EQ(copy.ImportLogUtf8(), RejectedLines(subscribers.lines));
-  EXPECT_EQ(db.QueryText(subscribers.footprintQuery), subscribers.footprint(0));
+  EXPECT_EQ(db.QueryText(subscribers.footprint_query), subscribers.footprint(0));
 }
 
 }  // namespace
+
+}  // namespace utimport

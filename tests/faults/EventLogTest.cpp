@@ -11,8 +11,11 @@
 #include <string>
 
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+
+namespace utimport {
 
 namespace {
 
@@ -20,7 +23,7 @@ namespace fs = std::filesystem;
 
 struct LogObstacle {
   const char* name;
-  bool needsPermissionBits;  // root is not stopped by it
+  bool needs_permission_bits;  // root is not stopped by it
   void (*place)(const std::string& logs);
 };
 
@@ -63,17 +66,16 @@ class EventLogTest : public ::testing::Test {
 class EventLogObstacleTest : public EventLogTest, public ::testing::WithParamInterface<LogObstacle> {};
 
 TEST_P(EventLogObstacleTest, RunGoesToItsEndWithoutALog) {
-  if (GetParam().needsPermissionBits && geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  if (GetParam().needs_permission_bits && geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   GetParam().place(Logs());
   const RunResult r = copy.Run({"4"});
-  EXPECT_EQ(r.exitCode, 1) << copy.lastOutput();  // to the end, with the rejected line
+  EXPECT_EQ(r.exit_code, 1) << copy.last_output();  // to the end, with the rejected line
   EXPECT_EQ(r.log, "");
   EXPECT_EQ(copy.ImportLog(), ";1\r\n");
-  EXPECT_EQ(base.QueryText(import.footprintQuery), "5550001|1\n5550003|1");
+  EXPECT_EQ(base.QueryText(import.footprint_query), "5550001|1\n5550003|1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, EventLogObstacleTest, ::testing::ValuesIn(kLogObstacles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, EventLogObstacleTest, ::testing::ValuesIn(kLogObstacles), CaseName());
 
 // With import.log in the way as well, the run ends at the failed line, and
 // the exit code says so where no log can.
@@ -81,12 +83,14 @@ TEST_F(EventLogTest, NeitherLogWritableLeavesExitCode3) {
   kLogObstacles[0].place(Logs());
   fs::create_directory(app.path() + "/import.log");
   const RunResult r = copy.Run({"4"});
-  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 3) << copy.last_output();
   EXPECT_EQ(r.log, "");
   // Standard error still tells why, for the scheduler's mail or journal.
   EXPECT_NE(r.errors.find("ERROR:\"Не удалось открыть файл"), std::string::npos) << r.errors;
   EXPECT_NE(r.errors.find("(импорт прерван на строке № 2)"), std::string::npos) << r.errors;
-  EXPECT_EQ(base.QueryText(import.footprintQuery), "5550001|1");
+  EXPECT_EQ(base.QueryText(import.footprint_query), "5550001|1");
 }
 
 }  // namespace
+
+}  // namespace utimport

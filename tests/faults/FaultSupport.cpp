@@ -17,14 +17,16 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
 
 #ifndef UT_SOURCE_DIR
 #error "UT_SOURCE_DIR must name the source directory"
 #endif
+
+namespace utimport {
 
 namespace {
 
@@ -109,21 +111,21 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string ConnectedMessage(const std::string& dbFile) {
-  return "Подключение к БД \"" + dbFile + "\" успешно";
+std::string ConnectedMessage(const std::string& db_file) {
+  return "Подключение к БД \"" + db_file + "\" успешно";
 }
 
-std::string StartedMessage(const std::string& importName) {
-  return "Импорт \"" + importName + "\" стартовал";
+std::string StartedMessage(const std::string& import_name) {
+  return "Импорт \"" + import_name + "\" стартовал";
 }
 
-std::string FinishedMessage(const std::string& importName, int lines, int errors) {
-  return "Импорт \"" + importName + "\" завершен. Импортировано: " + std::to_string(lines) +
+std::string FinishedMessage(const std::string& import_name, int lines, int errors) {
+  return "Импорт \"" + import_name + "\" завершен. Импортировано: " + std::to_string(lines) +
          ". Ошибок: " + std::to_string(errors) + ". ";
 }
 
-std::string LineFailurePrefix(int lineNumber) {
-  return "Ошибка при импорте строки № " + std::to_string(lineNumber) + "  ";
+std::string LineFailurePrefix(int line_number) {
+  return "Ошибка при импорте строки № " + std::to_string(line_number) + "  ";
 }
 
 FaultImport BlockedNumbersImport(int lines) {
@@ -133,7 +135,7 @@ FaultImport BlockedNumbersImport(int lines) {
   for (int i = 1; i <= lines; ++i) {
     const std::string number = "555000" + std::to_string(i);
     import.lines.push_back(number + ";1");
-    import.gateValues.push_back(number);
+    import.gate_values.push_back(number);
     rows.push_back(number + "|1");
   }
   import.footprint = [rows](int committed) {
@@ -156,7 +158,7 @@ FaultImport SubscribersImport(int lines) {
     const std::string n = std::to_string(i);
     import.lines.push_back("100" + n + ";Обычный;495111000" + n + ";Москва;Тверская;" + n +
                            ";;;Абонент " + n + ";Тверская, " + n);
-    import.gateValues.push_back("495111000" + n);
+    import.gate_values.push_back("495111000" + n);
   }
   import.footprint = [](int committed) {
     std::vector<std::string> rows{"accounts " + std::to_string(committed),
@@ -172,10 +174,11 @@ FaultImport SubscribersImport(int lines) {
   return import;
 }
 
-std::string DefinitionSql(const FaultImport& import, const std::string& inputFile, int sleepPause) {
+std::string DefinitionSql(const FaultImport& import, const std::string& input_file,
+                          int sleep_pause) {
   struct Field {
     const char* name;
-    int required, baseTable;
+    int required, base_table;
   };
   static const std::vector<Field> kBlocked{{"NUMBERA", 1, 0}, {"STATUS", 1, 0}};
   // ACCOUNTGTS, FIO and ADDRESS are columns of tbGts, the import's base table.
@@ -188,13 +191,15 @@ std::string DefinitionSql(const FaultImport& import, const std::string& inputFil
       "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('KCNAME', '3');\n"
       "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
       "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (" +
-      id + ", " + QuotedSqlString(import.importName) + ", 59, " + std::to_string(sleepPause) +
-      ", " + QuotedSqlString(inputFile) + ");\n";
+      id + ", " + QuotedSqlString(import.import_name) + ", 59, " + std::to_string(sleep_pause) +
+      ", " + QuotedSqlString(input_file) + ");\n";
   const auto& fields = import.number == 4 ? kBlocked : kSubscribers;
   for (size_t i = 0; i < fields.size(); ++i)
-    sql += "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
-           "VALUES (" + id + ", '" + fields[i].name + "', " + std::to_string(i + 1) + ", " +
-           std::to_string(fields[i].required) + ", " + std::to_string(fields[i].baseTable) + ");\n";
+    sql +=
+        "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+        "VALUES (" +
+        id + ", '" + fields[i].name + "', " + std::to_string(i + 1) + ", " +
+        std::to_string(fields[i].required) + ", " + std::to_string(fields[i].base_table) + ");\n";
   sql +=
       "CREATE GENERATOR FAULT_REACHED;\n"
       "CREATE GENERATOR FAULT_GATE;\n"
@@ -203,11 +208,11 @@ std::string DefinitionSql(const FaultImport& import, const std::string& inputFil
 }
 
 std::string GateTriggerSql(const FaultImport& import, const std::string& value) {
-  return std::string("SET TERM ^ ;\n") + "CREATE TRIGGER FAULT_GATE_TR FOR " + import.gateTable +
+  return std::string("SET TERM ^ ;\n") + "CREATE TRIGGER FAULT_GATE_TR FOR " + import.gate_table +
          " AFTER INSERT AS\n"
          "DECLARE VARIABLE x INTEGER;\n"
          "BEGIN\n"
-         "  IF (NEW." + import.gateColumn + " = " + QuotedSqlString(value) + ") THEN BEGIN\n"
+         "  IF (NEW." + import.gate_column + " = " + QuotedSqlString(value) + ") THEN BEGIN\n"
          "    x = GEN_ID(FAULT_REACHED, 1);\n"
          "    WHILE (GEN_ID(FAULT_GATE, 0) = 0) DO x = 0;\n"
          "  END\n"
@@ -216,23 +221,23 @@ std::string GateTriggerSql(const FaultImport& import, const std::string& value) 
 }
 
 std::string FailTriggerSql(const FaultImport& import, const std::string& value) {
-  return std::string("SET TERM ^ ;\n") + "CREATE TRIGGER FAULT_FAIL_TR FOR " + import.gateTable +
+  return std::string("SET TERM ^ ;\n") + "CREATE TRIGGER FAULT_FAIL_TR FOR " + import.gate_table +
          " AFTER INSERT AS\n"
          "BEGIN\n"
-         "  IF (NEW." + import.gateColumn + " = " + QuotedSqlString(value) + ") THEN EXCEPTION FAULT_FAIL;\n"
+         "  IF (NEW." + import.gate_column + " = " + QuotedSqlString(value) + ") THEN EXCEPTION FAULT_FAIL;\n"
          "END^\n"
          "SET TERM ; ^\n";
 }
 
-void WriteInput(const std::string& path, const std::vector<std::string>& utf8Lines) {
+void WriteInput(const std::string& path, const std::vector<std::string>& utf8_lines) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : utf8Lines) out << Win1251(line) << "\r\n";
+  for (const std::string& line : utf8_lines) out << Win1251(line) << "\r\n";
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-std::string RejectedLines(const std::vector<std::string>& utf8Lines) {
+std::string RejectedLines(const std::vector<std::string>& utf8_lines) {
   std::string text;
-  for (const std::string& line : utf8Lines) text += line + "\r\n";
+  for (const std::string& line : utf8_lines) text += line + "\r\n";
   return text;
 }
 
@@ -245,8 +250,8 @@ PrivateServer::~PrivateServer() {
   }
 }
 
-std::string PrivateServer::Path(const std::string& dbPath) const {
-  return "127.0.0.1/" + std::to_string(port_) + ":" + dbPath;
+std::string PrivateServer::Path(const std::string& db_path) const {
+  return "127.0.0.1/" + std::to_string(port_) + ":" + db_path;
 }
 
 void PrivateServer::Script(const std::string& command) const {
@@ -256,39 +261,39 @@ void PrivateServer::Script(const std::string& command) const {
                  "UTIMPORT_FIREBIRD_STATE=" + state_.path()};
   CommandResult ran = RunCommand(
       {"bash", std::string(UT_SOURCE_DIR) + "/scripts/firebird_server.sh", command}, options);
-  if (ran.exitCode != 0)
+  if (ran.exit_code != 0)
     throw std::runtime_error("firebird_server.sh " + command + " failed (exit code " +
-                             std::to_string(ran.exitCode) + "):\n" + ran.output + ran.errors +
+                             std::to_string(ran.exit_code) + "):\n" + ran.output + ran.errors +
                              ReadFile(fs::path(state_.path()) / "firebird.out"));
 }
 
 void PrivateServer::Start() { Script("start"); }
 void PrivateServer::Kill() { Script("kill"); }
 
-std::string PrivateServer::RunIsql(const std::string& dbPath, const std::string& utf8Body) const {
-  const std::string scriptPath = state_.path() + "/query.sql";
+std::string PrivateServer::RunIsql(const std::string& db_path, const std::string& utf8_body) const {
+  const std::string script_path = state_.path() + "/query.sql";
   {
     // isql-fb drops non-ASCII bytes that come through standard input.
-    std::ofstream script(scriptPath, std::ios::binary | std::ios::trunc);
+    std::ofstream script(script_path, std::ios::binary | std::ios::trunc);
     script << Win1251("SET NAMES WIN1251;\nSET SQL DIALECT 1;\nCONNECT " +
-                      QuotedSqlString(Path(dbPath)) + " USER 'SYSDBA' PASSWORD " +
-                      QuotedSqlString(SysdbaPassword()) + ";\n" + utf8Body + "\nCOMMIT;\n");
+                      QuotedSqlString(Path(db_path)) + " USER 'SYSDBA' PASSWORD " +
+                      QuotedSqlString(SysdbaPassword()) + ";\n" + utf8_body + "\nCOMMIT;\n");
   }
-  CommandResult ran = RunCommand({"isql-fb", "-q", "-bail", "-i", scriptPath});
-  fs::remove(scriptPath);
-  if (ran.exitCode != 0)
+  CommandResult ran = RunCommand({"isql-fb", "-q", "-bail", "-i", script_path});
+  fs::remove(script_path);
+  if (ran.exit_code != 0)
     throw std::runtime_error("isql-fb through the private server failed (exit code " +
-                             std::to_string(ran.exitCode) + "):\n" + Utf8(ran.output + ran.errors) +
-                             "\nscript:\n" + utf8Body);
+                             std::to_string(ran.exit_code) + "):\n" + Utf8(ran.output + ran.errors) +
+                             "\nscript:\n" + utf8_body);
   return Utf8(ran.output);
 }
 
-void PrivateServer::Exec(const std::string& dbPath, const std::string& utf8Sql) const {
-  RunIsql(dbPath, utf8Sql);
+void PrivateServer::Exec(const std::string& db_path, const std::string& utf8_sql) const {
+  RunIsql(db_path, utf8_sql);
 }
 
-std::string PrivateServer::QueryText(const std::string& dbPath, const std::string& utf8Sql) const {
-  return CompactLines(RunIsql(dbPath, "SET HEADING OFF;\n" + utf8Sql));
+std::string PrivateServer::QueryText(const std::string& db_path, const std::string& utf8_sql) const {
+  return CompactLines(RunIsql(db_path, "SET HEADING OFF;\n" + utf8_sql));
 }
 
 void WaitUntil(const std::function<bool()>& done, const std::string& what,
@@ -342,3 +347,5 @@ std::int64_t ReadPosition(pid_t pid, const std::string& path) {
   }
   return -1;
 }
+
+}  // namespace utimport

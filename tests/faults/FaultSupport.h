@@ -17,14 +17,16 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TextHelpers.h"
 
+namespace utimport {
+
 bool StartsWith(const std::string& text, const std::string& prefix);
 bool EndsWith(const std::string& text, const std::string& suffix);
 
 // The messages of a run, in UTF-8.
-std::string ConnectedMessage(const std::string& dbFile);
-std::string StartedMessage(const std::string& importName);
-std::string FinishedMessage(const std::string& importName, int lines, int errors);
-std::string LineFailurePrefix(int lineNumber);
+std::string ConnectedMessage(const std::string& db_file);
+std::string StartedMessage(const std::string& import_name);
+std::string FinishedMessage(const std::string& import_name, int lines, int errors);
+std::string LineFailurePrefix(int line_number);
 extern const char* const kDisconnected;
 extern const char* const kConnectFailedPrefix;
 
@@ -33,16 +35,16 @@ extern const char* const kConnectFailedPrefix;
 struct FaultImport {
   const char* name;
   int number;
-  std::string importName;   // ExportName
+  std::string import_name;   // ExportName
   std::vector<std::string> lines;  // UTF-8, one per non-empty input line
   // The table and column whose insert the gate watches, and for each line
   // the value that line inserts there.
-  const char* gateTable;
-  const char* gateColumn;
-  std::vector<std::string> gateValues;
+  const char* gate_table;
+  const char* gate_column;
+  std::vector<std::string> gate_values;
   // Rows of the database that the committed lines leave, one text each,
   // sorted; `footprint(k)` is that text for the first k lines.
-  std::string footprintQuery;
+  std::string footprint_query;
   std::function<std::string(int committed)> footprint;
 };
 
@@ -53,9 +55,10 @@ FaultImport BlockedNumbersImport(int lines);
 FaultImport SubscribersImport(int lines);
 
 // SQL that makes a database ready for `import`: options, the definition
-// (reading inputFile, with the given pause) and its fields, the generators
+// (reading input_file, with the given pause) and its fields, the generators
 // FAULT_REACHED and FAULT_GATE, and the exception FAULT_FAIL.
-std::string DefinitionSql(const FaultImport& import, const std::string& inputFile, int sleepPause);
+std::string DefinitionSql(const FaultImport& import, const std::string& input_file,
+                          int sleep_pause);
 
 // A trigger that holds the line inserting `value` into the gate table: it
 // adds one to FAULT_REACHED and then spins in the server until FAULT_GATE is
@@ -66,9 +69,9 @@ std::string GateTriggerSql(const FaultImport& import, const std::string& value);
 std::string FailTriggerSql(const FaultImport& import, const std::string& value);
 
 // The input file of `import`: its lines in Windows-1251, each ending in CR LF.
-void WriteInput(const std::string& path, const std::vector<std::string>& utf8Lines);
+void WriteInput(const std::string& path, const std::vector<std::string>& utf8_lines);
 // The given lines as import.log holds them.
-std::string RejectedLines(const std::vector<std::string>& utf8Lines);
+std::string RejectedLines(const std::vector<std::string>& utf8_lines);
 
 // Runs Firebird on a loopback port of its own, with state, lock files and
 // security database in a directory of its own (scripts/firebird_server.sh),
@@ -84,7 +87,7 @@ class PrivateServer {
 
   int port() const { return port_; }
   // "127.0.0.1/<port>:<path>", the connection string for a database file.
-  std::string Path(const std::string& dbPath) const;
+  std::string Path(const std::string& db_path) const;
 
   void Start();
   // SIGKILL, as a crash would end it; returns once it is gone.
@@ -92,12 +95,12 @@ class PrivateServer {
 
   // Runs an isql-fb script (UTF-8) on a database through this server, as
   // TestDatabase::Exec and QueryText do in embedded mode.
-  void Exec(const std::string& dbPath, const std::string& utf8Sql) const;
-  std::string QueryText(const std::string& dbPath, const std::string& utf8Sql) const;
+  void Exec(const std::string& db_path, const std::string& utf8_sql) const;
+  std::string QueryText(const std::string& db_path, const std::string& utf8_sql) const;
 
  private:
   void Script(const std::string& command) const;
-  std::string RunIsql(const std::string& dbPath, const std::string& utf8Body) const;
+  std::string RunIsql(const std::string& db_path, const std::string& utf8_body) const;
 
   TempDir state_;
   int port_;
@@ -120,3 +123,5 @@ std::chrono::milliseconds CpuTime(pid_t pid);
 // The read position of the process in the file at `path`, from
 // /proc/<pid>/fdinfo; -1 when it has the file not open.
 std::int64_t ReadPosition(pid_t pid, const std::string& path);
+
+}  // namespace utimport

@@ -18,10 +18,13 @@
 #include <ostream>
 #include <string>
 
-#include "platform/Cp1251.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -38,27 +41,27 @@ class InputFileTest : public ::testing::Test {
     base.Exec(DefinitionSql(import, Input(), kPauseMs));
     std::ofstream(Input(), std::ios::binary)
         << import.lines[0] << "\r\n" << kFiller << import.lines[1] << "\r\n" << import.lines[2] << "\r\n";
-    secondLineAt = static_cast<std::int64_t>(import.lines[0].size() + 2 + kFiller.size());
-    thirdLineAt = secondLineAt + static_cast<std::int64_t>(import.lines[1].size() + 2);
+    second_line_at = static_cast<std::int64_t>(import.lines[0].size() + 2 + kFiller.size());
+    third_line_at = second_line_at + static_cast<std::int64_t>(import.lines[1].size() + 2);
     copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
   }
 
   std::string Input() const { return base.dir() + "/input.txt"; }
 
-  // Runs the import and calls `change` on the file (with cutAt) while the
+  // Runs the import and calls `change` on the file (with cut_at) while the
   // program sleeps after the first line, before it has read the second.
-  RunResult RunChanging(void (*change)(const std::string& path, std::int64_t cutAt)) {
+  RunResult RunChanging(void (*change)(const std::string& path, std::int64_t cut_at)) {
     RunOptions options;
-    options.afterStart = [&](pid_t pid) {
+    options.after_start = [&](pid_t pid) {
       std::int64_t position = -1;
       StopInPause(pid, [&] {
         position = ReadPosition(pid, Input());
         return position > 0;
       });
-      const bool beforeSecondLine = position < secondLineAt;
-      if (beforeSecondLine) change(Input(), cutAt);
+      const bool before_second_line = position < second_line_at;
+      if (before_second_line) change(Input(), cut_at);
       kill(pid, SIGCONT);
-      ASSERT_TRUE(beforeSecondLine) << "read position " << position << ", second line at " << secondLineAt;
+      ASSERT_TRUE(before_second_line) << "read position " << position << ", second line at " << second_line_at;
     };
     return copy.Run({"4"}, options);
   }
@@ -67,25 +70,25 @@ class InputFileTest : public ::testing::Test {
   TempDir app{"ut-faultapp"};
   FaultImport import;
   InstalledCopy copy;
-  std::int64_t secondLineAt = 0, thirdLineAt = 0, cutAt = 0;
+  std::int64_t second_line_at = 0, third_line_at = 0, cut_at = 0;
 };
 
 TEST_F(InputFileTest, RemovedFileIsReadToItsEnd) {
   const RunResult r = RunChanging([](const std::string& path, std::int64_t) { fs::remove(path); });
-  EXPECT_EQ(r.exitCode, 0) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 0) << copy.last_output();
   EXPECT_EQ(Messages(Utf8(r.log)),
-            (Entries{ConnectedMessage(base.path()), StartedMessage(import.importName),
-                     FinishedMessage(import.importName, 3, 0), kDisconnected}));
+            (Entries{ConnectedMessage(base.path()), StartedMessage(import.import_name),
+                     FinishedMessage(import.import_name, 3, 0), kDisconnected}));
   EXPECT_EQ(copy.ImportLog(), "");
-  EXPECT_EQ(base.QueryText(import.footprintQuery), import.footprint(3));
+  EXPECT_EQ(base.QueryText(import.footprint_query), import.footprint(3));
 }
 
 struct Cut {
   const char* name;
   // Where the file is cut: at the start of the third line, or inside the
   // second; the first line the run cannot import.
-  bool insideSecondLine;
-  int stoppedAt;
+  bool inside_second_line;
+  int stopped_at;
 };
 
 void PrintTo(const Cut& c, std::ostream* os) { *os << c.name; }
@@ -99,27 +102,26 @@ class InputCutTest : public InputFileTest, public ::testing::WithParamInterface<
 // existed.
 TEST_P(InputCutTest, FileCutShortEndsTheRunWhereItWasCut) {
   const Cut& cut = GetParam();
-  cutAt = cut.insideSecondLine ? secondLineAt + 4 : thirdLineAt;
+  cut_at = cut.inside_second_line ? second_line_at + 4 : third_line_at;
   const RunResult r = RunChanging([](const std::string& path, std::int64_t at) {
     fs::resize_file(path, static_cast<std::uintmax_t>(at));
   });
-  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 3) << copy.last_output();
   const Entries m = Messages(Utf8(r.log));
   ASSERT_EQ(m.size(), 4u) << ::testing::PrintToString(m);
   EXPECT_EQ(m[0], ConnectedMessage(base.path()));
-  EXPECT_EQ(m[1], StartedMessage(import.importName));
+  EXPECT_EQ(m[1], StartedMessage(import.import_name));
   EXPECT_EQ(m[2], kDisconnected);
-  const std::string stopped = " (импорт прерван на строке № " + std::to_string(cut.stoppedAt) + ")\"";
+  const std::string stopped = " (импорт прерван на строке № " + std::to_string(cut.stopped_at) + ")\"";
   EXPECT_TRUE(StartsWith(m[3], "ERROR:\"Ошибка чтения файла \"" + Input() + "\": ") &&
               m[3].size() > stopped.size() && m[3].substr(m[3].size() - stopped.size()) == stopped)
       << m[3];
   EXPECT_EQ(copy.ImportLog(), "");
   // The lines before the cut are imported, and no part of a cut line.
-  EXPECT_EQ(base.QueryText(import.footprintQuery), import.footprint(cut.stoppedAt - 1));
+  EXPECT_EQ(base.QueryText(import.footprint_query), import.footprint(cut.stopped_at - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, InputCutTest, ::testing::ValuesIn(kCuts),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, InputCutTest, ::testing::ValuesIn(kCuts), CaseName());
 
 // The input cannot be read at all: /proc/self/mem is a file that every
 // process has, and whose first bytes no process can read.
@@ -131,13 +133,15 @@ TEST(InputReadErrorTest, RunEndsNamingTheFileAndTheLine) {
   InstalledCopy copy(app.path());
   copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
   const RunResult r = copy.Run({"4"});
-  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 3) << copy.last_output();
   EXPECT_EQ(Messages(Utf8(r.log)),
-            (Entries{ConnectedMessage(base.path()), StartedMessage(import.importName), kDisconnected,
+            (Entries{ConnectedMessage(base.path()), StartedMessage(import.import_name), kDisconnected,
                      "ERROR:\"Ошибка чтения файла \"/proc/self/mem\": " + std::string(std::strerror(EIO)) +
                          " (импорт прерван на строке № 1)\""}));
   EXPECT_EQ(copy.ImportLog(), "");
-  EXPECT_EQ(base.QueryText(import.footprintQuery), "");
+  EXPECT_EQ(base.QueryText(import.footprint_query), "");
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -11,10 +11,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Cp1251.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -28,7 +31,7 @@ constexpr std::chrono::milliseconds kSpinningCpu{3000};
 
 struct ProgramKill {
   const char* name;
-  bool throughServer;
+  bool through_server;
 };
 
 void PrintTo(const ProgramKill& c, std::ostream* os) { *os << c.name; }
@@ -39,17 +42,17 @@ class ProgramKillTest : public ::testing::TestWithParam<ProgramKill> {
  protected:
   ProgramKillTest() : import(SubscribersImport(kLines)), copy(app.path()) {
     base.Exec(DefinitionSql(import, base.dir() + "/input.txt", 0) +
-              GateTriggerSql(import, import.gateValues[kLineInHand - 1]));
+              GateTriggerSql(import, import.gate_values[kLineInHand - 1]));
     WriteInput(base.dir() + "/input.txt", import.lines);
-    dbFile = base.path();
+    db_file = base.path();
     std::string password;
-    if (GetParam().throughServer) {
+    if (GetParam().through_server) {
       base.ServerPath();
       server = std::make_unique<PrivateServer>();
-      dbFile = server->Path(base.path());
+      db_file = server->Path(base.path());
       password = SysdbaPassword();
     }
-    copy.WriteIni("[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBPass=" + password +
+    copy.WriteIni("[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBPass=" + password +
                   "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
   }
 
@@ -72,10 +75,10 @@ class ProgramKillTest : public ::testing::TestWithParam<ProgramKill> {
   // What the database holds once nobody is attached any more: a server
   // started afresh has forgotten the dead client's transaction.
   std::string Footprint() {
-    if (!server) return base.QueryText(import.footprintQuery);
+    if (!server) return base.QueryText(import.footprint_query);
     server->Kill();
     server->Start();
-    return server->QueryText(base.path(), import.footprintQuery);
+    return server->QueryText(base.path(), import.footprint_query);
   }
 
   TestDatabase base;
@@ -83,24 +86,25 @@ class ProgramKillTest : public ::testing::TestWithParam<ProgramKill> {
   FaultImport import;
   InstalledCopy copy;
   std::unique_ptr<PrivateServer> server;
-  std::string dbFile;
+  std::string db_file;
 };
 
 TEST_P(ProgramKillTest, LinesBeforeTheOneInHandStayAndNothingOfItRemains) {
   RunOptions options;
-  options.afterStart = [&](pid_t pid) { KillInGate(pid); };
+  options.after_start = [&](pid_t pid) { KillInGate(pid); };
   const RunResult r = copy.Run({"1"}, options);
-  EXPECT_EQ(r.exitCode, 128 + SIGKILL) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 128 + SIGKILL) << copy.last_output();
   // The program got no chance to say anything after the start.
   EXPECT_EQ(Messages(Utf8(r.log)),
-            (Entries{ConnectedMessage(dbFile), StartedMessage(import.importName)}));
+            (Entries{ConnectedMessage(db_file), StartedMessage(import.import_name)}));
   EXPECT_EQ(copy.ImportLog(), "");
   // The line in hand had written its account and tbGts row when it was
   // killed in its telephone insert.
   EXPECT_EQ(Footprint(), import.footprint(kLineInHand - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ProgramKillTest, ::testing::ValuesIn(kProgramKills),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, ProgramKillTest, ::testing::ValuesIn(kProgramKills), CaseName());
 
 }  // namespace
+
+}  // namespace utimport

@@ -16,10 +16,13 @@
 #include <ostream>
 #include <string>
 
-#include "platform/Cp1251.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -31,8 +34,8 @@ const char* const kEarlier = "line of an earlier run\r\n";
 
 struct Obstacle {
   const char* name;
-  bool needsPermissionBits;  // root is not stopped by it
-  bool failsOnWrite;         // the file opens, the write fails
+  bool needs_permission_bits;  // root is not stopped by it
+  bool fails_on_write;         // the file opens, the write fails
   int error;                 // errno the program meets
   // Puts the obstacle in place in the program's directory.
   void (*place)(const std::string& dir);
@@ -75,7 +78,7 @@ class RejectedLinesFileTest : public ::testing::TestWithParam<Obstacle> {
  protected:
   RejectedLinesFileTest() : import(SubscribersImport(kLines)), copy(app.path()) {
     base.Exec(DefinitionSql(import, base.dir() + "/input.txt", 0) +
-              FailTriggerSql(import, import.gateValues[kFailingLine - 1]));
+              FailTriggerSql(import, import.gate_values[kFailingLine - 1]));
     WriteInput(base.dir() + "/input.txt", import.lines);
     copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
   }
@@ -94,23 +97,23 @@ class RejectedLinesFileTest : public ::testing::TestWithParam<Obstacle> {
 
 TEST_P(RejectedLinesFileTest, RunEndsAtTheLineAfterItsRollback) {
   const Obstacle& obstacle = GetParam();
-  if (obstacle.needsPermissionBits && geteuid() == 0)
+  if (obstacle.needs_permission_bits && geteuid() == 0)
     GTEST_SKIP() << "permission bits do not stop root";
   obstacle.place(app.path());
 
   const RunResult r = copy.Run({"1"});
-  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 3) << copy.last_output();
   const Entries m = Messages(Utf8(r.log));
   ASSERT_EQ(m.size(), 5u) << ::testing::PrintToString(m);
   EXPECT_EQ(m[0], ConnectedMessage(base.path()));
-  EXPECT_EQ(m[1], StartedMessage(import.importName));
+  EXPECT_EQ(m[1], StartedMessage(import.import_name));
   EXPECT_TRUE(StartsWith(m[2], LineFailurePrefix(kFailingLine)) &&
               m[2].find("fault injected by the test") != std::string::npos)
       << m[2];
   EXPECT_EQ(m[3], kDisconnected);
   // No finish message: the last word is the failure, with the line it
   // stopped at.
-  const std::string failure = obstacle.failsOnWrite ? "Ошибка записи в файл \"" : "Не удалось открыть файл \"";
+  const std::string failure = obstacle.fails_on_write ? "Ошибка записи в файл \"" : "Не удалось открыть файл \"";
   EXPECT_EQ(m[4], "ERROR:\"" + failure + LogPath(app.path()) + "\": " + std::strerror(obstacle.error) +
                       " (импорт прерван на строке № " + std::to_string(kFailingLine) + ")\"");
 
@@ -118,10 +121,11 @@ TEST_P(RejectedLinesFileTest, RunEndsAtTheLineAfterItsRollback) {
   // Line 1 committed; line 2 had written its account and tbGts row before
   // its telephone insert failed, and none of it remains; lines 3 and 4 were
   // never read.
-  EXPECT_EQ(base.QueryText(import.footprintQuery), import.footprint(kFailingLine - 1));
+  EXPECT_EQ(base.QueryText(import.footprint_query), import.footprint(kFailingLine - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, RejectedLinesFileTest, ::testing::ValuesIn(kObstacles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, RejectedLinesFileTest, ::testing::ValuesIn(kObstacles), CaseName());
 
 }  // namespace
+
+}  // namespace utimport

@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -51,22 +54,22 @@ class ServerKillTest : public ::testing::TestWithParam<ServerKill> {
   ServerKillTest() : import(GetParam().import(kLines)), copy(app.path()) {
     const bool inside = GetParam().point == KillPoint::kInsideLine;
     base.Exec(DefinitionSql(import, InputFile(), inside ? 0 : kPauseMs) +
-              (inside ? GateTriggerSql(import, import.gateValues[kGatedLine - 1]) : ""));
+              (inside ? GateTriggerSql(import, import.gate_values[kGatedLine - 1]) : ""));
     WriteInput(InputFile(), import.lines);
     // As a production database has it: a commit is on the disk when the
     // server answers.
     CommandResult gfix = RunCommand({"gfix", "-write", "sync", base.path()});
-    if (gfix.exitCode != 0) throw std::runtime_error("gfix: " + gfix.output + gfix.errors);
+    if (gfix.exit_code != 0) throw std::runtime_error("gfix: " + gfix.output + gfix.errors);
     base.ServerPath();  // hands the files to the server's user
     server = std::make_unique<PrivateServer>();
-    dbFile = server->Path(base.path());
-    copy.WriteIni("[DB]\r\nDBFile=" + dbFile + "\r\nDBUser=SYSDBA\r\nDBPass=" + SysdbaPassword() +
+    db_file = server->Path(base.path());
+    copy.WriteIni("[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBPass=" + SysdbaPassword() +
                   "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
   }
 
   std::string InputFile() const { return base.dir() + "/input.txt"; }
 
-  std::string Footprint() const { return server->QueryText(base.path(), import.footprintQuery); }
+  std::string Footprint() const { return server->QueryText(base.path(), import.footprint_query); }
 
   // The number of lines whose work the database holds, when it holds the
   // work of a whole number of leading lines and nothing else; else -1.
@@ -88,7 +91,7 @@ class ServerKillTest : public ::testing::TestWithParam<ServerKill> {
   // Kills the server while the gated line runs inside it, and starts it again.
   void KillInsideLine(pid_t) {
     WaitUntil([&] { return Reached() == "1"; }, "the gated line reaches the server");
-    committedBeforeKill = kGatedLine - 1;
+    committed_before_kill = kGatedLine - 1;
     server->Kill();
     server->Start();
     // Nothing should run the gated line again; if something did, it should
@@ -100,8 +103,8 @@ class ServerKillTest : public ::testing::TestWithParam<ServerKill> {
   // again, and lets the program go on against the new one.
   void KillInPause(pid_t pid) {
     StopInPause(pid, [&] {
-      committedBeforeKill = CommittedLines();
-      return committedBeforeKill != 0;
+      committed_before_kill = CommittedLines();
+      return committed_before_kill != 0;
     });
     server->Kill();
     server->Start();
@@ -113,30 +116,30 @@ class ServerKillTest : public ::testing::TestWithParam<ServerKill> {
   FaultImport import;
   InstalledCopy copy;
   std::unique_ptr<PrivateServer> server;
-  std::string dbFile;
-  int committedBeforeKill = -1;
+  std::string db_file;
+  int committed_before_kill = -1;
 };
 
 TEST_P(ServerKillTest, TheRunStopsAtTheLineThatMeetsTheLostConnection) {
   RunOptions options;
   options.env = {"LC_ALL=C.UTF-8"};
-  options.afterStart = [&](pid_t pid) {
+  options.after_start = [&](pid_t pid) {
     if (GetParam().point == KillPoint::kInsideLine)
       KillInsideLine(pid);
     else
       KillInPause(pid);
   };
   const RunResult r = copy.Run({std::to_string(import.number)}, options);
-  const int j = committedBeforeKill;
+  const int j = committed_before_kill;
   ASSERT_GE(j, 1) << "the database held part of a line when the server was killed";
   ASSERT_LT(j, kLines) << "the run was over before the server was killed";
 
   // A failure of the run as a whole, not a run that went to its end.
-  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 3) << copy.last_output();
   const Entries m = Messages(Utf8(r.log));
   ASSERT_EQ(m.size(), 3u) << ::testing::PrintToString(m);
-  EXPECT_EQ(m[0], ConnectedMessage(dbFile));
-  EXPECT_EQ(m[1], StartedMessage(import.importName));
+  EXPECT_EQ(m[0], ConnectedMessage(db_file));
+  EXPECT_EQ(m[1], StartedMessage(import.import_name));
   // One entry with the server's text, naming the line where the run
   // stopped; no line rejected, no finish message, and no disconnection
   // claimed from a connection that is gone.
@@ -150,7 +153,8 @@ TEST_P(ServerKillTest, TheRunStopsAtTheLineThatMeetsTheLostConnection) {
   EXPECT_EQ(Footprint(), import.footprint(j));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ServerKillTest, ::testing::ValuesIn(kServerKills),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, ServerKillTest, ::testing::ValuesIn(kServerKills), CaseName());
 
 }  // namespace
+
+}  // namespace utimport

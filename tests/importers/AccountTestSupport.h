@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "importers/RecordContext.h"
-#include "tests/importers/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
+
+namespace utimport {
 
 // Every row of the tables imports 1 and 2 write, one text per row, NULL
 // shown as '~', sorted. Generators are not included: they are outside any
@@ -62,7 +64,7 @@ struct Answer {
   const char* name;
   int answer;
   bool replaced;
-  bool replaceAll, skipAll, stopped;
+  bool replace_all, skip_all, stopped;
 };
 
 // Every answer the question offers; imports 1 and 2 act on them alike.
@@ -73,8 +75,9 @@ inline const Answer kAnswers[] = {
 };
 
 inline void ExpectFlags(const RunState& state, const Answer& a) {
-  EXPECT_EQ(state.FReplaceAll, a.replaceAll);
-  EXPECT_EQ(state.FSkipAll, a.skipAll);
-  EXPECT_EQ(state.FStopped, a.stopped);
+  EXPECT_EQ(state.replace_all, a.replace_all);
+  EXPECT_EQ(state.skip_all, a.skip_all);
+  EXPECT_EQ(state.stopped, a.stopped);
 }
 
+}  // namespace utimport

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "importers/ImporterMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "tests/importers/AccountTestSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -38,8 +41,8 @@ std::string Row(LineHarness& h, int account = kAccount) {
       kEmitter, account));
 }
 
-std::string Expected(const std::string& firstAccess, const std::string& startTime, int days, int status) {
-  return Format("%s|%s|%d|%d", firstAccess, startTime, days, status);
+std::string Expected(const std::string& first_access, const std::string& start_time, int days, int status) {
+  return Format("%s|%s|%d|%d", first_access, start_time, days, status);
 }
 
 class ActivationTest : public ::testing::Test {
@@ -161,9 +164,9 @@ class ActivationBadAccountTest : public ActivationTest, public ::testing::WithPa
 
 TEST_P(ActivationBadAccountTest, FailsWithoutLookingTheAccountUp) {
   AddAccount(kInactive);
-  const std::string lastStatement = h.dm.q.SQL();
+  const std::string last_statement = h.dm.q.SQL();
   EXPECT_EQ(Failure(Format("%s;31.05.2006;01.06.2006;30", GetParam().account)), Utf8(kMsgBadAccount));
-  EXPECT_EQ(h.dm.q.SQL(), lastStatement);
+  EXPECT_EQ(h.dm.q.SQL(), last_statement);
   EXPECT_EQ(Row(h), Expected(kOldMoment, kOldMoment, kOldDays, kInactive));
 }
 
@@ -203,7 +206,7 @@ struct StatementCase {
   const char* name;
   int status;
   const char* line;
-  const char* lastStatement;
+  const char* last_statement;
 };
 
 // The last statement of a line shows each statement's text and that the
@@ -227,7 +230,7 @@ TEST_P(ActivationStatementTest, LastStatementOfTheLine) {
   const StatementCase& c = GetParam();
   AddAccount(c.status);
   h.Apply(c.line);
-  EXPECT_EQ(h.dm.q.SQL(), c.lastStatement);
+  EXPECT_EQ(h.dm.q.SQL(), c.last_statement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import6, ActivationStatementTest, ::testing::ValuesIn(kStatementCases), CaseName());
@@ -248,3 +251,5 @@ TEST_F(ActivationTest, DatesFollowTheRegionalSettings) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "input/InputMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -95,13 +98,13 @@ TEST_P(BlockedNumbersTest, Outcome) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, expected);
 
-  const std::string number = h.state.FLineFields.at(0).substr(0, 32);
-  const std::string lastSql[] = {
+  const std::string number = h.state.line_fields.at(0).substr(0, 32);
+  const std::string last_sql[] = {
       "Select NumberA,Status from tbBadPhones where (NumberA='" + number + "')",
       "Delete from tbBadPhones where (NumberA='" + number + "')",
       "Insert into tbBadPhones(NumberA,Status,AddDate) values('" + number + "',1,:dt)",
   };
-  EXPECT_EQ(h.dm.q.SQL(), lastSql[static_cast<int>(c.last)]);
+  EXPECT_EQ(h.dm.q.SQL(), last_sql[static_cast<int>(c.last)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"a stored number with a quote, line 0", {{"55''5", 1}}, "55'5;0", {}, Last::kDelete},
         OutcomeCase{"a number of 35 characters is stored cut to 32", {}, kLong + ";1", {kCut + "|1|new"}, Last::kInsert},
         OutcomeCase{"a long number is compared in its cut form", {{kCut, 1}}, kLong + ";1", {kCut + "|1|old"}, Last::kSelect},
-        OutcomeCase{"a long number deletes its cut form", {{kCut, 1}}, kLong + ";0", {}, Last::kDelete}));
+        OutcomeCase{"a long number deletes its cut form", {{kCut, 1}}, kLong + ";0", {}, Last::kDelete}),
+    CaseName());
 
 TEST_F(BlockedNumbersTest, SameLineTwiceKeepsTheFirstAddDate) {
   h.Apply("555;1");
@@ -150,7 +154,7 @@ TEST_F(BlockedNumbersTest, NumberIsReadBeforeTheLookupAndStatusAfterIt) {
   try {
     h.Apply(";1");
   } catch (const Error& e) {
-    message = e.message();
+    message = e.Message();
   }
   EXPECT_EQ(message, Format(kMsgRequiredFieldEmpty, 1));
   EXPECT_EQ(h.dm.q.SQL(), "select 1 from RDB$DATABASE");
@@ -159,7 +163,7 @@ TEST_F(BlockedNumbersTest, NumberIsReadBeforeTheLookupAndStatusAfterIt) {
   try {
     h.Apply("555;1");
   } catch (const Error& e) {
-    message = e.message();
+    message = e.Message();
   }
   EXPECT_EQ(message, "List index out of bounds (-1)" +
                          Win1251(": поле \"STATUS\" импорта 4 не описано в tbExportFields (нет строки, или "
@@ -169,3 +173,5 @@ TEST_F(BlockedNumbersTest, NumberIsReadBeforeTheLookupAndStatusAfterIt) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -29,10 +29,12 @@
 #include "db/TransactionOps.h"
 #include "importers/Importers.h"
 #include "input/LineSplitter.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace hostile {
 
@@ -237,20 +239,20 @@ class Probe {
     const RunState saved = h_.state;
     Exec("delete from UT_AUDIT");
     LineRecord record;
-    for (int stopAt = stops ? 1 : 0;; ++stopAt) {
-      if (stopAt > 64) {
+    for (int stop_at = stops ? 1 : 0;; ++stop_at) {
+      if (stop_at > 64) {
         ADD_FAILURE() << "the line never went through";
         return record;
       }
       SetGenerators(generators, values);
       h_.state = saved;
-      SetStop(stopAt);
+      SetStop(stop_at);
       h_.dm.q.SetSQL("");
       std::string error;
       try {
         ApplyRaw(line);
       } catch (const Error& e) {
-        error = e.message();
+        error = e.Message();
       }
       SetStop(0);
       if (error.find("UT_STOPPED") != std::string::npos) {
@@ -306,20 +308,20 @@ class Probe {
   }
 
   // 0 stops nothing.
-  void SetStop(int stopAt) {
-    Texts(stopAt == 0 ? std::string("select rdb$set_context('USER_SESSION', 'UT_STOP', null) from rdb$database")
-                      : Format("select rdb$set_context('USER_SESSION', 'UT_STOP', %d) from rdb$database", stopAt));
+  void SetStop(int stop_at) {
+    Texts(stop_at == 0 ? std::string("select rdb$set_context('USER_SESSION', 'UT_STOP', null) from rdb$database")
+                      : Format("select rdb$set_context('USER_SESSION', 'UT_STOP', %d) from rdb$database", stop_at));
   }
 
   // LineHarness::Apply for a line in Windows-1251 bytes, which UTF-8 cannot
   // carry when it holds 0x98.
   void ApplyRaw(const std::string& line) {
-    ++h_.state.FLineNumber;
-    SplitLine(line, h_.state.FDivider, h_.state.FLineFields);
-    RecordContext ctx{h_.values, h_.state, *h_.lineFields, h_.dm, h_.regional};
+    ++h_.state.line_number;
+    SplitLine(line, h_.state.divider, h_.state.line_fields);
+    RecordContext ctx{h_.values, h_.state, *h_.line_fields, h_.dm, h_.regional};
     BeginTransaction(h_.dm.tr);
     try {
-      ImportRecord(h_.state.FImportNumber, ctx);
+      ImportRecord(h_.state.import_number, ctx);
       EndTransaction(h_.dm.tr);
     } catch (...) {
       RollbackTransaction(h_.dm.tr);
@@ -329,7 +331,9 @@ class Probe {
 
   LineHarness& h_;
   Transaction tr_{h_.dm.db, {"read_committed", "rec_version", "nowait"}};
-  Query q_{h_.dm.db, tr_};
+  Query q_{tr_};
 };
 
 }  // namespace hostile
+
+}  // namespace utimport

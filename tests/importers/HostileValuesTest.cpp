@@ -30,10 +30,13 @@
 
 #include "importers/ImporterMessages.h"
 #include "input/RecordLoop.h"
-#include "platform/Cp1251.h"
-#include "platform/Format.h"
 #include "tests/importers/HostileValues.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -55,7 +58,7 @@ struct Field {
   const char* name;
   int limit;  // the field-length table's, 90 where it has none
   Use use;
-  bool baseTable = false;
+  bool base_table = false;
   int width = 0;  // handed to the value as the field's longest (0: the limit)
 };
 
@@ -79,7 +82,7 @@ struct ReadBack {
   const char* marker;
   const char* prefix = "";
   int reserve = 0;
-  int afterStep = -1;  // -1: after the last
+  int after_step = -1;  // -1: after the last
 };
 
 // A field read as a number or a date, and the message of a line whose value
@@ -104,7 +107,7 @@ struct ImportSpec {
   std::vector<const char*> generators;
   std::vector<Step> steps;
   std::vector<Placement> placements;
-  std::vector<ReadBack> readBacks;
+  std::vector<ReadBack> read_backs;
   std::vector<const char*> canaries;  // rows no line may change
   std::vector<const char*> snapshot;  // every row the import writes
   std::vector<NumberField> numbers;
@@ -136,8 +139,8 @@ const char* const kNumberMarker = "zqnz";
 
 struct RunResult {
   std::vector<LineRecord> lines;
-  std::vector<std::vector<std::string>> readBacks;  // per ReadBack
-  std::vector<std::string> canariesBefore, canariesAfter, snapshot;
+  std::vector<std::vector<std::string>> read_backs;  // per ReadBack
+  std::vector<std::string> canaries_before, canaries_after, snapshot;
 };
 
 // One database with an import's definition, its references and the
@@ -148,7 +151,8 @@ class ImportRunner {
     for (const auto& [name, value] : spec.options) h_.SetOption(name, value);
     for (const char* sql : spec.setup) h_.Sql(sql);
     for (std::size_t i = 0; i < spec.fields.size(); ++i)
-      h_.DefineField(spec.fields[i].name, static_cast<int>(i) + 1, false, spec.fields[i].baseTable);
+      h_.DefineField(spec.fields[i].name, static_cast<int>(i) + 1, false,
+                     spec.fields[i].base_table);
     h_.ReadReferences();
     h_.regional = spec.regional;
     probe_ = std::make_unique<Probe>(h_, std::vector<std::string>(std::begin(kWatchedTables), std::end(kWatchedTables)));
@@ -168,14 +172,14 @@ class ImportRunner {
   RunResult Run(const std::vector<Step>& steps, const std::vector<std::string>& lines, bool stops) {
     Reset();
     RunResult r;
-    r.canariesBefore = Rows(Canaries());
-    r.readBacks.resize(spec_.readBacks.size());
+    r.canaries_before = Rows(Canaries());
+    r.read_backs.resize(spec_.read_backs.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (*steps.at(i).before) probe_->Exec(Win1251(steps[i].before));
       r.lines.push_back(probe_->Apply(lines[i], Generators(), stops));
       ReadBacksAfter(static_cast<int>(i), static_cast<int>(lines.size()), r);
     }
-    r.canariesAfter = Rows(Canaries());
+    r.canaries_after = Rows(Canaries());
     r.snapshot = Rows(spec_.snapshot);
     return r;
   }
@@ -184,10 +188,10 @@ class ImportRunner {
   std::vector<std::string> Generators() const { return {spec_.generators.begin(), spec_.generators.end()}; }
 
   void ReadBacksAfter(int step, int steps, RunResult& r) {
-    for (std::size_t k = 0; k < spec_.readBacks.size(); ++k) {
-      const ReadBack& rb = spec_.readBacks[k];
-      if (rb.afterStep == step || (rb.afterStep == -1 && step == steps - 1))
-        r.readBacks[k] = probe_->Texts(Win1251(rb.query));
+    for (std::size_t k = 0; k < spec_.read_backs.size(); ++k) {
+      const ReadBack& rb = spec_.read_backs[k];
+      if (rb.after_step == step || (rb.after_step == -1 && step == steps - 1))
+        r.read_backs[k] = probe_->Texts(Win1251(rb.query));
     }
   }
 
@@ -210,7 +214,7 @@ class ImportRunner {
     probe_->Exec("insert into UT_CANARY (ID, Note) values (1, 'alive')");
     for (const char* seed : spec_.seeds) probe_->Exec(Win1251(seed));
     probe_->SetGenerators(Generators(), std::vector<std::int32_t>(spec_.generators.size(), 0));
-    h_.state.FReplaceAll = h_.state.FSkipAll = h_.state.FStopped = false;
+    h_.state.replace_all = h_.state.skip_all = h_.state.stopped = false;
   }
 
   const ImportSpec& spec_;
@@ -372,7 +376,7 @@ ImportSpec Subscribers() {
   s.generators = List(kAccountGenerators);
   s.steps = {Step{}, Step{}, Step{{{"ACCOUNTGTS", Fixed("102")}}}};
   s.placements = {{"ACCOUNTGROUPNAME", "номинал_", 8}};
-  s.readBacks = {
+  s.read_backs = {
       {"select AccountGroupName from tbAccountGroups where AccountGroupID not in (900,905)", "zq01z"},
       {"select AccountValueName from tbAccountValues where AccountValueID<>900", "zq01z", "номинал_", 8},
       {"select NumberA from tbPhones where AccountID=-2", "zq02z"},
@@ -420,7 +424,7 @@ ImportSpec Organisations() {
   s.generators = List(kAccountGenerators);
   s.steps = {Step{}, Step{}};
   s.placements = {{"ACCOUNTGROUPNAME", "номинал_", 8}};
-  s.readBacks = {
+  s.read_backs = {
       {"select AccountGroupName from tbAccountGroups where AccountGroupID not in (900,905)", "zq01z"},
       {"select AccountValueName from tbAccountValues where AccountValueID<>900", "zq01z", "номинал_", 8},
       {"select PersonalAccount from tbPersonalAccounts where AccountID=-1", "zq02z"},
@@ -474,7 +478,7 @@ ImportSpec Localities() {
   s.seeds = {kRootLocality, kCanaryLocality};
   s.generators = {"GNGEOGRAPHYID"};
   s.steps = {Step{}, Step{}};
-  s.readBacks = {
+  s.read_backs = {
       {NewLocality("FullCode"), "zq01z"}, {NewLocality("Code"), "zq01z"},        {NewLocality("GeographyName"), "zq02z"},
       {NewLocality("INFSERVICE"), "zq03z"}, {NewLocality("VRM"), "zq04z"},      {NewLocality("TECHSERVICE"), "zq05z"},
       {NewLocality("CHIEFSERVICE"), "zq06z"},
@@ -498,7 +502,7 @@ ImportSpec BlockedNumbers() {
       "insert into tbBadPhones(NumberA,Status,AddDate) values('CANARY0',0,'2001-02-03 04:05:06')",
   };
   s.steps = {Step{}, Step{}, Step{{{"STATUS", Fixed("0")}}}, Step{}};
-  s.readBacks = {
+  s.read_backs = {
       {"select NumberA from tbBadPhones where NumberA not in ('CANARY1','CANARY0')", "zq01z"},
       {"select NumberA from tbBadPhones where NumberA not in ('CANARY1','CANARY0')", "zq01z", "", 0, 0},
   };
@@ -549,7 +553,7 @@ ImportSpec Tariffs() {
   s.steps = {Step{}, Step{},
              Step{{{"GEOGRAPHYNAME", Hostile("zq12z", 90)}},
                   "update tbGeography set GeographyName='zq08z' where GeographyID not in (800,900)"}};
-  s.readBacks = {
+  s.read_backs = {
       {NewLocality("FullCode"), "zq01z"},
       {NewLocality("Code"), "zq01z"},
       {NewLocality("GeographyName"), "zq02z", "", 0, 1},
@@ -668,9 +672,9 @@ TEST_P(HostileTextTest, ChangeNoStatementAndArriveAsTheyAre) {
         if (write.find(spec.masked) != std::string::npos) {
           EXPECT_EQ(Logged(write).find(spec.masked), std::string::npos);
         }
-  for (std::size_t k = 0; k < spec.readBacks.size(); ++k)
-    ASSERT_EQ(plain.readBacks[k], std::vector<std::string>{ReadBackValue(spec, spec.readBacks[k], nullptr)})
-        << spec.readBacks[k].query;
+  for (std::size_t k = 0; k < spec.read_backs.size(); ++k)
+    ASSERT_EQ(plain.read_backs[k], std::vector<std::string>{ReadBackValue(spec, spec.read_backs[k], nullptr)})
+        << spec.read_backs[k].query;
 
   for (const HostileValue& v : kHostileValues) {
     SCOPED_TRACE(v.name);
@@ -681,10 +685,10 @@ TEST_P(HostileTextTest, ChangeNoStatementAndArriveAsTheyAre) {
       SCOPED_TRACE("line " + std::to_string(i + 1));
       ExpectSameLine(plain.lines[i], got.lines[i], map);
     }
-    for (std::size_t k = 0; k < spec.readBacks.size(); ++k)
-      EXPECT_EQ(got.readBacks[k], std::vector<std::string>{ReadBackValue(spec, spec.readBacks[k], &v)})
-          << spec.readBacks[k].query;
-    EXPECT_EQ(got.canariesAfter, got.canariesBefore);
+    for (std::size_t k = 0; k < spec.read_backs.size(); ++k)
+      EXPECT_EQ(got.read_backs[k], std::vector<std::string>{ReadBackValue(spec, spec.read_backs[k], &v)})
+          << spec.read_backs[k].query;
+    EXPECT_EQ(got.canaries_after, got.canaries_before);
   }
   // Each path was the one taken: shared templates prepare a handful of
   // shapes, literal texts one statement per value and more.
@@ -702,7 +706,7 @@ INSTANTIATE_TEST_SUITE_P(Imports, HostileTextTest,
                                            TextCase{"BlockedNumbers", 4, true},
                                            TextCase{"BlockedNumbersLiteral", 4, false},
                                            TextCase{"Tariffs", 5, true}, TextCase{"TariffsLiteral", 5, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- fields read as numbers or dates ---------------------------------------
 
@@ -740,7 +744,7 @@ TEST_P(HostileNumberTest, FailOrDefaultAsAnyOtherText) {
       EXPECT_EQ(line.last, plain.lines[0].last);
       EXPECT_EQ(line.audit, plain.lines[0].audit);
       EXPECT_EQ(got.snapshot, plain.snapshot);
-      EXPECT_EQ(got.canariesAfter, got.canariesBefore);
+      EXPECT_EQ(got.canaries_after, got.canaries_before);
     }
   }
 }
@@ -749,3 +753,5 @@ INSTANTIATE_TEST_SUITE_P(Imports, HostileNumberTest, ::testing::Values(1, 4, 5, 
                          [](const auto& info) { return "Import" + std::to_string(info.param); });
 
 }  // namespace
+
+}  // namespace utimport

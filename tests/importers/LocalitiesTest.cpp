@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
-#include "platform/Error.h"
 #include "importers/AssignmentList.h"
-#include "platform/Format.h"
-#include "tests/importers/CaseName.h"
+#include "platform/Error.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -68,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------ on the table
 
-std::string Repeat(const std::string& utf8Letter, int times) {
+std::string Repeat(const std::string& utf8_letter, int times) {
   std::string text;
-  for (int i = 0; i < times; ++i) text += utf8Letter;
+  for (int i = 0; i < times; ++i) text += utf8_letter;
   return text;
 }
 
@@ -85,7 +87,7 @@ const std::string k100 = Repeat("к", 100);
 // never looks at either). Keys above what GNGEOGRAPHYID hands out in a test.
 struct Stored {
   int id;
-  std::string fullCode;
+  std::string full_code;
   std::optional<std::string> name;  // nullopt: NULL
 };
 
@@ -102,8 +104,8 @@ const std::string kFieldsButName =
     "Не определены поля базовой таблицы tbGeography для импорта \"3\", кроме GEOGRAPHYNAME";
 const std::string kNoFields = "Не определены поля базовой таблицы tbGeography для импорта \"3\"";
 
-std::string TooLong(const std::string& lineName, const std::string& storedName) {
-  return "\"" + lineName + " " + storedName + "\" не умещается в длину поля";
+std::string TooLong(const std::string& line_name, const std::string& stored_name) {
+  return "\"" + line_name + " " + stored_name + "\" не умещается в длину поля";
 }
 
 bool DataChanging(const std::string& sql) { return sql.rfind("Update", 0) == 0 || sql.rfind("Insert", 0) == 0; }
@@ -124,7 +126,7 @@ class LocalitiesTest : public ::testing::Test {
     for (const std::string& change : changes) h.Sql(change);
     for (const Stored& s : stored)
       h.Sql(Format("insert into tbGeography(GeographyID,ParentID,Code,FullCode,GeographyName) values(%d,NULL,'%s','%s',%s)",
-                   s.id, Quoted(s.fullCode), Quoted(s.fullCode), s.name ? "'" + Quoted(*s.name) + "'" : "NULL"));
+                   s.id, Quoted(s.full_code), Quoted(s.full_code), s.name ? "'" + Quoted(*s.name) + "'" : "NULL"));
   }
 
   // ParentID|Code|FullCode|GeographyName|INFSERVICE|VRM per row, NULL as ~,
@@ -313,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the next, which updates the same row instead of inserting a second.
 struct RepeatCase {
   const char* name;
-  std::string lineCode;  // as written in the line
+  std::string line_code;  // as written in the line
   std::string stored;    // as stored
   std::string update;    // the second line's statement
 };
@@ -322,9 +324,9 @@ class LocalityFoundAgainTest : public LocalitiesTest, public ::testing::WithPara
 
 TEST_P(LocalityFoundAgainTest, SecondLineUpdatesTheFirstLinesRow) {
   const RepeatCase& c = GetParam();
-  h.Apply(c.lineCode + ";Первый;1");
+  h.Apply(c.line_code + ";Первый;1");
   EXPECT_EQ(Rows(), std::vector<std::string>{"~|" + c.stored + "|" + c.stored + "|Первый|1|~"});
-  h.Apply(c.lineCode + ";Второй;2");
+  h.Apply(c.line_code + ";Второй;2");
   EXPECT_EQ(Rows(), std::vector<std::string>{"~|" + c.stored + "|" + c.stored + "|Первый,Второй|2|~"});
   EXPECT_EQ(LastSql(), c.update);
 }
@@ -346,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct PrefixCase {
   const char* name;
   std::vector<Stored> stored;
-  std::string lineCode;  // as written in the line
+  std::string line_code;  // as written in the line
   std::string row;
 };
 
@@ -354,7 +356,7 @@ class LocalityFilingTest : public LocalitiesTest {
  protected:
   std::vector<std::string> FiledRow(const PrefixCase& c) {
     Prepare({}, c.stored);
-    h.Apply(c.lineCode + ";Новый");
+    h.Apply(c.line_code + ";Новый");
     return h.Texts("select coalesce(cast(ParentID as varchar(11)),'~')||'|'||FullCode from tbGeography "
                    "where GeographyName like '%Новый'");
   }
@@ -437,3 +439,5 @@ TEST_F(LocalitiesTest, FailedLookupIsLoggedAsDescribed) {
 }
 
 }  // namespace
+
+}  // namespace utimport

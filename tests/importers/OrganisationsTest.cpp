@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "importers/ImporterMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "tests/importers/AccountTestSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -29,9 +32,9 @@ constexpr int kNewAccount = -1;
 
 // A line of the definition below: personal account, group, then the
 // organisation's name and address (base-table columns).
-std::string Line(const std::string& personalAccount, const std::string& group,
+std::string Line(const std::string& personal_account, const std::string& group,
                  const std::string& name = "ООО Ромашка", const std::string& address = "Москва") {
-  return personalAccount + ";" + group + ";" + name + ";" + address;
+  return personal_account + ";" + group + ";" + name + ";" + address;
 }
 
 class OrganisationsTest : public ::testing::Test {
@@ -73,9 +76,9 @@ TEST_F(OrganisationsTest, NewPersonalAccountMakesAnOrganisationsAccount) {
 
 TEST_F(OrganisationsTest, RepeatedAccountHasOnlyItsBaseTableColumnsReplaced) {
   h.Apply(Line("ЛС-1", "Банки"));
-  ASSERT_FALSE(h.state.FReplaceAll);
+  ASSERT_FALSE(h.state.replace_all);
   h.Apply(Line("ЛС-1", "Страховые", "ООО Лютик", "Казань"));
-  EXPECT_TRUE(h.state.FReplaceAll);
+  EXPECT_TRUE(h.state.replace_all);
   EXPECT_EQ(Personal(kNewAccount), "ЛС-1:ООО Лютик:Казань");
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), 1);
   EXPECT_EQ(h.Text("select ACCOUNTGROUPID||'/'||ACCOUNTVALUEID from tbAccounts where AccountID=-1"),
@@ -91,8 +94,8 @@ TEST_F(OrganisationsTest, RepeatedAccountHasOnlyItsBaseTableColumnsReplaced) {
 TEST_F(OrganisationsTest, SkipAllIsTestedBeforeReplaceAll) {
   h.Apply(Line("ЛС-1", "Банки"));
   const std::vector<std::string> before = Snapshot(h);
-  h.state.FSkipAll = true;
-  h.state.FReplaceAll = true;
+  h.state.skip_all = true;
+  h.state.replace_all = true;
   h.Apply(Line("ЛС-1", "Банки", "ООО Лютик", "Казань"));
   EXPECT_EQ(Snapshot(h), before);
 }
@@ -103,7 +106,7 @@ TEST_P(OrganisationAnswerTest, ActsOnTheAnswer) {
   const Answer& a = GetParam();
   h.Apply(Line("ЛС-1", "Банки"));
   FixedAnswer answering(h.fields, a.answer);
-  h.lineFields = &answering;
+  h.line_fields = &answering;
   const std::vector<std::string> before = Snapshot(h);
   h.Apply(Line("ЛС-1", "Банки", "ООО Лютик", "Казань"));
   EXPECT_EQ(answering.asked, 1);
@@ -123,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Import2, OrganisationAnswerTest,
 struct GroupCase {
   const char* name;
   std::string stored;
-  int storedType;
+  int stored_type;
   bool found;
 };
 
@@ -132,7 +135,7 @@ class OrganisationGroupTest : public OrganisationsTest, public ::testing::WithPa
 TEST_P(OrganisationGroupTest, FindsOnlyOrganisationsGroups) {
   const GroupCase& g = GetParam();
   h.Sql(Format("insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID,TarifPoliticID) values(50,'%s',%d,1)",
-               g.stored, g.storedType));
+               g.stored, g.stored_type));
   h.Apply(Line("ЛС-1", "Банки"));
   EXPECT_EQ(h.Int("select ACCOUNTGROUPID from tbAccounts where AccountID=-1"), g.found ? 50 : kNewGroup);
   EXPECT_EQ(h.Count("select AccountGroupID from tbAccountGroups"), g.found ? 1 : 2);
@@ -155,7 +158,7 @@ TEST_F(OrganisationsTest, PersonalAccountOfAnotherEmitterCountsAsStoredButIsNotC
   h.Sql("insert into tbPersonalAccounts(EmitterKCID,AccountID,PersonalAccount,ORGFIO,ORGADDRESS) values(5,200,'ЛС-9','Чужая','Тверь')");
   const std::vector<std::string> before = Snapshot(h);
   h.Apply(Line("ЛС-9", "Банки"));
-  EXPECT_TRUE(h.state.FReplaceAll);
+  EXPECT_TRUE(h.state.replace_all);
   EXPECT_EQ(Personal(200, 5), "ЛС-9:Чужая:Тверь");
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), 1);
   EXPECT_EQ(h.Count("select AccountID from tbPersonalAccounts"), 1);
@@ -195,3 +198,5 @@ TEST_F(OrganisationsTest, ServerErrorLateInTheLineLeavesNothing) {
 }
 
 }  // namespace
+
+}  // namespace utimport

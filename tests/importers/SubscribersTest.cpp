@@ -9,11 +9,14 @@
 
 #include "importers/ImporterMessages.h"
 #include "input/InputMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "tests/importers/AccountTestSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -73,9 +76,9 @@ class SubscribersTest : public ::testing::Test {
     AddPhone(900, "5551001", 5);
   }
 
-  void AddPhone(int account, const std::string& number, int authorizationType) {
+  void AddPhone(int account, const std::string& number, int authorization_type) {
     h.Sql(Format("insert into tbPhones(EmitterKCID,AccountID,NumberA,Street,AuthorizationTypeID) values(3,%d,'%s','Старая',%d)",
-                 account, number, authorizationType));
+                 account, number, authorization_type));
   }
 
   // account:number:authorisation type:street, by account and number.
@@ -104,9 +107,9 @@ class SubscribersTest : public ::testing::Test {
 struct Outcome {
   const char* name;
   std::string line;
-  int accountUsed;
+  int account_used;
   int accounts;               // rows of tbAccounts afterwards
-  bool linesGroupAndValue;    // the used account has the line's group and value
+  bool lines_group_and_value;    // the used account has the line's group and value
   std::string gts;            // AccountGts:FIO of the used account
   std::vector<std::string> phones;
 };
@@ -118,10 +121,10 @@ TEST_P(SubscriberOutcomeTest, WritesWhatThePathPrescribes) {
   SeedAccounts();
   h.Apply(o.line);
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), o.accounts);
-  const int group = o.linesGroupAndValue ? kNewGroup : kOldGroup;
-  const int value = o.linesGroupAndValue ? kNewValue : kOldValue;
-  EXPECT_EQ(GroupAndValue(o.accountUsed), Format("%d/%d", group, value));
-  EXPECT_EQ(Gts(o.accountUsed), o.gts);
+  const int group = o.lines_group_and_value ? kNewGroup : kOldGroup;
+  const int value = o.lines_group_and_value ? kNewValue : kOldValue;
+  EXPECT_EQ(GroupAndValue(o.account_used), Format("%d/%d", group, value));
+  EXPECT_EQ(Gts(o.account_used), o.gts);
   EXPECT_EQ(Phones(), o.phones);
 }
 
@@ -153,24 +156,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SubscribersTest, FirstStoredNumberSetsReplaceAllAndLaterOnesAreReplaced) {
   SeedAccounts();
-  ASSERT_FALSE(h.state.FReplaceAll);
+  ASSERT_FALSE(h.state.replace_all);
   h.Apply(Line("555", "Новая", "5551001", "Первая"));
-  EXPECT_TRUE(h.state.FReplaceAll);
+  EXPECT_TRUE(h.state.replace_all);
   h.Apply(Line("777", "Новая", "5552002", "Вторая"));
   EXPECT_EQ(h.Text("select Street from tbPhones where NumberA='5551001' and AuthorizationTypeID=0"), "Первая");
   EXPECT_EQ(h.Text("select Street from tbPhones where NumberA='5552002'"), "Вторая");
-  EXPECT_FALSE(h.state.FSkipAll);
-  EXPECT_FALSE(h.state.FStopped);
+  EXPECT_FALSE(h.state.skip_all);
+  EXPECT_FALSE(h.state.stopped);
 }
 
 TEST_F(SubscribersTest, SkipAllLeavesAStoredNumberAndReplaceAllComesFirst) {
   SeedAccounts();
   const std::vector<std::string> before = Snapshot(h);
-  h.state.FSkipAll = true;
+  h.state.skip_all = true;
   h.Apply(Line("777", "Новая", "5551001"));
   EXPECT_EQ(Snapshot(h), before);
-  // Import 1 tests FReplaceAll before FSkipAll.
-  h.state.FReplaceAll = true;
+  // Import 1 tests replace_all before skip_all.
+  h.state.replace_all = true;
   h.Apply(Line("777", "Новая", "5551001"));
   EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5551001' and AuthorizationTypeID=0"), 102);
 }
@@ -181,7 +184,7 @@ TEST_P(SubscriberAnswerTest, ActsOnTheAnswer) {
   const Answer& a = GetParam();
   SeedAccounts();
   FixedAnswer answering(h.fields, a.answer);
-  h.lineFields = &answering;
+  h.line_fields = &answering;
   const std::vector<std::string> before = Snapshot(h);
   h.Apply(Line("777", "Новая", "5551001"));
   EXPECT_EQ(answering.asked, 1);
@@ -202,11 +205,11 @@ INSTANTIATE_TEST_SUITE_P(Import1, SubscriberAnswerTest,
 TEST_F(SubscribersTest, NoQuestionForANewNumberOrALineWithoutOne) {
   SeedAccounts();
   FixedAnswer answering(h.fields, 16);
-  h.lineFields = &answering;
+  h.line_fields = &answering;
   h.Apply(Line("777", "Новая", "5553003"));
   h.Apply(Line("555", "Новая", ""));
   EXPECT_EQ(answering.asked, 0);
-  EXPECT_FALSE(h.state.FStopped);
+  EXPECT_FALSE(h.state.stopped);
 }
 
 // ---- the group lookup as sent --------------------------------------------
@@ -243,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Import1, SubscriberLookupSpellingTest,
 struct GroupCase {
   const char* name;
   std::string stored;  // the stored group 50
-  int storedType;
+  int stored_type;
   std::string line;
   bool found;
 };
@@ -253,7 +256,7 @@ class SubscriberGroupTest : public SubscribersTest, public ::testing::WithParamI
 TEST_P(SubscriberGroupTest, FindsItsOwnGroupWhateverTheLetterCase) {
   const GroupCase& g = GetParam();
   h.Sql(Format("insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID,TarifPoliticID) values(50,'%s',%d,1)",
-               g.stored, g.storedType));
+               g.stored, g.stored_type));
   h.Apply(Line("888", g.line, ""));
   if (g.found) {
     EXPECT_EQ(h.Int("select ACCOUNTGROUPID from tbAccounts where AccountID=-1"), 50);
@@ -341,7 +344,7 @@ TEST_F(SubscribersTest, NewAccountIsAGtsAccountWithItsUpdateRowReset) {
 struct NumberCase {
   const char* name;
   std::string account;
-  int accountUsed;  // the account the new number went to
+  int account_used;  // the account the new number went to
 };
 
 class SubscriberNumberTest : public SubscribersTest, public ::testing::WithParamInterface<NumberCase> {};
@@ -350,7 +353,7 @@ TEST_P(SubscriberNumberTest, AccountNumberIsWrittenAsTheIntegerItHolds) {
   const NumberCase& c = GetParam();
   SeedAccounts();
   h.Apply(Line(c.account, "Новая", "5553003"));
-  EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5553003'"), c.accountUsed);
+  EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5553003'"), c.account_used);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import1, SubscriberNumberTest,
@@ -478,3 +481,5 @@ TEST_F(SubscribersTest, RequiredGroupNameMissingFailsTheLine) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "db/SqlText.h"
 #include "importers/ImporterMessages.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
-#include "platform/SqlText.h"
 #include "tests/importers/AccountTestSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -38,21 +41,21 @@ constexpr int kCity = 101;
 // One line of the definition below, field by field (UTF-8).
 struct TariffLine {
   // Members default to empty, so a line names only the fields it gives.
-  std::string fullCode{}, name{}, zone{}, policy{}, service{}, inputZone{}, tarif1{}, tarif2{}, currency{}, graph{},
+  std::string full_code{}, name{}, zone{}, policy{}, service{}, input_zone{}, tarif1{}, tarif2{}, currency{}, graph{},
       param{};
 
   std::string Text() const {
-    std::string text = fullCode;
-    for (const std::string* v : {&name, &zone, &policy, &service, &inputZone, &tarif1, &tarif2, &currency, &graph, &param})
+    std::string text = full_code;
+    for (const std::string* v : {&name, &zone, &policy, &service, &input_zone, &tarif1, &tarif2, &currency, &graph, &param})
       text += ";" + *v;
     return text;
   }
 };
 
-const TariffLine kLocality{.fullCode = "4951", .name = "Мытищи", .zone = "3"};
+const TariffLine kLocality{.full_code = "4951", .name = "Мытищи", .zone = "3"};
 const TariffLine kTariff{.policy = "1", .service = "2", .tarif1 = "1.5", .tarif2 = "2.5"};
-const TariffLine kBoth{.fullCode = "4951", .name = "Мытищи", .zone = "3", .policy = "1", .service = "2",
-                       .inputZone = "5", .tarif1 = "1.5", .tarif2 = "2.5", .currency = "4", .graph = "6",
+const TariffLine kBoth{.full_code = "4951", .name = "Мытищи", .zone = "3", .policy = "1", .service = "2",
+                       .input_zone = "5", .tarif1 = "1.5", .tarif2 = "2.5", .currency = "4", .graph = "6",
                        .param = "8"};
 
 class TariffsTest : public ::testing::Test {
@@ -67,24 +70,24 @@ class TariffsTest : public ::testing::Test {
     h.ReadReferences();
   }
 
-  void StoreRegionAndCity(const std::string& cityName = "Москва") {
+  void StoreRegionAndCity(const std::string& city_name = "Москва") {
     StoreLocality(kRegion, std::nullopt, "49", "49", "Московская обл.");
-    StoreLocality(kCity, kRegion, "5", "495", cityName);
+    StoreLocality(kCity, kRegion, "5", "495", city_name);
   }
 
-  void StoreLocality(int id, std::optional<int> parent, const std::string& code, const std::string& fullCode,
+  void StoreLocality(int id, std::optional<int> parent, const std::string& code, const std::string& full_code,
                      const std::string& name) {
     h.Sql(Format("insert into tbGeography(GeographyID,ParentID,Code,FullCode,GeographyName) values(%d,%s,'%s','%s','%s')",
                  id, parent ? std::to_string(*parent) : std::string("null"), QuoteSQLString(code, false),
-                 QuoteSQLString(fullCode, false), QuoteSQLString(name, false)));
+                 QuoteSQLString(full_code, false), QuoteSQLString(name, false)));
   }
 
   void StoreZone(int zone, const std::string& name) {
     h.Sql(Format("insert into tbOutputZones(OutputZoneID,OutputZoneName) values(%d,'%s')", zone, name));
   }
 
-  void StoreBinding(int linesGroup, int locality, int zone) {
-    h.Sql(Format("insert into tbOutput(LinesGroupID,GeographyID,OutputZoneID) values(%d,%d,%d)", linesGroup, locality,
+  void StoreBinding(int lines_group, int locality, int zone) {
+    h.Sql(Format("insert into tbOutput(LinesGroupID,GeographyID,OutputZoneID) values(%d,%d,%d)", lines_group, locality,
                  zone));
   }
 
@@ -113,8 +116,8 @@ class TariffsTest : public ::testing::Test {
   double Rate(const char* column) {
     return std::stod(h.Text(Format("select %s from tbMtrParams", column)));
   }
-  std::int32_t NewLocalityKey(const std::string& fullCode) {
-    return h.Int(Format("select GeographyID from tbGeography where FullCode='%s'", QuoteSQLString(fullCode, false)));
+  std::int32_t NewLocalityKey(const std::string& full_code) {
+    return h.Int(Format("select GeographyID from tbGeography where FullCode='%s'", QuoteSQLString(full_code, false)));
   }
 
   // Every row of the tables import 5 writes, one text per row, sorted.
@@ -204,7 +207,7 @@ class TariffReadOrderTest : public TariffsTest, public ::testing::WithParamInter
 TEST_P(TariffReadOrderTest, ReadsTheFieldsInTheOrderOfTheSteps) {
   const ReadOrderCase& c = GetParam();
   RecordingFields recording(h.fields);
-  h.lineFields = &recording;
+  h.line_fields = &recording;
   try {
     h.Apply(c.line.Text());
   } catch (const Error&) {
@@ -229,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"TARIFPOLITICID", "FULLCODE", "FULLCODE", "GEOGRAPHYNAME", "OUTPUTZONEID", "TARIFPOLITICID"}},
         ReadOrderCase{"Both", kBoth, Then({"TARIFPOLITICID", "FULLCODE", "GEOGRAPHYNAME", "OUTPUTZONEID"}, kTariffReads)},
         // The locality part has made zone -1; the zone part reads it again.
-        ReadOrderCase{"LocalityInZoneMinusOne", TariffLine{.fullCode = "4951", .name = "Мытищи", .zone = "-1"},
+        ReadOrderCase{"LocalityInZoneMinusOne", TariffLine{.full_code = "4951", .name = "Мытищи", .zone = "-1"},
                       {"TARIFPOLITICID", "FULLCODE", "FULLCODE", "GEOGRAPHYNAME", "OUTPUTZONEID", "OUTPUTZONEID",
                        "TARIFPOLITICID"}},
         ReadOrderCase{"Neither", TariffLine{}, {"TARIFPOLITICID", "FULLCODE"}}),
@@ -267,7 +270,7 @@ TEST_F(TariffsTest, SameLineAgainChangesOnlyTheTariff) {
 // again by the next line.
 TEST_F(TariffsTest, FullCodeWithAQuoteIsFoundAgain) {
   StoreRegionAndCity();
-  const TariffLine line{.fullCode = "495'7", .name = "Д'Арк", .zone = "3"};
+  const TariffLine line{.full_code = "495'7", .name = "Д'Арк", .zone = "3"};
   h.Apply(line.Text());
   h.Apply(line.Text());
   EXPECT_EQ(Localities(), (std::vector<std::string>{"49|49|~|Московская обл.", "495|5|100|Москва",
@@ -285,7 +288,7 @@ class TariffNameTest : public TariffsTest, public ::testing::WithParamInterface<
 TEST_P(TariffNameTest, AppendsANameThatIsNotThereLetterCaseCounting) {
   const NameCase& c = GetParam();
   StoreRegionAndCity(c.stored);
-  h.Apply(TariffLine{.fullCode = "495", .name = c.line, .zone = "3"}.Text());
+  h.Apply(TariffLine{.full_code = "495", .name = c.line, .zone = "3"}.Text());
   EXPECT_EQ(h.Text("select GeographyName from tbGeography where GeographyID=101"), c.result);
   // The stored locality is the one bound; nothing new is filed.
   EXPECT_EQ(h.Count("select GeographyID from tbGeography"), 2);
@@ -309,9 +312,9 @@ INSTANTIATE_TEST_SUITE_P(Import5, TariffNameTest,
 TEST_F(TariffsTest, NullStoredNameTakesTheLinesName) {
   StoreRegionAndCity();
   h.Sql("update tbGeography set GeographyName=null where GeographyID=101");
-  h.Apply(TariffLine{.fullCode = "495", .name = "Мытищи", .zone = "3"}.Text());
+  h.Apply(TariffLine{.full_code = "495", .name = "Мытищи", .zone = "3"}.Text());
   EXPECT_EQ(h.Text("select GeographyName from tbGeography where GeographyID=101"), "Мытищи");
-  h.Apply(TariffLine{.fullCode = "495", .name = "Королёв", .zone = "3"}.Text());
+  h.Apply(TariffLine{.full_code = "495", .name = "Королёв", .zone = "3"}.Text());
   EXPECT_EQ(h.Text("select GeographyName from tbGeography where GeographyID=101"), "Мытищи,Королёв");
   EXPECT_EQ(h.Count("select GeographyID from tbGeography"), 2);
 }
@@ -322,8 +325,8 @@ TEST_F(TariffsTest, NullStoredNameTakesTheLinesName) {
 // also when another statement found the rows.
 struct LoggedCase {
   const char* name;
-  std::optional<std::string> storedName;  // of 495; nullopt: NULL
-  std::string lineCode, lineName;
+  std::optional<std::string> stored_name;  // of 495; nullopt: NULL
+  std::string line_code, line_name;
   std::string sql;
 };
 
@@ -331,10 +334,10 @@ class TariffLoggedStatementTest : public TariffsTest, public ::testing::WithPara
 
 TEST_P(TariffLoggedStatementTest, ShowsTheLastStatementAsDescribed) {
   const LoggedCase& c = GetParam();
-  StoreRegionAndCity(c.storedName.value_or(""));
+  StoreRegionAndCity(c.stored_name.value_or(""));
   StoreLocality(102, std::nullopt, "4'9\"5", "4'9\"5", "Кавычки");
-  if (!c.storedName) h.Sql("update tbGeography set GeographyName=null where GeographyID=101");
-  EXPECT_EQ(Failure(TariffLine{.fullCode = c.lineCode, .name = c.lineName, .zone = "0"}), Utf8(kMsgBadOutputZone));
+  if (!c.stored_name) h.Sql("update tbGeography set GeographyName=null where GeographyID=101");
+  EXPECT_EQ(Failure(TariffLine{.full_code = c.line_code, .name = c.line_name, .zone = "0"}), Utf8(kMsgBadOutputZone));
   EXPECT_EQ(Utf8(h.dm.q.SQL()), c.sql);
 }
 
@@ -363,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
 // must stand in the line too.
 struct ParentCase {
   const char* name;
-  std::string lineCode;
+  std::string line_code;
   std::string row;  // FullCode|Code|ParentID|GeographyName of the new row
 };
 
@@ -375,7 +378,7 @@ TEST_P(TariffParentTest, FilesBeneathTheLongestLiteralPrefix) {
   StoreLocality(102, std::nullopt, "4_", "4_", "Подчёркивание");
   StoreLocality(103, std::nullopt, "%", "%", "Процент");
   StoreLocality(104, std::nullopt, "812 ", "812 ", "Пробел");
-  h.Apply(TariffLine{.fullCode = c.lineCode, .name = "Новый", .zone = "3"}.Text());
+  h.Apply(TariffLine{.full_code = c.line_code, .name = "Новый", .zone = "3"}.Text());
   EXPECT_EQ(h.Texts("select FullCode||'|'||Code||'|'||coalesce(cast(ParentID as varchar(11)),'~')||'|'||GeographyName "
                     "from tbGeography where GeographyName='Новый'"),
             std::vector<std::string>{c.row});
@@ -402,8 +405,8 @@ TEST_F(TariffsTest, LineReadsOnlyTheLocalitiesItNeeds) {
       "join MON$RECORD_STATS r on r.MON$STAT_ID=t.MON$RECORD_STAT_ID where t.MON$TABLE_NAME='TBGEOGRAPHY' and "
       "t.MON$STAT_ID=(select MON$STAT_ID from MON$ATTACHMENTS where MON$ATTACHMENT_ID=CURRENT_CONNECTION)";
   const std::int32_t before = h.Int(reads);
-  h.Apply(TariffLine{.fullCode = "7051", .name = "Новый", .zone = "3"}.Text());
-  h.Apply(TariffLine{.fullCode = "710", .name = "Другой", .zone = "3"}.Text());
+  h.Apply(TariffLine{.full_code = "7051", .name = "Новый", .zone = "3"}.Text());
+  h.Apply(TariffLine{.full_code = "710", .name = "Другой", .zone = "3"}.Text());
   EXPECT_LT(h.Int(reads) - before, kStored);
   EXPECT_EQ(Bindings(), (std::vector<std::string>{"7051|3", "710|3"}));
   EXPECT_EQ(h.Text("select Code||'|'||ParentID from tbGeography where FullCode='7051'"), "1|1005");
@@ -413,7 +416,7 @@ TEST_F(TariffsTest, LineReadsOnlyTheLocalitiesItNeeds) {
 // the column (100 characters), and the line leaves nothing behind.
 struct JoinCase {
   const char* name;
-  int storedLength;  // the line adds a comma and 7 characters
+  int stored_length;  // the line adds a comma and 7 characters
   bool fits;
 };
 
@@ -421,8 +424,8 @@ class TariffJoinTest : public TariffsTest, public ::testing::WithParamInterface<
 
 TEST_P(TariffJoinTest, ServerDecidesWhetherTheJoinedNameFits) {
   const JoinCase& c = GetParam();
-  StoreRegionAndCity(std::string(static_cast<std::size_t>(c.storedLength), 'A'));
-  const TariffLine line{.fullCode = "495", .name = "Korolev", .zone = "3"};
+  StoreRegionAndCity(std::string(static_cast<std::size_t>(c.stored_length), 'A'));
+  const TariffLine line{.full_code = "495", .name = "Korolev", .zone = "3"};
   if (c.fits) {
     h.Apply(line.Text());
     EXPECT_EQ(h.Int("select char_length(GeographyName) from tbGeography where GeographyID=101"), 100);
@@ -444,8 +447,8 @@ INSTANTIATE_TEST_SUITE_P(Import5, TariffJoinTest,
 struct KeyCase {
   const char* name;
   std::string trigger;         // created before the line; empty: none
-  std::string storedFullCode;  // of the new row
-  bool generatorIsKey;         // whether GNGEOGRAPHYID still holds the new key
+  std::string stored_full_code;  // of the new row
+  bool generator_is_key;         // whether GNGEOGRAPHYID still holds the new key
 };
 
 class TariffNewKeyTest : public TariffsTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -455,11 +458,11 @@ TEST_P(TariffNewKeyTest, BindsTheNewRow) {
   StoreRegionAndCity();
   if (!c.trigger.empty()) h.Sql(c.trigger);
   h.Apply(kLocality.Text());
-  const std::int32_t key = NewLocalityKey(c.storedFullCode);
+  const std::int32_t key = NewLocalityKey(c.stored_full_code);
   ASSERT_NE(key, 0);
   EXPECT_EQ(h.Texts("select GeographyID||'|'||OutputZoneID from tbOutput where LinesGroupID=-1"),
             std::vector<std::string>{Format("%d|3", key)});
-  EXPECT_EQ(h.Int("select GEN_ID(GNGEOGRAPHYID,0) from RDB$DATABASE") == key, c.generatorIsKey);
+  EXPECT_EQ(h.Int("select GEN_ID(GNGEOGRAPHYID,0) from RDB$DATABASE") == key, c.generator_is_key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -496,7 +499,7 @@ class TariffQuotedParentTest : public TariffsTest, public ::testing::WithParamIn
 TEST_P(TariffQuotedParentTest, CodeIsTheRestOfTheLinesFullCode) {
   const QuotedParentCase& c = GetParam();
   StoreLocality(kRegion, std::nullopt, c.parent, c.parent, "Тест");
-  h.Apply(TariffLine{.fullCode = c.line, .name = "Мытищи", .zone = "3"}.Text());
+  h.Apply(TariffLine{.full_code = c.line, .name = "Мытищи", .zone = "3"}.Text());
   EXPECT_EQ(Localities(), (std::vector<std::string>{c.parent + "|" + c.parent + "|~|Тест",
                                                     c.line + "|" + c.code + "|100|Мытищи"}));
   const std::int32_t key = NewLocalityKey(c.line);
@@ -516,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(Import5, TariffQuotedParentTest,
 struct BindingCase {
   const char* name;
   std::optional<int> bound;  // the zone 495 is bound to before the line
-  std::string lineZone;
+  std::string line_zone;
   std::vector<std::string> zones;     // after the line
   std::vector<std::string> bindings;  // LinesGroupID|GeographyID|OutputZoneID
 };
@@ -530,7 +533,7 @@ TEST_P(TariffBindingTest, BindsTheLocalityToTheLinesZone) {
   StoreZone(9, "Зона девять");
   StoreBinding(5, kCity, 9);  // another lines group: never touched
   if (c.bound) StoreBinding(-1, kCity, *c.bound);
-  h.Apply(TariffLine{.fullCode = "495", .name = "Москва", .zone = c.lineZone}.Text());
+  h.Apply(TariffLine{.full_code = "495", .name = "Москва", .zone = c.line_zone}.Text());
   EXPECT_EQ(Zones(), c.zones);
   EXPECT_EQ(h.Texts("select LinesGroupID||'|'||GeographyID||'|'||OutputZoneID from tbOutput order by LinesGroupID"),
             c.bindings);
@@ -549,9 +552,9 @@ INSTANTIATE_TEST_SUITE_P(
 // of, and the tariff row is for it.
 struct ZoneCase {
   const char* name;
-  std::string lineZone;
+  std::string line_zone;
   std::vector<std::string> zones;
-  int tariffZone;
+  int tariff_zone;
 };
 
 class TariffZoneTest : public TariffsTest, public ::testing::WithParamInterface<ZoneCase> {};
@@ -560,10 +563,10 @@ TEST_P(TariffZoneTest, TariffOnlyLineMakesSureOfItsZone) {
   const ZoneCase& c = GetParam();
   StoreZone(3, "Зона три");
   TariffLine line = kTariff;
-  line.zone = c.lineZone;
+  line.zone = c.line_zone;
   h.Apply(line.Text());
   EXPECT_EQ(Zones(), c.zones);
-  EXPECT_EQ(h.Int("select OutputZoneID from tbMtrParams"), c.tariffZone);
+  EXPECT_EQ(h.Int("select OutputZoneID from tbMtrParams"), c.tariff_zone);
   EXPECT_EQ(h.Count("select OutputZoneID from tbMtrParams"), 1);
 }
 
@@ -577,30 +580,30 @@ INSTANTIATE_TEST_SUITE_P(Import5, TariffZoneTest,
 // ---- the tariff row ------------------------------------------------------
 
 TEST_F(TariffsTest, SameKeyUpdatesTheTariffRowAndAnotherKeyInsertsOne) {
-  h.Apply(TariffLine{.policy = "1", .service = "2", .inputZone = "5", .tarif1 = "1.5", .tarif2 = "2.5",
+  h.Apply(TariffLine{.policy = "1", .service = "2", .input_zone = "5", .tarif1 = "1.5", .tarif2 = "2.5",
                      .currency = "4", .graph = "6", .param = "8"}
               .Text());
-  h.Apply(TariffLine{.policy = "1", .service = "2", .inputZone = "5", .tarif1 = "3", .param = "9"}.Text());
+  h.Apply(TariffLine{.policy = "1", .service = "2", .input_zone = "5", .tarif1 = "3", .param = "9"}.Text());
   EXPECT_EQ(Tariffs(), std::vector<std::string>{"7|1|2|5|-1|1|2|~|9"});
   EXPECT_DOUBLE_EQ(Rate("Tarif1"), 3);
   EXPECT_DOUBLE_EQ(Rate("Tarif2"), 0);
 
-  h.Apply(TariffLine{.policy = "1", .service = "3", .inputZone = "5"}.Text());
-  h.values.CurrentTermID = 8;
-  h.Apply(TariffLine{.policy = "1", .service = "2", .inputZone = "5"}.Text());
+  h.Apply(TariffLine{.policy = "1", .service = "3", .input_zone = "5"}.Text());
+  h.values.current_term_id = 8;
+  h.Apply(TariffLine{.policy = "1", .service = "2", .input_zone = "5"}.Text());
   EXPECT_EQ(Tariffs(), (std::vector<std::string>{"7|1|2|5|-1|1|2|~|9", "7|1|3|5|-1|1|2|~|~", "8|1|2|5|-1|1|2|~|~"}));
 }
 
 // The statements as the server gets them: the insert names the input zone
 // before the output zone, the update runs the currency into "where".
 TEST_F(TariffsTest, StatementsAreSentAsWrittenAndTheServerAcceptsThem) {
-  h.Apply(TariffLine{.zone = "3", .policy = "1", .service = "2", .inputZone = "5"}.Text());
+  h.Apply(TariffLine{.zone = "3", .policy = "1", .service = "2", .input_zone = "5"}.Text());
   EXPECT_EQ(h.dm.q.SQL(),
             "Insert into tbMtrParams(TermID,TarifPoliticID,ServiceID,InputZoneID,OutputZoneID,AccountTypeID,Tarif1,"
             "Tarif2,CurrencyID,GraphID,ParamID) values(7,1,2,5,3,1,:Tarif1,:Tarif2,2,:GraphID,:ParamID)");
   EXPECT_EQ(Tariffs(), std::vector<std::string>{"7|1|2|5|3|1|2|~|~"});
   for (const std::string currency : {"3", "-4"}) {
-    h.Apply(TariffLine{.zone = "3", .policy = "1", .service = "2", .inputZone = "5", .currency = currency}.Text());
+    h.Apply(TariffLine{.zone = "3", .policy = "1", .service = "2", .input_zone = "5", .currency = currency}.Text());
     EXPECT_EQ(h.dm.q.SQL(),
               "Update tbMtrParams set Tarif1=:Tarif1,Tarif2=:Tarif2,GraphID=:GraphID,ParamID=:ParamID,CurrencyID=" +
                   currency +
@@ -621,7 +624,7 @@ class TariffRateTest : public TariffsTest, public ::testing::WithParamInterface<
 
 TEST_P(TariffRateTest, ReadsTheRatesWithTheRegionalDecimalSeparator) {
   const RateCase& c = GetParam();
-  h.regional.decimalSeparator = c.separator;
+  h.regional.decimal_separator = c.separator;
   TariffLine line = kTariff;
   line.tarif1 = line.tarif2 = c.text;
   h.Apply(line.Text());
@@ -663,7 +666,7 @@ TEST_F(TariffsTest, RateFieldErrorsGiveZero) {
 
 struct NumberCase {
   const char* name;
-  std::string inputZone, currency, graph, param;
+  std::string input_zone, currency, graph, param;
   std::string stored;  // InputZoneID|CurrencyID|GraphID|ParamID, NULL as '~'
 };
 
@@ -671,7 +674,7 @@ class TariffNumberTest : public TariffsTest, public ::testing::WithParamInterfac
 
 TEST_P(TariffNumberTest, TakesTheDefaultsOfEmptyOrBadNumbers) {
   const NumberCase& c = GetParam();
-  h.Apply(TariffLine{.policy = "1", .service = "2", .inputZone = c.inputZone, .currency = c.currency,
+  h.Apply(TariffLine{.policy = "1", .service = "2", .input_zone = c.input_zone, .currency = c.currency,
                      .graph = c.graph, .param = c.param}
               .Text());
   EXPECT_EQ(h.Text("select InputZoneID||'|'||CurrencyID||'|'||coalesce(cast(GraphID as varchar(11)),'~')||'|'||"
@@ -713,17 +716,17 @@ INSTANTIATE_TEST_SUITE_P(
     Import5, TariffFailureTest,
     ::testing::Values(
         FailureCase{"NeitherTariffNorCode", TariffLine{.name = "Мытищи", .zone = "3"}, kMsgTariffAndCodeEmpty},
-        FailureCase{"CodeWithoutName", TariffLine{.fullCode = "4951", .zone = "3", .policy = "1", .service = "2"},
+        FailureCase{"CodeWithoutName", TariffLine{.full_code = "4951", .zone = "3", .policy = "1", .service = "2"},
                     kMsgLocalityNameMissing},
         // The new locality is filed before the zone is read.
-        FailureCase{"CodeWithoutZone", TariffLine{.fullCode = "4951", .name = "Мытищи"}, kMsgBadOutputZone},
-        FailureCase{"CodeWithZoneZero", TariffLine{.fullCode = "4951", .name = "Мытищи", .zone = "0"},
+        FailureCase{"CodeWithoutZone", TariffLine{.full_code = "4951", .name = "Мытищи"}, kMsgBadOutputZone},
+        FailureCase{"CodeWithZoneZero", TariffLine{.full_code = "4951", .name = "Мытищи", .zone = "0"},
                     kMsgBadOutputZone},
-        FailureCase{"CodeWithZoneNotANumber", TariffLine{.fullCode = "495", .name = "Химки", .zone = "три"},
+        FailureCase{"CodeWithZoneNotANumber", TariffLine{.full_code = "495", .name = "Химки", .zone = "три"},
                     kMsgBadOutputZone},
         // The locality part has run: new locality, new zone, its binding.
         FailureCase{"PolicyNotANumberAfterTheLocality",
-                    TariffLine{.fullCode = "4951", .name = "Мытищи", .zone = "4", .policy = "abc", .service = "2"},
+                    TariffLine{.full_code = "4951", .name = "Мытищи", .zone = "4", .policy = "abc", .service = "2"},
                     kMsgBadTariffPolicy},
         FailureCase{"PolicyZero", TariffLine{.zone = "5", .policy = "0", .service = "2"}, kMsgBadTariffPolicy},
         FailureCase{"ServiceEmpty", TariffLine{.zone = "5", .policy = "1"}, kMsgBadService},
@@ -732,3 +735,5 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+}  // namespace utimport

@@ -1,7 +1,8 @@
 // The fields of a line by name, against a real tbExportFields: required and
 // missing fields, names the definition does not hold, letter case, the cut to
-// the length limit with its reserve and doubled quotes, the three base-table
-// lists, and the unattended answer to the repeated-record question.
+// the length limit with its reserve and doubled quotes, how the length table
+// reads its rows, the three base-table lists, and the unattended answer to
+// the repeated-record question.
 #include "input/FieldMapping.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,14 @@
 
 #include "db/TransactionOps.h"
 #include "input/InputMessages.h"
+#include "input/FieldLengths.h"
 #include "input/LineSplitter.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
 #include "tests/support/LineHarness.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -25,7 +29,7 @@ std::string ValueOrError(LineHarness& h, const std::string& name, int reserve = 
   try {
     result = h.fields.GetFieldValue(name, reserve);
   } catch (const Error& e) {
-    result = "error: " + e.message();
+    result = "error: " + e.Message();
   }
   RollbackTransaction(h.dm.tr);
   return result;
@@ -52,11 +56,11 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
   h.DefineField("NEGIDX", -2);
   h.DefineField("lowstored", 2);
   h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required) values(5,'OTHERIMPORT',1,0)");
-  SplitLine("first value ; it's ;;fourth", ';', h.state.FLineFields);
-  h.state.FLineNumber = 7;
+  SplitLine("first value ; it's ;;fourth", ';', h.state.line_fields);
+  h.state.line_number = 7;
 
   // The position, then the field as asked for, upper-cased, and the import.
-  const auto outOfBounds = [](int position, const std::string& field) {
+  const auto out_of_bounds = [](int position, const std::string& field) {
     return Raised("List index out of bounds (" + std::to_string(position) + ")" +
                   Win1251(": поле \"" + field +
                           "\" импорта 4 не описано в tbExportFields (нет строки, или FieldIndex меньше 1)"));
@@ -70,14 +74,14 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
       {"BEYONDREQ", Raised(Format(kMsgRequiredFieldMissing, 7))},
       {"BEYONDOPT", ""},
       {"BEYONDREQ2", ""},  // only 1 means required
-      {"ZEROIDX", outOfBounds(-1, "ZEROIDX")},
-      {"ZEROREQ", outOfBounds(-1, "ZEROREQ")},
-      {"NULLIDX", outOfBounds(-1, "NULLIDX")},
-      {"NEGIDX", outOfBounds(-3, "NEGIDX")},
-      {"NOSUCH", outOfBounds(-1, "NOSUCH")},
-      {"OTHERIMPORT", outOfBounds(-1, "OTHERIMPORT")},  // a row of another import is no row
-      {"lowstored", outOfBounds(-1, "LOWSTORED")},    // stored in lower case: never found
-      {"LOWSTORED", outOfBounds(-1, "LOWSTORED")},
+      {"ZEROIDX", out_of_bounds(-1, "ZEROIDX")},
+      {"ZEROREQ", out_of_bounds(-1, "ZEROREQ")},
+      {"NULLIDX", out_of_bounds(-1, "NULLIDX")},
+      {"NEGIDX", out_of_bounds(-3, "NEGIDX")},
+      {"NOSUCH", out_of_bounds(-1, "NOSUCH")},
+      {"OTHERIMPORT", out_of_bounds(-1, "OTHERIMPORT")},  // a row of another import is no row
+      {"lowstored", out_of_bounds(-1, "LOWSTORED")},    // stored in lower case: never found
+      {"LOWSTORED", out_of_bounds(-1, "LOWSTORED")},
   };
   for (const ValueCase& c : cases) EXPECT_EQ(ValueOrError(h, c.name), c.expected) << c.name;
   EXPECT_FALSE(h.dm.q1.Active());
@@ -86,10 +90,10 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
 TEST(GetFieldValue, RequiredChecksSeeTheWholeLineBeforeTheCut) {
   LineHarness h(4);
   h.DefineField("NUMBERA", 1, true);
-  h.state.FLineNumber = 3;
-  h.state.FLineFields = {};
+  h.state.line_number = 3;
+  h.state.line_fields = {};
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), Raised(Format(kMsgRequiredFieldMissing, 3)));
-  h.state.FLineFields = {""};
+  h.state.line_fields = {""};
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), Raised(Format(kMsgRequiredFieldEmpty, 3)));
 }
 
@@ -114,15 +118,15 @@ TEST(GetFieldValue, CutsToTheLimitWithoutSplittingADoubledQuoteAndTrims) {
       {"blanks at both ends", "  12 34  ", "12 34"},
   };
   for (const CutCase& c : cases) {
-    h.state.FLineFields = {c.value};
+    h.state.line_fields = {c.value};
     EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.expected) << c.name;
   }
-  h.state.FLineFields = {std::string(100, 'q')};
+  h.state.line_fields = {std::string(100, 'q')};
   EXPECT_EQ(ValueOrError(h, "STATUS"), std::string(90, 'q'));
 }
 
 struct LimitCase {
-  std::int32_t importNumber;
+  std::int32_t import_number;
   const char* field;
   int reserve;
   std::size_t length;
@@ -135,20 +139,40 @@ TEST(GetFieldValue, LimitLessReserveByImportAndName) {
       {1, "AccountGroupName", 8, 42},
       {1, "HOUSE", 0, 10},
       {1, "COMMENTS", 0, 90},  // no row in the table
+      {1, "PWD", 0, 90},       // a row for import 2 only
       {2, "ACCOUNTGROUPNAME", 8, 42},
       {6, "NUMBERA", 0, 90},   // import 6 has no rows at all
       {6, "ACCOUNTGROUPNAME", 8, 82},
   };
   // Cyrillic letters are one byte each in Windows-1251.
-  std::string longValue;
-  for (int i = 0; i < 120; ++i) longValue += Win1251("Ж");
+  std::string long_value;
+  for (int i = 0; i < 120; ++i) long_value += Win1251("Ж");
   for (const LimitCase& c : cases) {
-    LineHarness h(c.importNumber);
+    LineHarness h(c.import_number);
     h.DefineField(UpperCase(c.field), 1);
-    h.state.FLineFields = {longValue};
-    EXPECT_EQ(ValueOrError(h, c.field, c.reserve), longValue.substr(0, c.length))
-        << c.importNumber << " " << c.field << " reserve " << c.reserve;
+    h.state.line_fields = {long_value};
+    EXPECT_EQ(ValueOrError(h, c.field, c.reserve), long_value.substr(0, c.length))
+        << c.import_number << " " << c.field << " reserve " << c.reserve;
   }
+}
+
+TEST(FieldLengthTable, FirstMatchingRowWinsAndOnlyIntegersCount) {
+  const FieldLengthTable table({
+      "A=5", "a=7",      // the first row of a key wins, letter case ignored
+      "B=12abc", "B=3",  // the first row holds no integer: the default
+      "C", "C=4",        // a row without "=" has no key
+      "D=-1",
+      "E=x=9",           // the value is the text after the first "="
+      "\xC0\xC1=11",     // Cyrillic keys match without regard to case
+  });
+  EXPECT_EQ(table.Limit("A"), 5);
+  EXPECT_EQ(table.Limit("B"), FieldLengthTable::kDefaultLimit);
+  EXPECT_EQ(table.Limit("C"), 4);
+  EXPECT_EQ(table.Limit("D"), -1);
+  EXPECT_EQ(table.Limit("E"), 90);
+  EXPECT_EQ(table.Limit("\xE0\xE1"), 11);
+  EXPECT_EQ(table.Limit("Z"), 90);
+  EXPECT_EQ(table.Limit("A=5"), 90);  // a key, not a row
 }
 
 TEST(CutToLength, KeepsWholeDoubledQuotes) {
@@ -170,7 +194,7 @@ TEST(BuildBaseTableLists, ThreeShapesInOneOrder) {
   h.DefineField("B", 2, false, true);
   h.DefineField("C", 3, false, true);
   h.DefineField("D", 4);
-  SplitLine("x;;it's;not a column", ';', h.state.FLineFields);
+  SplitLine("x;;it's;not a column", ';', h.state.line_fields);
   const BaseTableLists lists = h.fields.BuildBaseTableLists();
   EXPECT_EQ(lists.columns, "A,B,C");
   EXPECT_EQ(lists.values, "'x', null, 'it''s'");
@@ -184,7 +208,7 @@ TEST(BuildBaseTableLists, OneFieldAndNoField) {
   h.DefineField("ORGFIO", 1, false, true);
   h.DefineField("OTHER", 2);
   h.DefineField("THIRD", 3, false, false);
-  h.state.FLineFields = {Win1251("Ромашка"), "y", "z"};
+  h.state.line_fields = {Win1251("Ромашка"), "y", "z"};
   const BaseTableLists one = h.fields.BuildBaseTableLists();
   EXPECT_EQ(Utf8(one.columns), "ORGFIO");
   EXPECT_EQ(Utf8(one.values), "'Ромашка'");
@@ -217,13 +241,13 @@ TEST(BuildBaseTableLists, RaisesWhatGetFieldValueRaisesAndClosesQ) {
     LineHarness h(9);
     h.DefineField("A", 1, false, true);
     h.Sql(c.sql);
-    h.state.FLineFields = {"x"};
-    h.state.FLineNumber = 4;
+    h.state.line_fields = {"x"};
+    h.state.line_number = 4;
     std::string message;
     try {
       h.fields.BuildBaseTableLists();
     } catch (const Error& e) {
-      message = e.message();
+      message = e.Message();
     }
     EXPECT_EQ(message, c.message) << c.name;
     EXPECT_FALSE(h.dm.q.Active()) << c.name;
@@ -235,7 +259,7 @@ TEST(BuildBaseTableLists, RaisesWhatGetFieldValueRaisesAndClosesQ) {
 TEST(AskDuplicateAction, SkipAllOnceSetOtherwiseReplaceAllAndNothingChanges) {
   LineHarness h(1);
   const struct {
-    bool skipAll, replaceAll;
+    bool skip_all, replace_all;
     const char* caption;
     int answers;
     int expected;
@@ -248,14 +272,16 @@ TEST(AskDuplicateAction, SkipAllOnceSetOtherwiseReplaceAllAndNothingChanges) {
       {true, false, "", 4, 8},
   };
   for (const auto& c : cases) {
-    h.state.FSkipAll = c.skipAll;
-    h.state.FReplaceAll = c.replaceAll;
-    h.state.FStopped = false;
+    h.state.skip_all = c.skip_all;
+    h.state.replace_all = c.replace_all;
+    h.state.stopped = false;
     EXPECT_EQ(h.fields.AskDuplicateAction(c.caption, "?", c.answers), c.expected);
-    EXPECT_EQ(h.state.FSkipAll, c.skipAll);
-    EXPECT_EQ(h.state.FReplaceAll, c.replaceAll);
-    EXPECT_FALSE(h.state.FStopped);
+    EXPECT_EQ(h.state.skip_all, c.skip_all);
+    EXPECT_EQ(h.state.replace_all, c.replace_all);
+    EXPECT_FALSE(h.state.stopped);
   }
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/RunState.h"
 #include "input/ImportDefinition.h"
-#include "platform/Cp1251.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -39,17 +42,17 @@ std::string DefinitionRow(const std::string& id, const std::string& name,
 // directory beside it, and the data module attached to it.
 class Definition {
  public:
-  explicit Definition(const std::string& rowsSql) {
-    if (!rowsSql.empty()) base.Exec(Expand(rowsSql, base.dir()));
+  explicit Definition(const std::string& rows_sql) {
+    if (!rows_sql.empty()) base.Exec(Expand(rows_sql, base.dir()));
     std::ofstream(base.dir() + "/in.txt") << "5550001;1\n";
     mkdir((base.dir() + "/adir").c_str(), 0755);
-    dm.db.DatabaseName = base.path();
+    dm.db.SetDatabaseName(base.path());
     dm.db.SetParam("user_name", "SYSDBA");
     dm.db.Open();
   }
 
   TestDatabase base;
-  Tdm dm;
+  DataModule dm;
   RunState state;
 };
 
@@ -58,7 +61,7 @@ struct Failure {
   std::vector<std::string> args;
   std::string rows;      // SQL run before the call
   std::string expected;  // the one log entry, UTF-8
-  bool statementRun;     // whether the lookup reached the database
+  bool statement_run;     // whether the lookup reached the database
 };
 
 const std::string kNoNumber =
@@ -81,7 +84,7 @@ TEST_P(DefinitionFailure, IsLoggedAndLeavesTheTransactionInactive) {
   EXPECT_EQ(log.Utf8Entries(), Entries{Expand(f.expected, d.base.dir())});
   EXPECT_FALSE(d.dm.tr.Active());
   EXPECT_FALSE(d.dm.q.Active());
-  if (f.statementRun) {
+  if (f.statement_run) {
     EXPECT_EQ(d.dm.q.SQL(), "Select * From tbExport where (ExportID=" + f.args[0] + ")");
   } else {
     EXPECT_EQ(d.dm.q.SQL(), "");
@@ -141,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                 DefinitionRow("7", "'x'", "59", "0", "''"),
                 Prepare("Файл \"\" не существует"),
                 true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ImportDefinition, TableMissingIsLoggedWithTheServersText) {
   Definition d("DROP TABLE tbExport;");
@@ -157,25 +160,26 @@ TEST(ImportDefinition, TableMissingIsLoggedWithTheServersText) {
 struct Success {
   const char* name;
   std::string divider;  // the column's value
-  char expectedDivider;
+  char expected_divider;
   std::string pause;
-  std::string exportName;  // UTF-8
+  std::string export_name;  // UTF-8
 };
 
 class DefinitionSuccess : public ::testing::TestWithParam<Success> {};
 
 TEST_P(DefinitionSuccess, FillsTheRunState) {
   const Success& s = GetParam();
-  Definition d(kOtherRow + DefinitionRow("7", "'" + s.exportName + "'", s.divider, s.pause, kFile));
+  Definition d(kOtherRow +
+               DefinitionRow("7", "'" + s.export_name + "'", s.divider, s.pause, kFile));
   CapturedLog log;
   ASSERT_TRUE(LoadImportDefinition(d.state, d.dm, {"7", "ignored"}))
       << ::testing::PrintToString(log.Utf8Entries());
   EXPECT_EQ(log.Entries(), Entries{});
-  EXPECT_EQ(d.state.FImportNumber, 7);
-  EXPECT_EQ(d.state.FImportName, Win1251(s.exportName));
-  EXPECT_EQ(d.state.FDivider, s.expectedDivider);
-  EXPECT_EQ(d.state.FSleepPause, std::stoi(s.pause));
-  EXPECT_EQ(d.state.FFileName, d.base.dir() + "/in.txt");
+  EXPECT_EQ(d.state.import_number, 7);
+  EXPECT_EQ(d.state.import_name, Win1251(s.export_name));
+  EXPECT_EQ(d.state.divider, s.expected_divider);
+  EXPECT_EQ(d.state.sleep_pause, std::stoi(s.pause));
+  EXPECT_EQ(d.state.file_name, d.base.dir() + "/in.txt");
   EXPECT_FALSE(d.dm.tr.Active());
   EXPECT_FALSE(d.dm.q.Active());
 }
@@ -187,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(ImportDefinition, DefinitionSuccess,
                                            Success{"LowEightBits", "300", ',', "10", "x"},
                                            Success{"Tab", "9", '\t', "0", "Табуляция"},
                                            Success{"NegativePauseEmptyName", "59", ';', "-5", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(ImportDefinition, ColumnsItDoesNotUseAreIgnored) {
   // The lookup selects every column; a site's own additions, a memo among
@@ -199,7 +203,7 @@ TEST(ImportDefinition, ColumnsItDoesNotUseAreIgnored) {
   CapturedLog log;
   EXPECT_TRUE(LoadImportDefinition(d.state, d.dm, {"7"}))
       << ::testing::PrintToString(log.Utf8Entries());
-  EXPECT_EQ(d.state.FSleepPause, 3);
+  EXPECT_EQ(d.state.sleep_pause, 3);
   EXPECT_EQ(log.Entries(), Entries{});
 }
 
@@ -217,3 +221,5 @@ TEST(ImportDefinition, SuccessCommitsAnEarlierOpenTransaction) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -12,19 +12,21 @@
 
 #include "platform/Error.h"
 
+namespace utimport {
+
 namespace {
 
 using namespace std::string_literals;
 
 struct ReadLineResult {
   std::string text;
-  bool tooLong;
+  bool too_long;
   bool operator==(const ReadLineResult&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const ReadLineResult& r) {
   return os << "{" << r.text.size() << " chars \"" << r.text.substr(0, 20) << "\""
-            << (r.tooLong ? ", too long}" : "}");
+            << (r.too_long ? ", too long}" : "}");
 }
 
 class LineReaderTest : public ::testing::Test {
@@ -48,7 +50,7 @@ class LineReaderTest : public ::testing::Test {
     std::vector<ReadLineResult> lines;
     while (!reader.AtEnd()) {
       LineReader::Line line = reader.ReadLine();
-      lines.push_back({line.text, line.tooLong});
+      lines.push_back({line.text, line.too_long});
     }
     return lines;
   }
@@ -89,7 +91,7 @@ struct LengthCase {
   const char* name;
   std::string bytes;
   std::size_t length;
-  bool tooLong;
+  bool too_long;
 };
 
 TEST_F(LineReaderTest, FlagsLinesLongerThanTheLineBufferButReadsThemWhole) {
@@ -108,7 +110,7 @@ TEST_F(LineReaderTest, FlagsLinesLongerThanTheLineBufferButReadsThemWhole) {
     std::vector<ReadLineResult> lines = ReadAll(c.bytes + "\x1A");
     ASSERT_EQ(lines.size(), 1u) << c.name;
     EXPECT_EQ(lines[0].text, c.bytes.substr(0, c.length)) << c.name;
-    EXPECT_EQ(lines[0].tooLong, c.tooLong) << c.name;
+    EXPECT_EQ(lines[0].too_long, c.too_long) << c.name;
   }
 }
 
@@ -119,9 +121,9 @@ TEST_F(LineReaderTest, CountsTheBytesAfterANulTowardsTheLength) {
 }
 
 TEST_F(LineReaderTest, LongLineIsFollowedByTheNextLine) {
-  const std::string longLine(100000, 'q');
-  std::vector<ReadLineResult> expected = {{"first", false}, {longLine, true}, {"after", false}};
-  EXPECT_EQ(ReadAll("first\r" + longLine + "\rafter"), expected);
+  const std::string long_line(100000, 'q');
+  std::vector<ReadLineResult> expected = {{"first", false}, {long_line, true}, {"after", false}};
+  EXPECT_EQ(ReadAll("first\r" + long_line + "\rafter"), expected);
 }
 
 TEST_F(LineReaderTest, ReadsAFileLargerThanTheReadBuffer) {
@@ -141,7 +143,7 @@ TEST_F(LineReaderTest, ReadLineAtTheEndGivesAnEmptyLine) {
   EXPECT_TRUE(reader.AtEnd());
   LineReader::Line line = reader.ReadLine();
   EXPECT_EQ(line.text, "");
-  EXPECT_FALSE(line.tooLong);
+  EXPECT_FALSE(line.too_long);
   EXPECT_TRUE(reader.AtEnd());  // the byte 26 is never passed
 }
 
@@ -151,8 +153,8 @@ TEST_F(LineReaderTest, MissingFileRaisesWithThePath) {
     LineReader reader(path);
     FAIL() << "no error for a missing file";
   } catch (const Error& e) {
-    EXPECT_NE(e.message().find(path), std::string::npos) << e.message();
-    EXPECT_NE(e.message().find(std::strerror(ENOENT)), std::string::npos) << e.message();
+    EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find(std::strerror(ENOENT)), std::string::npos) << e.Message();
   }
 }
 
@@ -162,3 +164,5 @@ TEST_F(LineReaderTest, ReadErrorRaises) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
+
+namespace utimport {
+
 namespace {
 
 using Fields = std::vector<std::string>;
@@ -13,10 +17,10 @@ struct SplitCase {
   std::string line;
   char divider;
   Fields expected;
-  const char* shows;
+  const char* name;  // what the case shows
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.shows; }
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 const SplitCase kCases[] = {
     // The semicolon (59), as most definitions use it.
@@ -62,9 +66,11 @@ TEST_P(SplitLineTest, GivesTheFieldsInOrder) {
   const SplitCase& c = GetParam();
   Fields fields{"left over from an earlier line"};
   SplitLine(c.line, c.divider, fields);
-  EXPECT_EQ(fields, c.expected) << c.shows;
+  EXPECT_EQ(fields, c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SplitLineTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Table, SplitLineTest, ::testing::ValuesIn(kCases), CaseName());
 
 }  // namespace
+
+}  // namespace utimport

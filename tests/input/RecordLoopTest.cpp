@@ -19,15 +19,17 @@
 #include "app/AppMessages.h"
 #include "db/DbMessages.h"
 #include "input/InputMessages.h"
-#include "log/uLog.h"
-#include "platform/Cp1251.h"
+#include "log/GlobalLog.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
-#include "platform/Format.h"
 #include "tests/support/LineHarness.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
+
+namespace utimport {
 
 namespace {
 
@@ -36,18 +38,18 @@ namespace fs = std::filesystem;
 
 // A log entry as written, with the line number the loop stood at.
 struct Entry {
-  std::int32_t lineNumber;
+  std::int32_t line_number;
   std::string message;  // Windows-1251
   bool operator==(const Entry&) const = default;
 };
 
-void PrintTo(const Entry& e, std::ostream* os) { *os << "{" << e.lineNumber << ", \"" << Utf8(e.message) << "\"}"; }
+void PrintTo(const Entry& e, std::ostream* os) { *os << "{" << e.line_number << ", \"" << Utf8(e.message) << "\"}"; }
 
-class CapturingLog : public tCustomLog {
+class CapturingLog : public EventLog {
  public:
   CapturingLog(std::vector<Entry>& entries, const RunState& state) : entries_(entries), state_(state) {}
   bool Write(const std::string& message) override {
-    entries_.push_back({state_.FLineNumber, message});
+    entries_.push_back({state_.line_number, message});
     return true;
   }
 
@@ -71,8 +73,8 @@ class RecordLoopTest : public ::testing::Test {
     h.SetOption("TARIFPOLITIC", "7");
     h.DefineField("NUMBERA", 1, true);
     h.DefineField("STATUS", 2);
-    h.state.FDivider = ';';
-    h.state.FFileName = dir.path() + "/input.txt";
+    h.state.divider = ';';
+    h.state.file_name = dir.path() + "/input.txt";
     ReplaceGlobalLog(std::make_unique<CapturingLog>(entries, h.state));
   }
 
@@ -84,11 +86,11 @@ class RecordLoopTest : public ::testing::Test {
   }
 
   void WriteInput(const std::string& bytes) {
-    std::ofstream(h.state.FFileName, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(h.state.file_name, std::ios::binary | std::ios::trunc) << bytes;
   }
 
-  void Run(const ProcessMessagesFn& processMessages = {}) {
-    ProcessFile(h.state, h.dm, processMessages, [this](std::int32_t ms) { pauses.push_back({h.state.FLineNumber, ms}); });
+  void Run(const ProcessMessagesFn& process_messages = {}) {
+    ProcessFile(h.state, h.dm, process_messages, [this](std::int32_t ms) { pauses.push_back({h.state.line_number, ms}); });
   }
 
   std::vector<std::string> Numbers() { return h.Texts("select NumberA from tbBadPhones order by NumberA"); }
@@ -136,8 +138,8 @@ TEST_F(RecordLoopTest, CountsNonEmptyLinesWhateverTheLineEnds) {
     h.Sql("delete from tbBadPhones");
     WriteInput(c.bytes);
     Run();
-    EXPECT_EQ(h.state.FLineNumber, c.lines) << c.name;
-    EXPECT_EQ(h.state.FErrorCount, c.errors) << c.name;
+    EXPECT_EQ(h.state.line_number, c.lines) << c.name;
+    EXPECT_EQ(h.state.error_count, c.errors) << c.name;
     EXPECT_EQ(Numbers(), c.numbers) << c.name;
   }
 }
@@ -150,8 +152,8 @@ TEST_F(RecordLoopTest, FailedLineEntryNamesTheCountedLineAndTheLastStatementOfQ)
   const std::vector<std::string> expected = {
       Format(kMsgLineFailed, 2) + Format(kMsgRequiredFieldEmpty, 2) + "\r\n" + InsertOf("101") + "\r\n"};
   EXPECT_EQ(Messages(), expected);
-  EXPECT_EQ(h.state.FLineNumber, 2);
-  EXPECT_EQ(h.state.FErrorCount, 1);
+  EXPECT_EQ(h.state.line_number, 2);
+  EXPECT_EQ(h.state.error_count, 1);
 }
 
 TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
@@ -159,27 +161,27 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
   // must bring the stored row back as it was.
   h.Sql("insert into tbBadPhones(NumberA,Status,AddDate) values('666',2,'" + kOldDate + "')");
   h.Sql("alter table tbBadPhones add constraint CK_TEST_REFUSE check (NumberA <> '666' or Status <> 1)");
-  std::string serverError;
+  std::string server_error;
   try {
     h.Apply("666;1");
   } catch (const Error& e) {
-    serverError = e.message();
+    server_error = e.Message();
   }
-  ASSERT_FALSE(serverError.empty());
+  ASSERT_FALSE(server_error.empty());
 
   WriteInput("666;1\n777;1\n");
   Run();
-  EXPECT_EQ(h.state.FLineNumber, 2);
-  EXPECT_EQ(h.state.FErrorCount, 1);
+  EXPECT_EQ(h.state.line_number, 2);
+  EXPECT_EQ(h.state.error_count, 1);
   EXPECT_EQ(h.Texts("select NumberA||'|'||Status from tbBadPhones where NumberA='666' and AddDate='" + kOldDate + "'"),
             std::vector<std::string>{"666|2"});
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"666", "777"}));
-  const std::vector<std::string> expected = {Format(kMsgLineFailed, 1) + serverError + "\r\n" + InsertOf("666") + "\r\n"};
+  const std::vector<std::string> expected = {Format(kMsgLineFailed, 1) + server_error + "\r\n" + InsertOf("666") + "\r\n"};
   EXPECT_EQ(Messages(), expected);
 }
 
 TEST_F(RecordLoopTest, ProgressAtEveryThousandthCountedLineOnly) {
-  h.state.FImportNumber = 9;  // no importer: lines are only counted
+  h.state.import_number = 9;  // no importer: lines are only counted
   std::string bytes;
   for (int i = 1; i <= 2500; ++i) bytes += "line " + std::to_string(i) + (i % 7 == 0 ? "\n\n  \n" : "\n");
   WriteInput(bytes);
@@ -187,7 +189,7 @@ TEST_F(RecordLoopTest, ProgressAtEveryThousandthCountedLineOnly) {
   Run([&] { ++served; });
   const std::vector<Entry> expected = {{1000, Format(kMsgProgress, 1000)}, {2000, Format(kMsgProgress, 2000)}};
   EXPECT_EQ(entries, expected);
-  EXPECT_EQ(h.state.FLineNumber, 2500);
+  EXPECT_EQ(h.state.line_number, 2500);
   EXPECT_EQ(served, 2500);  // commands are served once per counted line
 }
 
@@ -205,7 +207,7 @@ TEST_F(RecordLoopTest, PausesAfterSuccessfulLinesOnly) {
   // Line 2 fails; "102;0" writes nothing but succeeds; blank lines are not lines.
   WriteInput("101;1\n;1\n\n102;0\n   \n103;1\n");
   struct PauseCase {
-    std::int32_t sleepPause;
+    std::int32_t sleep_pause;
     std::vector<std::pair<std::int32_t, std::int32_t>> expected;
   };
   const PauseCase cases[] = {
@@ -215,46 +217,46 @@ TEST_F(RecordLoopTest, PausesAfterSuccessfulLinesOnly) {
   };
   for (const PauseCase& c : cases) {
     pauses.clear();
-    h.state.FSleepPause = c.sleepPause;
+    h.state.sleep_pause = c.sleep_pause;
     Run();
-    EXPECT_EQ(pauses, c.expected) << "SleepPause " << c.sleepPause;
-    EXPECT_EQ(h.state.FErrorCount, 1);
+    EXPECT_EQ(pauses, c.expected) << "SleepPause " << c.sleep_pause;
+    EXPECT_EQ(h.state.error_count, 1);
   }
 }
 
 TEST_F(RecordLoopTest, StopTakesEffectAfterTheLineInHand) {
   WriteInput("101;1\n102;1\n103;1\n104;1\n105;1\n");
-  h.state.FSleepPause = 10;
+  h.state.sleep_pause = 10;
   Run([&] {
-    if (h.state.FLineNumber == 3) h.state.FStopped = true;
+    if (h.state.line_number == 3) h.state.stopped = true;
   });
-  EXPECT_EQ(h.state.FLineNumber, 3);
+  EXPECT_EQ(h.state.line_number, 3);
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"101", "102", "103"}));
   // The line in hand is committed and paused after like any other.
   EXPECT_EQ(pauses.size(), 3u);
-  EXPECT_TRUE(h.state.FStopped);
+  EXPECT_TRUE(h.state.stopped);
 }
 
 TEST_F(RecordLoopTest, StopBeforeTheRunCountsNothingAndClearsOnlyTheAnswers) {
   WriteInput("101;1\n102;1\n");
-  h.state.FStopped = true;
-  h.state.FReplaceAll = true;
-  h.state.FSkipAll = true;
-  h.state.FLineNumber = 41;
-  h.state.FErrorCount = 5;
+  h.state.stopped = true;
+  h.state.replace_all = true;
+  h.state.skip_all = true;
+  h.state.line_number = 41;
+  h.state.error_count = 5;
   int served = 0;
   Run([&] { ++served; });
-  EXPECT_EQ(h.state.FLineNumber, 0);
-  EXPECT_EQ(h.state.FErrorCount, 0);
-  EXPECT_FALSE(h.state.FReplaceAll);
-  EXPECT_FALSE(h.state.FSkipAll);
-  EXPECT_TRUE(h.state.FStopped);  // never cleared
+  EXPECT_EQ(h.state.line_number, 0);
+  EXPECT_EQ(h.state.error_count, 0);
+  EXPECT_FALSE(h.state.replace_all);
+  EXPECT_FALSE(h.state.skip_all);
+  EXPECT_TRUE(h.state.stopped);  // never cleared
   EXPECT_EQ(served, 0);
   EXPECT_TRUE(Numbers().empty());
 }
 
 TEST_F(RecordLoopTest, LineLongerThanTheBufferFailsWhole) {
-  h.state.FImportNumber = 9;  // every line that fails here fails for its length
+  h.state.import_number = 9;  // every line that fails here fails for its length
   const std::string x4094(4094, 'x'), x4095(4095, 'x');
   const FileCase cases[] = {
       {"4,094 characters and LF", "a\n" + x4094 + "\nb\n", 3, 0, {}},
@@ -267,8 +269,8 @@ TEST_F(RecordLoopTest, LineLongerThanTheBufferFailsWhole) {
     entries.clear();
     WriteInput(c.bytes);
     Run();
-    EXPECT_EQ(h.state.FLineNumber, c.lines) << c.name;
-    EXPECT_EQ(h.state.FErrorCount, c.errors) << c.name;
+    EXPECT_EQ(h.state.line_number, c.lines) << c.name;
+    EXPECT_EQ(h.state.error_count, c.errors) << c.name;
     for (const Entry& e : entries) {
       EXPECT_EQ(e.message.rfind(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094) + "\r\n", 0), 0u)
           << c.name << ": " << Utf8(e.message);
@@ -290,8 +292,8 @@ TEST_F(RecordLoopTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped
     entries.clear();
     WriteInput(c.bytes);
     Run();
-    EXPECT_EQ(h.state.FLineNumber, c.lines) << c.name;
-    EXPECT_EQ(h.state.FErrorCount, c.errors) << c.name;
+    EXPECT_EQ(h.state.line_number, c.lines) << c.name;
+    EXPECT_EQ(h.state.error_count, c.errors) << c.name;
     EXPECT_EQ(Numbers(), c.numbers) << c.name;
   }
   // The entry of the refused line names the character.
@@ -308,12 +310,12 @@ TEST_F(RecordLoopTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped
 TEST_F(RecordLoopTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
   WriteInput("101;1\n;1\n\n102;1;x\n");
   for (std::int32_t number : {7, 100, -3}) {
-    h.state.FImportNumber = number;
+    h.state.import_number = number;
     pauses.clear();
-    h.state.FSleepPause = 1;
+    h.state.sleep_pause = 1;
     Run();
-    EXPECT_EQ(h.state.FLineNumber, 3) << number;
-    EXPECT_EQ(h.state.FErrorCount, 0) << number;
+    EXPECT_EQ(h.state.line_number, 3) << number;
+    EXPECT_EQ(h.state.error_count, 0) << number;
     EXPECT_EQ(pauses.size(), 3u) << number;
     EXPECT_TRUE(Numbers().empty()) << number;
   }
@@ -321,10 +323,10 @@ TEST_F(RecordLoopTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
 }
 
 TEST_F(RecordLoopTest, MissingInputFileOrTariffPolicyLeavesProcessFile) {
-  h.state.FFileName = dir.path() + "/missing.txt";
+  h.state.file_name = dir.path() + "/missing.txt";
   EXPECT_THROW(Run(), Error);
   WriteInput("101;1\n");
-  h.state.FFileName = dir.path() + "/input.txt";
+  h.state.file_name = dir.path() + "/input.txt";
   h.Sql("delete from DBOptions where OptionName='TARIFPOLITIC'");
   EXPECT_THROW(Run(), Error);
   EXPECT_TRUE(Numbers().empty());
@@ -333,7 +335,7 @@ TEST_F(RecordLoopTest, MissingInputFileOrTariffPolicyLeavesProcessFile) {
 struct EntryCase {
   const char* name;
   std::string sql;
-  std::string statementLines;  // what follows the first line of the entry
+  std::string statement_lines;  // what follows the first line of the entry
 };
 
 TEST(LineFailureEntry, ShapeAndPasswordMask) {
@@ -355,7 +357,7 @@ TEST(LineFailureEntry, ShapeAndPasswordMask) {
   for (const EntryCase& c : cases) {
     const std::string error = Win1251("Нарушение: строка\nвторая");
     EXPECT_EQ(Utf8(LineFailureEntry(12, error, Win1251(c.sql))),
-              "Ошибка при импорте строки № 12  Нарушение: строка\nвторая\r\n" + c.statementLines)
+              "Ошибка при импорте строки № 12  Нарушение: строка\nвторая\r\n" + c.statement_lines)
         << c.name;
   }
 }
@@ -411,7 +413,7 @@ TEST_F(RecordLoopRunTest, RejectedLinesAreAppendedToImportLogRunAfterRun) {
   WriteInput(Win1251("101;1\r\n  ;1  \r\n\t;Иванов ; x\r\n\r\n102;0\r\n"));
   for (int run = 1; run <= 2; ++run) {
     RunResult r = copy.Run({"4"});
-    ASSERT_EQ(r.exitCode, 1) << copy.lastOutput();
+    ASSERT_EQ(r.exit_code, 1) << copy.last_output();
     EXPECT_NE(copy.LogUtf8().find(Finish(4, 2)), std::string::npos) << copy.LogUtf8();
   }
   // The taken lines, trimmed, byte for byte in Windows-1251.
@@ -423,17 +425,17 @@ TEST_F(RecordLoopRunTest, RejectedLinesAreAppendedToImportLogRunAfterRun) {
 TEST_F(RecordLoopRunTest, RejectedUtf8LinesGoToImportLogAsRead) {
   WriteInput("101;1\r\n;статус\r\nснег ☃;1\r\n" + Win1251(";статус") + "\r\n");
   RunResult r = copy.Run({"4"});
-  ASSERT_EQ(r.exitCode, 1) << copy.lastOutput();
+  ASSERT_EQ(r.exit_code, 1) << copy.last_output();
   EXPECT_EQ(copy.ImportLog(), ";статус\r\nснег ☃;1\r\n" + Win1251(";статус") + "\r\n");
   EXPECT_NE(copy.LogUtf8().find(Finish(4, 3)), std::string::npos) << copy.LogUtf8();
 }
 
 TEST_F(RecordLoopRunTest, LongLineGoesWholeIntoImportLog) {
-  const std::string longLine = "102;1;" + std::string(5000, 'z');
-  WriteInput("101;1\n" + longLine + "\n103;1\n");
+  const std::string long_line = "102;1;" + std::string(5000, 'z');
+  WriteInput("101;1\n" + long_line + "\n103;1\n");
   RunResult r = copy.Run({"4"});
-  ASSERT_EQ(r.exitCode, 1) << copy.lastOutput();
-  EXPECT_EQ(copy.ImportLog(), longLine + "\r\n");
+  ASSERT_EQ(r.exit_code, 1) << copy.last_output();
+  EXPECT_EQ(copy.ImportLog(), long_line + "\r\n");
   const std::string log = copy.LogUtf8();
   EXPECT_NE(log.find(Utf8(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094)) + "\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(Finish(3, 1)), std::string::npos) << log;
@@ -446,7 +448,7 @@ TEST_F(RecordLoopRunTest, UnwritableImportLogEndsTheRunAfterTheRollback) {
   fs::create_directory(db.dir() + "/import.log");
   WriteInput("101;1\n666;1\n103;1\n");
   RunResult r = copy.Run({"4"});
-  EXPECT_EQ(r.exitCode, 3) << copy.lastOutput();
+  EXPECT_EQ(r.exit_code, 3) << copy.last_output();
   const std::string log = copy.LogUtf8();
   EXPECT_NE(log.find("ERROR:\"Не удалось открыть файл"), std::string::npos) << log;
   EXPECT_NE(log.find(Utf8(Format(kMsgLineFailed, 2))), std::string::npos) << log;
@@ -458,3 +460,5 @@ TEST_F(RecordLoopRunTest, UnwritableImportLogEndsTheRunAfterTheRollback) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -4,7 +4,10 @@
 #include <ostream>
 
 #include "LogTestSupport.h"
-#include "log/uLog.h"
+#include "log/LogFileSystem.h"
+#include "tests/support/CaseName.h"
+
+namespace utimport {
 
 namespace {
 
@@ -32,7 +35,7 @@ struct ChainCase {
   const char* relative;  // nullptr: the path is `absolute` as it stands
   const char* absolute;
   bool result;
-  const char* mustExist;  // a directory that is there afterwards, or nullptr
+  const char* must_exist;  // a directory that is there afterwards, or nullptr
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -57,12 +60,13 @@ TEST_P(CreateDirectoryChainTest, CreatesWhatIsMissing) {
   const ChainCase& c = GetParam();
   std::string path = c.relative ? dir / c.relative : c.absolute;
   EXPECT_EQ(CreateDirectoryChain(path), c.result);
-  if (c.mustExist) {
-    EXPECT_TRUE(IsExistingDirectory(dir / c.mustExist));
+  if (c.must_exist) {
+    EXPECT_TRUE(IsExistingDirectory(dir / c.must_exist));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, CreateDirectoryChainTest, ::testing::ValuesIn(kChainCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, CreateDirectoryChainTest, ::testing::ValuesIn(kChainCases), CaseName());
 
 }  // namespace
+
+}  // namespace utimport

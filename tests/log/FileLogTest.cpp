@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "LogTestSupport.h"
-#include "log/uLog.h"
-#include "platform/Cp1251.h"
+#include "log/FileLog.h"
+#include "tests/support/CaseName.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -19,12 +22,12 @@ using namespace std::string_literals;
 
 class FileLogTest : public ::testing::Test {
  protected:
-  FileLogTest() : fileName(dir / "app.log"), log(fileName) { log.SetClock(clock.Function()); }
+  FileLogTest() : file_name(dir / "app.log"), log(file_name) { log.SetClock(clock.Function()); }
 
   TempDir dir;
-  std::string fileName;
+  std::string file_name;
   ManualClock clock;
-  tFileLog log;
+  FileLog log;
 };
 
 struct EntryCase {
@@ -56,21 +59,20 @@ TEST_P(EntryFormatTest, EntryIsPrefixMessageAndLineEnd) {
   const EntryCase& c = GetParam();
   if (c.separator) log.SetTimeSeparator(*c.separator);
   ASSERT_TRUE(log.Write(c.message));
-  EXPECT_EQ(ReadFile(fileName), c.expected);
+  EXPECT_EQ(ReadFile(file_name), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, EntryFormatTest, ::testing::ValuesIn(kEntryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, EntryFormatTest, ::testing::ValuesIn(kEntryCases), CaseName());
 
 // With the 9-byte prefix "14:05:09 " an entry holds 8180 message bytes whole;
 // a longer one is cut to 8189 bytes and closed with CR LF (8191 in all).
 struct LimitCase {
-  size_t messageSize;
+  size_t message_size;
   bool whole;
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.messageSize; }
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.message_size; }
 
 class EntryLimitTest : public FileLogTest, public ::testing::WithParamInterface<LimitCase> {};
 
@@ -78,14 +80,14 @@ TEST_P(EntryLimitTest, LongEntryIsCutAndStillEndsItsLine) {
   const LimitCase& c = GetParam();
   log.SetTimeSeparator(':');
   std::string message;
-  for (size_t i = 0; i < c.messageSize; ++i) message += static_cast<char>('a' + i % 26);
+  for (size_t i = 0; i < c.message_size; ++i) message += static_cast<char>('a' + i % 26);
   std::string text = "14:05:09 " + message;
   std::string expected = c.whole ? text + "\r\n" : text.substr(0, 8189) + "\r\n";
 
   ASSERT_TRUE(log.Write(message));
   ASSERT_TRUE(log.Write("next"));
 
-  std::string content = ReadFile(fileName);
+  std::string content = ReadFile(file_name);
   ASSERT_EQ(content.size(), expected.size() + 15);
   EXPECT_EQ(content.substr(0, expected.size()), expected);
   EXPECT_EQ(content.substr(expected.size()), "14:05:09 next\r\n");
@@ -99,46 +101,46 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EntryLimitTest,
                                            LimitCase{8181, false}, LimitCase{8182, false},
                                            LimitCase{100000, false}),
                          [](const auto& info) {
-                           return "Message" + std::to_string(info.param.messageSize);
+                           return "Message" + std::to_string(info.param.message_size);
                          });
 
 TEST_F(FileLogTest, AppendsToAnExistingFileWithoutTruncating) {
   {
-    std::ofstream out(fileName, std::ios::binary);
+    std::ofstream out(file_name, std::ios::binary);
     out << "earlier entry\r\n";
   }
   log.SetTimeSeparator(':');
   ASSERT_TRUE(log.Write("later"));
-  EXPECT_EQ(ReadFile(fileName), "earlier entry\r\n14:05:09 later\r\n");
+  EXPECT_EQ(ReadFile(file_name), "earlier entry\r\n14:05:09 later\r\n");
 }
 
 TEST_F(FileLogTest, EntryDroppedWhileAnotherWriterHoldsTheFile) {
   log.SetTimeSeparator(':');
-  int other = open(fileName.c_str(), O_WRONLY | O_CREAT, 0644);
+  int other = open(file_name.c_str(), O_WRONLY | O_CREAT, 0644);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX), 0);
 
   EXPECT_FALSE(log.Write("dropped"));
-  EXPECT_EQ(ReadFile(fileName), "");
+  EXPECT_EQ(ReadFile(file_name), "");
 
   close(other);
   EXPECT_TRUE(log.Write("written"));
-  EXPECT_EQ(ReadFile(fileName), "14:05:09 written\r\n");
+  EXPECT_EQ(ReadFile(file_name), "14:05:09 written\r\n");
 }
 
 TEST_F(FileLogTest, MissingDirectoryDropsTheEntryAndIsNotCreated) {
-  tFileLog elsewhere(dir / "missing/app.log");
+  FileLog elsewhere(dir / "missing/app.log");
   EXPECT_FALSE(elsewhere.Write("dropped"));
   EXPECT_FALSE(Exists(dir / "missing"));
 }
 
 TEST_F(FileLogTest, EmptyFileNameDropsTheEntry) {
-  tFileLog nowhere("");
+  FileLog nowhere("");
   EXPECT_EQ(nowhere.GetFileName(), "");
   EXPECT_FALSE(nowhere.Write("dropped"));
 }
 
-TEST_F(FileLogTest, GetFileNameIsTheNameGiven) { EXPECT_EQ(log.GetFileName(), fileName); }
+TEST_F(FileLogTest, GetFileNameIsTheNameGiven) { EXPECT_EQ(log.GetFileName(), file_name); }
 
 std::vector<std::string> SplitLines(const std::string& content) {
   std::vector<std::string> lines;
@@ -151,11 +153,11 @@ std::vector<std::string> SplitLines(const std::string& content) {
 }
 
 // Every line must be one whole entry of a single writer's letter.
-void ExpectWholeEntries(const std::vector<std::string>& lines, size_t bodySize) {
+void ExpectWholeEntries(const std::vector<std::string>& lines, size_t body_size) {
   for (const std::string& line : lines) {
-    ASSERT_EQ(line.size(), 9 + bodySize);
+    ASSERT_EQ(line.size(), 9 + body_size);
     EXPECT_EQ(line.substr(0, 9), "14:05:09 ");
-    EXPECT_EQ(line.substr(9), std::string(bodySize, line[9]));
+    EXPECT_EQ(line.substr(9), std::string(body_size, line[9]));
   }
 }
 
@@ -171,8 +173,8 @@ TEST_F(FileLogTest, ThreadsOfOneLogTakeTurnsAndLoseNothing) {
   a.join();
   b.join();
 
-  std::vector<std::string> lines = SplitLines(ReadFile(fileName));
-  // FLock serialises the two threads, so neither meets the other's flock.
+  std::vector<std::string> lines = SplitLines(ReadFile(file_name));
+  // lock_ serialises the two threads, so neither meets the other's flock.
   EXPECT_EQ(lines.size(), 2u * kPerThread);
   ExpectWholeEntries(lines, kBody);
 }
@@ -181,7 +183,7 @@ TEST_F(FileLogTest, TwoProcessesNeverInterleaveInsideAnEntry) {
   log.SetTimeSeparator(':');
   constexpr int kPerProcess = 100;
   constexpr size_t kBody = 6000;
-  auto writeAll = [this](char letter) {
+  auto write_all = [this](char letter) {
     int written = 0;
     for (int i = 0; i < kPerProcess; ++i) written += log.Write(std::string(kBody, letter));
     return written;
@@ -189,17 +191,19 @@ TEST_F(FileLogTest, TwoProcessesNeverInterleaveInsideAnEntry) {
 
   pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(writeAll('B'));
-  int parentWritten = writeAll('A');
+  if (child == 0) _exit(write_all('B'));
+  int parent_written = write_all('A');
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  int childWritten = WEXITSTATUS(status);
+  int child_written = WEXITSTATUS(status);
 
   // Entries that met the other process's lock are dropped, and only those.
-  std::vector<std::string> lines = SplitLines(ReadFile(fileName));
-  EXPECT_EQ(lines.size(), static_cast<size_t>(parentWritten + childWritten));
+  std::vector<std::string> lines = SplitLines(ReadFile(file_name));
+  EXPECT_EQ(lines.size(), static_cast<size_t>(parent_written + child_written));
   ExpectWholeEntries(lines, kBody);
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -7,14 +7,18 @@
 #include <vector>
 
 #include "LogTestSupport.h"
-#include "log/uLog.h"
+#include "log/GlobalLog.h"
+#include "log/HourlyFileLog.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
+#include "tests/support/CaseName.h"
+
+namespace utimport {
 
 namespace {
 
 // A log that answers as told and remembers what it was given.
-class ScriptedLog : public tCustomLog {
+class ScriptedLog : public EventLog {
  public:
   enum class Answer { kTrue, kFalse, kRaiseError, kRaiseOther };
   ScriptedLog(Answer answer, std::vector<std::string>& received)
@@ -47,7 +51,7 @@ class GlobalLogTest : public ::testing::Test {
 };
 
 TEST_F(GlobalLogTest, ExistsFromModuleStart) {
-  EXPECT_NE(dynamic_cast<tTimeSeparatedFileLog*>(GetGlobalLog()), nullptr);
+  EXPECT_NE(dynamic_cast<HourlyFileLog*>(GetGlobalLog()), nullptr);
 }
 
 TEST_F(GlobalLogTest, WithoutGlobalLogWriteLogIsFalse) {
@@ -89,8 +93,7 @@ TEST_P(WriteLogAnswerTest, PassesTheMessageAndNeverRaises) {
   EXPECT_EQ(received, std::vector<std::string>{"message"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, WriteLogAnswerTest, ::testing::ValuesIn(kAnswerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, WriteLogAnswerTest, ::testing::ValuesIn(kAnswerCases), CaseName());
 
 // The real GlobalLog writes beside this test executable; a date long past
 // keeps its day directory apart from any real log there.
@@ -103,7 +106,7 @@ TEST_F(GlobalLogTest, WritesToTheHourFileUnderLogsBesideTheExecutable) {
 
   FreeGlobalLog();
   CreateGlobalLog();
-  auto* log = dynamic_cast<tTimeSeparatedFileLog*>(GetGlobalLog());
+  auto* log = dynamic_cast<HourlyFileLog*>(GetGlobalLog());
   ASSERT_NE(log, nullptr);
   ManualClock clock;
   log->SetClock(clock.Function());
@@ -120,3 +123,5 @@ TEST_F(GlobalLogTest, WritesToTheHourFileUnderLogsBesideTheExecutable) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -13,6 +13,8 @@
 
 #include "platform/Clock.h"
 
+namespace utimport {
+
 class TempDir {
  public:
   TempDir() {
@@ -48,3 +50,5 @@ struct ManualClock {
     return [this] { return now; };
   }
 };
+
+}  // namespace utimport

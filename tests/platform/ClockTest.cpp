@@ -5,6 +5,10 @@
 #include <ctime>
 #include <ostream>
 
+#include "tests/support/CaseName.h"
+
+namespace utimport {
+
 namespace {
 
 struct FormatCase {
@@ -44,8 +48,7 @@ TEST_P(FormatDateTimeTest, FormatsAsExpected) {
   EXPECT_EQ(FormatDateTime(c.pattern, c.time, c.separator), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, FormatDateTimeTest, ::testing::ValuesIn(kFormatCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Patterns, FormatDateTimeTest, ::testing::ValuesIn(kFormatCases), CaseName());
 
 std::time_t ToTimeT(const LocalDateTime& t) {
   std::tm tm = ToTm(t);
@@ -64,3 +67,5 @@ TEST(LocalNowTest, LiesBetweenTwoReadingsOfTheSystemClock) {
 }
 
 }  // namespace
+
+}  // namespace utimport

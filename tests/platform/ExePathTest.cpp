@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace utimport {
+
 namespace {
 
 TEST(ExePathTest, PathIsAbsoluteAndNamesThisExecutable) {
@@ -27,3 +29,5 @@ TEST(ExePathTest, DirectoryAndNameSplitThePath) {
 }
 
 }  // namespace
+
+}  // namespace utimport

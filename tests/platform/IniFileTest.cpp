@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 namespace {
 
@@ -184,3 +186,5 @@ TEST(ParseProfileInteger, DecimalOrHexadecimalWithin32Bits) {
 }
 
 }  // namespace
+
+}  // namespace utimport

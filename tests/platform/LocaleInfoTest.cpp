@@ -8,18 +8,21 @@
 #include <string>
 
 #include "platform/RegionalSettings.h"
+#include "tests/support/CaseName.h"
+
+namespace utimport {
 
 namespace {
 
 struct LocaleInfoCase {
   const char* name;
   const char* decimal;
-  const char* shortDate;
+  const char* short_date;
   const char* time;
-  char decimalSeparator;
-  char dateSeparator;
-  char timeSeparator;
-  const char* dateOrder;
+  char decimal_separator;
+  char date_separator;
+  char time_separator;
+  const char* date_order;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -46,14 +49,15 @@ class FromLocaleInfoTest : public ::testing::TestWithParam<LocaleInfoCase> {};
 
 TEST_P(FromLocaleInfoTest, ReadsSeparatorsAndOrder) {
   const LocaleInfoCase& c = GetParam();
-  RegionalSettings s = RegionalSettings::FromLocaleInfo(c.decimal, c.shortDate, c.time);
-  EXPECT_EQ(s.decimalSeparator, c.decimalSeparator);
-  EXPECT_EQ(s.dateSeparator, c.dateSeparator);
-  EXPECT_EQ(s.timeSeparator, c.timeSeparator);
-  EXPECT_EQ(s.dateOrder, c.dateOrder);
+  RegionalSettings s = RegionalSettings::FromLocaleInfo(c.decimal, c.short_date, c.time);
+  EXPECT_EQ(s.decimal_separator, c.decimal_separator);
+  EXPECT_EQ(s.date_separator, c.date_separator);
+  EXPECT_EQ(s.time_separator, c.time_separator);
+  EXPECT_EQ(s.date_order, c.date_order);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleInfoTest, ::testing::ValuesIn(kLocaleInfoCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleInfoTest, ::testing::ValuesIn(kLocaleInfoCases), CaseName());
 
 }  // namespace
+
+}  // namespace utimport

@@ -15,6 +15,8 @@
 
 #include "tests/support/TempDir.h"
 
+namespace utimport {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,3 +86,5 @@ TEST(PrivateFile, NotInheritedByChildProcesses) {
 }
 
 }  // namespace
+
+}  // namespace utimport

@@ -6,17 +6,21 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/CaseName.h"
+
+namespace utimport {
+
 namespace {
 
 struct LocaleCase {
   const char* name;
   const char* radix;
-  const char* dateFormat;
-  const char* timeFormat;
-  char decimalSeparator;
-  char dateSeparator;
-  char timeSeparator;
-  const char* dateOrder;
+  const char* date_format;
+  const char* time_format;
+  char decimal_separator;
+  char date_separator;
+  char time_separator;
+  const char* date_order;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -43,23 +47,22 @@ class FromLocaleStringsTest : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(FromLocaleStringsTest, ReadsSeparatorsAndOrder) {
   const LocaleCase& c = GetParam();
-  RegionalSettings s = RegionalSettings::FromLocaleStrings(c.radix, c.dateFormat, c.timeFormat);
-  EXPECT_EQ(s.decimalSeparator, c.decimalSeparator);
-  EXPECT_EQ(s.dateSeparator, c.dateSeparator);
-  EXPECT_EQ(s.timeSeparator, c.timeSeparator);
-  EXPECT_EQ(s.dateOrder, c.dateOrder);
+  RegionalSettings s = RegionalSettings::FromLocaleStrings(c.radix, c.date_format, c.time_format);
+  EXPECT_EQ(s.decimal_separator, c.decimal_separator);
+  EXPECT_EQ(s.date_separator, c.date_separator);
+  EXPECT_EQ(s.time_separator, c.time_separator);
+  EXPECT_EQ(s.date_order, c.date_order);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleStringsTest, ::testing::ValuesIn(kLocaleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleStringsTest, ::testing::ValuesIn(kLocaleCases), CaseName());
 
 struct ProcessLocaleCase {
   const char* name;
   const char* locale;
-  char decimalSeparator;
-  char dateSeparator;
-  char timeSeparator;
-  const char* dateOrder;
+  char decimal_separator;
+  char date_separator;
+  char time_separator;
+  const char* date_order;
 };
 
 void PrintTo(const ProcessLocaleCase& c, std::ostream* os) { *os << c.name; }
@@ -74,15 +77,17 @@ TEST_P(FromProcessLocaleTest, ReadsTheLocaleOfTheProcess) {
   RegionalSettings s = RegionalSettings::FromProcessLocale();
   std::setlocale(LC_ALL, saved.c_str());
 
-  EXPECT_EQ(s.decimalSeparator, c.decimalSeparator);
-  EXPECT_EQ(s.dateSeparator, c.dateSeparator);
-  EXPECT_EQ(s.timeSeparator, c.timeSeparator);
-  EXPECT_EQ(s.dateOrder, c.dateOrder);
+  EXPECT_EQ(s.decimal_separator, c.decimal_separator);
+  EXPECT_EQ(s.date_separator, c.date_separator);
+  EXPECT_EQ(s.time_separator, c.time_separator);
+  EXPECT_EQ(s.date_order, c.date_order);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FromProcessLocaleTest,
                          ::testing::Values(ProcessLocaleCase{"C", "C", '.', '/', ':', "MDY"},
                                            ProcessLocaleCase{"Russian", "ru_RU.UTF-8", ',', '.', ':', "DMY"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
+
+}  // namespace utimport

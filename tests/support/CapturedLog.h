@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "log/uLog.h"
-#include "platform/Cp1251.h"
+#include "log/GlobalLog.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
 
 class CapturedLog {
  public:
@@ -39,11 +41,11 @@ class CapturedLog {
   // this object's destruction.
   using Store = std::shared_ptr<std::vector<std::string>>;
 
-  class Sink : public tCustomLog {
+  class Sink : public EventLog {
    public:
     explicit Sink(Store store) : store_(std::move(store)) {}
     bool Write(const std::string& message) override {
-      std::lock_guard<std::mutex> guard(FLock);
+      std::lock_guard<std::mutex> guard(lock_);
       store_->push_back(message);
       return true;
     }
@@ -54,3 +56,5 @@ class CapturedLog {
 
   Store entries_ = std::make_shared<std::vector<std::string>>();
 };
+
+}  // namespace utimport

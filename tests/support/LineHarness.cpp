@@ -7,35 +7,37 @@
 #include "db/TransactionOps.h"
 #include "importers/Importers.h"
 #include "input/LineSplitter.h"
-#include "platform/Cp1251.h"
 #include "platform/Error.h"
-#include "platform/Format.h"
+#include "text/Cp1251.h"
+#include "text/Format.h"
 
-LineHarness::LineHarness(std::int32_t importNumber, char divider) {
-  dm.db.DatabaseName = db_.path();
+namespace utimport {
+
+LineHarness::LineHarness(std::int32_t import_number, char divider) {
+  dm.db.SetDatabaseName(db_.path());
   dm.db.SetParam("user_name", "SYSDBA");
   dm.db.Open();
-  checkTr_ = std::make_unique<Transaction>(dm.db, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
-  checkQ_ = std::make_unique<Query>(dm.db, *checkTr_);
-  state.FImportNumber = importNumber;
-  state.FDivider = divider;
+  check_tr_ = std::make_unique<Transaction>(dm.db, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
+  check_q_ = std::make_unique<Query>(*check_tr_);
+  state.import_number = import_number;
+  state.divider = divider;
 }
 
 LineHarness::~LineHarness() {
-  checkQ_.reset();
-  checkTr_.reset();
+  check_q_.reset();
+  check_tr_.reset();
   dm.db.Close();
 }
 
-void LineHarness::Sql(const std::string& utf8Statement) {
-  checkQ_->SetSQL(Win1251(utf8Statement));
-  checkQ_->ExecSQL();
-  checkTr_->Commit();
+void LineHarness::Sql(const std::string& utf8_statement) {
+  check_q_->SetSQL(Win1251(utf8_statement));
+  check_q_->ExecSQL();
+  check_tr_->Commit();
 }
 
-void LineHarness::DefineField(const std::string& name, int index, bool required, bool baseTable) {
+void LineHarness::DefineField(const std::string& name, int index, bool required, bool base_table) {
   Sql(Format("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) values(%d,'%s',%d,%d,%d)",
-             state.FImportNumber, name, index, required ? 1 : 0, baseTable ? 1 : 0));
+             state.import_number, name, index, required ? 1 : 0, base_table ? 1 : 0));
 }
 
 void LineHarness::SetOption(const std::string& name, const std::string& value) {
@@ -44,22 +46,22 @@ void LineHarness::SetOption(const std::string& name, const std::string& value) {
 }
 
 void LineHarness::ReadReferences() {
-  values.EmitterKCID = GetEmitterKCID(dm.q);
-  values.DefaultTarifPoliticID = GetDefaultTarifPoliticID(dm.q);
-  if (state.FImportNumber == 5) {
-    values.CurrentTermID = GetCurrentTermID(dm.q);
-    values.DefaultCurrencyID = GetDefaultCurrencyID(dm.q);
+  values.emitter_kc_id = GetEmitterKCID(dm.q);
+  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.q);
+  if (state.import_number == 5) {
+    values.current_term_id = GetCurrentTermID(dm.q);
+    values.default_currency_id = GetDefaultCurrencyID(dm.q);
   }
   EndTransaction(dm.tr);
 }
 
-void LineHarness::Apply(const std::string& utf8Line) {
-  ++state.FLineNumber;
-  SplitLine(Win1251(utf8Line), state.FDivider, state.FLineFields);
-  RecordContext ctx{values, state, *lineFields, dm, regional};
+void LineHarness::Apply(const std::string& utf8_line) {
+  ++state.line_number;
+  SplitLine(Win1251(utf8_line), state.divider, state.line_fields);
+  RecordContext ctx{values, state, *line_fields, dm, regional};
   BeginTransaction(dm.tr);
   try {
-    ImportRecord(state.FImportNumber, ctx);
+    ImportRecord(state.import_number, ctx);
     EndTransaction(dm.tr);
   } catch (...) {
     RollbackTransaction(dm.tr);
@@ -70,45 +72,45 @@ void LineHarness::Apply(const std::string& utf8Line) {
 namespace {
 
 template <typename Read>
-auto ReadChecked(Query& q, Transaction& tr, const std::string& utf8Query, Read read) {
-  auto value = ReadRows(q, Win1251(utf8Query), read);
+auto ReadChecked(Query& q, Transaction& tr, const std::string& utf8_query, Read read) {
+  auto value = ReadRows(q, Win1251(utf8_query), read);
   tr.Commit();
   return value;
 }
 
 }  // namespace
 
-std::int32_t LineHarness::Int(const std::string& utf8Query) {
-  return ReadChecked(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger(); });
+std::int32_t LineHarness::Int(const std::string& utf8_query) {
+  return ReadChecked(*check_q_, *check_tr_, utf8_query, [](Query& q) { return q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger(); });
 }
 
-std::string LineHarness::Text(const std::string& utf8Query) {
-  return ReadChecked(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return Utf8(q.Fields(0).AsString()); });
+std::string LineHarness::Text(const std::string& utf8_query) {
+  return ReadChecked(*check_q_, *check_tr_, utf8_query, [](Query& q) { return Utf8(q.Fields(0).AsString()); });
 }
 
-bool LineHarness::Exists(const std::string& utf8Query) {
-  return ReadChecked(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return !q.Eof(); });
+bool LineHarness::Exists(const std::string& utf8_query) {
+  return ReadChecked(*check_q_, *check_tr_, utf8_query, [](Query& q) { return !q.Eof(); });
 }
 
-std::int32_t LineHarness::Count(const std::string& utf8Query) {
-  return ReadChecked(*checkQ_, *checkTr_, utf8Query, [](Query& q) { return static_cast<std::int32_t>(q.RecordCount()); });
+std::int32_t LineHarness::Count(const std::string& utf8_query) {
+  return ReadChecked(*check_q_, *check_tr_, utf8_query, [](Query& q) { return static_cast<std::int32_t>(q.RecordCount()); });
 }
 
-std::vector<std::string> LineHarness::Texts(const std::string& utf8Query) {
-  return ReadChecked(*checkQ_, *checkTr_, utf8Query, [](Query& q) {
+std::vector<std::string> LineHarness::Texts(const std::string& utf8_query) {
+  return ReadChecked(*check_q_, *check_tr_, utf8_query, [](Query& q) {
     std::vector<std::string> texts;
     for (; !q.Eof(); q.Next()) texts.push_back(Utf8(q.Fields(0).AsString()));
     return texts;
   });
 }
 
-std::string LineHarness::Failure(const std::string& utf8Line) {
+std::string LineHarness::Failure(const std::string& utf8_line) {
   try {
-    Apply(utf8Line);
+    Apply(utf8_line);
   } catch (const Error& e) {
-    return Utf8(e.message());
+    return Utf8(e.Message());
   }
-  ADD_FAILURE() << "the line did not fail: " << utf8Line;
+  ADD_FAILURE() << "the line did not fail: " << utf8_line;
   return {};
 }
 
@@ -121,3 +123,5 @@ std::vector<std::string> LineHarness::Rows(const TableColumns& tables) {
   }
   return rows;
 }
+
+}  // namespace utimport

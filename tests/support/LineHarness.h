@@ -12,22 +12,24 @@
 #include <utility>
 #include <vector>
 
-#include "db/udm.h"
+#include "db/DataModule.h"
 #include "importers/RecordContext.h"
 #include "input/FieldMapping.h"
 #include "tests/support/TestDatabase.h"
 
+namespace utimport {
+
 class LineHarness {
  public:
   // divider: the field separator of the lines given to Apply.
-  explicit LineHarness(std::int32_t importNumber, char divider = ';');
+  explicit LineHarness(std::int32_t import_number, char divider = ';');
   ~LineHarness();
 
   // Runs statements (UTF-8, ';'-separated is NOT supported: one statement
   // per call) and commits them.
-  void Sql(const std::string& utf8Statement);
+  void Sql(const std::string& utf8_statement);
   // Adds a tbExportFields row for this import.
-  void DefineField(const std::string& name, int index, bool required = false, bool baseTable = false);
+  void DefineField(const std::string& name, int index, bool required = false, bool base_table = false);
   // Sets a DBOptions row.
   void SetOption(const std::string& name, const std::string& value);
   // Reads the reference values as the record loop does before its first
@@ -37,19 +39,19 @@ class LineHarness {
 
   // Applies one line (UTF-8) in its own transaction. Throws what the
   // importer throws, after the rollback.
-  void Apply(const std::string& utf8Line);
+  void Apply(const std::string& utf8_line);
   // Applies a line that must fail and returns its message (UTF-8); empty,
   // with a test failure, when the line went through.
-  std::string Failure(const std::string& utf8Line);
+  std::string Failure(const std::string& utf8_line);
 
   // First column of the first row: as integer (NULL/no row: 0), as UTF-8
   // text (NULL/no row: empty), whether a row exists, and a row count.
-  std::int32_t Int(const std::string& utf8Query);
-  std::string Text(const std::string& utf8Query);
-  bool Exists(const std::string& utf8Query);
-  std::int32_t Count(const std::string& utf8Query);
+  std::int32_t Int(const std::string& utf8_query);
+  std::string Text(const std::string& utf8_query);
+  bool Exists(const std::string& utf8_query);
+  std::int32_t Count(const std::string& utf8_query);
   // First column of every row, as UTF-8 text (NULL: empty), in row order.
-  std::vector<std::string> Texts(const std::string& utf8Query);
+  std::vector<std::string> Texts(const std::string& utf8_query);
 
   // The tables and the columns of each that a picture of the database shows.
   using TableColumns = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -59,20 +61,22 @@ class LineHarness {
   std::vector<std::string> Rows(const TableColumns& tables);
 
   TestDatabase& Db() { return db_; }
-  Tdm dm;
+  DataModule dm;
   RunState state;
   ReferenceValues values;
   FieldMapping fields{state, dm};
   // What Apply hands to the importer as the line's fields; a test may put a
   // wrapper of `fields` here, e.g. one that gives other answers to the
   // repeated-record question.
-  LineFields* lineFields = &fields;
+  LineFields* line_fields = &fields;
   // What Apply hands to the importer as the regional settings; those of the
   // "C" locale unless a test sets others.
   RegionalSettings regional;
 
  private:
   TestDatabase db_;
-  std::unique_ptr<Transaction> checkTr_;
-  std::unique_ptr<Query> checkQ_;
+  std::unique_ptr<Transaction> check_tr_;
+  std::unique_ptr<Query> check_q_;
 };
+
+}  // namespace utimport

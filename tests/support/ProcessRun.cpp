@@ -17,13 +17,15 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
 
 #ifndef UT_EXECUTABLE
 #error "UT_EXECUTABLE must name the built utimport executable"
 #endif
 
 extern char** environ;
+
+namespace utimport {
 
 namespace {
 
@@ -78,21 +80,21 @@ std::vector<char*> PointersTo(std::vector<std::string>& strings) {
 
 // Runs in the forked child, where only async-signal-safe calls are allowed:
 // everything it needs was built before the fork.
-[[noreturn]] void ExecChild(char* const* argv, char* const* envp, const char* workDir, int outFd,
-                            int errFd, int statusFd) {
+[[noreturn]] void ExecChild(char* const* argv, char* const* envp, const char* work_dir, int out_fd,
+                            int err_fd, int status_fd) {
   setpgid(0, 0);  // own process group, so a timeout can kill whatever it started
-  int devNull = open("/dev/null", O_RDONLY);
-  if (devNull >= 0) dup2(devNull, 0);
-  dup2(outFd, 1);
-  dup2(errFd, 2);
+  int dev_null = open("/dev/null", O_RDONLY);
+  if (dev_null >= 0) dup2(dev_null, 0);
+  dup2(out_fd, 1);
+  dup2(err_fd, 2);
   // Ignored signals stay ignored across exec; the program must see defaults.
   for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (workDir[0] == '\0' || chdir(workDir) == 0) execvpe(argv[0], argv, envp);
+  if (work_dir[0] == '\0' || chdir(work_dir) == 0) execvpe(argv[0], argv, envp);
   int error = errno;
-  (void)!::write(statusFd, &error, sizeof error);
+  (void)!::write(status_fd, &error, sizeof error);
   _exit(127);
 }
 
@@ -157,15 +159,15 @@ namespace {
 // once it runs (or throws when it could not be executed).
 pid_t StartChild(const std::vector<std::string>& args, const RunOptions& options, Pipe& out,
                  Pipe& err) {
-  std::vector<std::string> argStrings = args;
-  std::vector<std::string> envStrings = MergedEnvironment(options.env);
-  std::vector<char*> argv = PointersTo(argStrings);
-  std::vector<char*> envp = PointersTo(envStrings);
+  std::vector<std::string> arg_strings = args;
+  std::vector<std::string> env_strings = MergedEnvironment(options.env);
+  std::vector<char*> argv = PointersTo(arg_strings);
+  std::vector<char*> envp = PointersTo(env_strings);
   Pipe status;
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error(std::string("fork: ") + strerror(errno));
   if (pid == 0)
-    ExecChild(argv.data(), envp.data(), options.workDir.c_str(), out.write(), err.write(),
+    ExecChild(argv.data(), envp.data(), options.work_dir.c_str(), out.write(), err.write(),
               status.write());
   setpgid(pid, pid);  // also here, so the group exists whoever runs first
   out.CloseWrite();
@@ -181,24 +183,24 @@ int CollectUntilExit(pid_t pid, Pipe& out, Pipe& err, std::chrono::milliseconds 
   fcntl(out.read(), F_SETFL, O_NONBLOCK);
   fcntl(err.read(), F_SETFL, O_NONBLOCK);
   const auto deadline = Clock::now() + timeout;
-  bool outOpen = true, errOpen = true, timedOut = false;
-  int waitStatus = 0;
+  bool out_open = true, err_open = true, timed_out = false;
+  int wait_status = 0;
   for (;;) {
     // A closed pipe is left out (negative fd), or poll() would return at once.
-    pollfd fds[2] = {{outOpen ? out.read() : -1, POLLIN, 0},
-                     {errOpen ? err.read() : -1, POLLIN, 0}};
+    pollfd fds[2] = {{out_open ? out.read() : -1, POLLIN, 0},
+                     {err_open ? err.read() : -1, POLLIN, 0}};
     poll(fds, 2, 20);
-    if (outOpen) outOpen = Drain(out.read(), result.output);
-    if (errOpen) errOpen = Drain(err.read(), result.errors);
-    if (waitpid(pid, &waitStatus, WNOHANG) == pid) break;
-    if (!timedOut && Clock::now() > deadline) {
+    if (out_open) out_open = Drain(out.read(), result.output);
+    if (err_open) err_open = Drain(err.read(), result.errors);
+    if (waitpid(pid, &wait_status, WNOHANG) == pid) break;
+    if (!timed_out && Clock::now() > deadline) {
       kill(-pid, SIGKILL);
-      timedOut = true;
+      timed_out = true;
     }
   }
-  if (outOpen) Drain(out.read(), result.output);
-  if (errOpen) Drain(err.read(), result.errors);
-  return timedOut ? -1 : ExitCodeOf(waitStatus);
+  if (out_open) Drain(out.read(), result.output);
+  if (err_open) Drain(err.read(), result.errors);
+  return timed_out ? -1 : ExitCodeOf(wait_status);
 }
 
 void KillAndReap(pid_t pid) {
@@ -212,26 +214,26 @@ CommandResult RunCommand(const std::vector<std::string>& args, const RunOptions&
   if (args.empty()) throw std::runtime_error("RunCommand: no program given");
   Pipe out, err;
   pid_t pid = StartChild(args, options, out, err);
-  if (options.afterStart) {
+  if (options.after_start) {
     try {
-      options.afterStart(pid);
+      options.after_start(pid);
     } catch (...) {
       KillAndReap(pid);  // no child outlives a failed test
       throw;
     }
   }
   CommandResult result{0, "", ""};
-  result.exitCode = CollectUntilExit(pid, out, err, options.timeout, result);
+  result.exit_code = CollectUntilExit(pid, out, err, options.timeout, result);
   return result;
 }
 
 void WaitUntilCatching(pid_t pid, int signo, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  const std::string procDir = "/proc/" + std::to_string(pid) + "/";
+  const std::string proc_dir = "/proc/" + std::to_string(pid) + "/";
   const unsigned long long bit = 1ULL << (signo - 1);
   const std::string who = "process " + std::to_string(pid);
   while (Clock::now() < deadline) {
-    std::istringstream status(ReadFile(procDir + "status"));
+    std::istringstream status(ReadFile(proc_dir + "status"));
     std::string line;
     bool seen = false;
     while (std::getline(status, line)) {
@@ -240,13 +242,13 @@ void WaitUntilCatching(pid_t pid, int signo, std::chrono::milliseconds timeout) 
         throw std::runtime_error(who + " ended before it caught signal " + std::to_string(signo));
       // utimport blocks its command signals and collects them in its loop;
       // a blocked signal is as safe to send as a caught one.
-      const bool caughtOrBlocked = line.rfind("SigCgt:", 0) == 0 || line.rfind("SigBlk:", 0) == 0;
-      if (caughtOrBlocked && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return;
+      const bool caught_or_blocked = line.rfind("SigCgt:", 0) == 0 || line.rfind("SigBlk:", 0) == 0;
+      if (caught_or_blocked && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return;
     }
     if (!seen) throw std::runtime_error(who + " is gone");
     // While it waits in sigtimedwait the kernel shows the awaited signals as
     // unblocked; waiting there is collecting them all the same.
-    std::istringstream syscall(ReadFile(procDir + "syscall"));
+    std::istringstream syscall(ReadFile(proc_dir + "syscall"));
     long number = -1;
     if (syscall >> number && number == SYS_rt_sigtimedwait) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -275,9 +277,9 @@ std::string InstalledCopy::executable() const {
   return (fs::path(dir_) / fs::path(UT_EXECUTABLE).filename()).string();
 }
 
-void InstalledCopy::WriteIni(const std::string& utf8Text) const {
+void InstalledCopy::WriteIni(const std::string& utf8_text) const {
   std::ofstream out(fs::path(dir_) / "import.ini", std::ios::binary | std::ios::trunc);
-  out << Win1251(utf8Text);
+  out << Win1251(utf8_text);
   if (!out) throw std::runtime_error("cannot write import.ini in " + dir_);
 }
 
@@ -285,10 +287,10 @@ RunResult InstalledCopy::Run(const std::vector<std::string>& args, const RunOpti
   std::vector<std::string> argv{executable()};
   argv.insert(argv.end(), args.begin(), args.end());
   RunOptions effective = options;
-  if (effective.workDir.empty()) effective.workDir = dir_;
+  if (effective.work_dir.empty()) effective.work_dir = dir_;
   CommandResult ran = RunCommand(argv, effective);
-  lastOutput_ = ran.output + ran.errors;
-  return RunResult{ran.exitCode, Log(), ran.output, ran.errors};
+  last_output_ = ran.output + ran.errors;
+  return RunResult{ran.exit_code, Log(), ran.output, ran.errors};
 }
 
 std::string InstalledCopy::Log() const { return ReadLogTree(dir_); }
@@ -307,3 +309,5 @@ void InstalledCopy::ClearLogs() const {
   fs::remove_all(fs::path(dir_) / "Logs");
   fs::remove(fs::path(dir_) / "import.log");
 }
+
+}  // namespace utimport

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 struct RunOptions {
   // A safety net against a hung child, not a measurement: past it the child's
   // process group is killed and the run reports exit code -1.
@@ -19,19 +21,19 @@ struct RunOptions {
   // Called once the program has been executed, with its pid (e.g. to send
   // SIGUSR2). The program may not have installed its handlers yet: call
   // WaitUntilCatching first.
-  std::function<void(pid_t)> afterStart;
+  std::function<void(pid_t)> after_start;
   // NAME=value entries that replace or extend the inherited environment
   // (e.g. "LC_ALL=ru_RU.CP1251").
   std::vector<std::string> env;
   // Working directory of the child; empty keeps the caller's, except that
   // InstalledCopy::Run uses the copy's directory.
-  std::string workDir;
+  std::string work_dir;
 };
 
-// exitCode: the exit status; 128 + N when signal N ended the process; -1 when
+// exit_code: the exit status; 128 + N when signal N ended the process; -1 when
 // it was killed for running past the timeout.
 struct CommandResult {
-  int exitCode;
+  int exit_code;
   std::string output;  // standard output
   std::string errors;  // standard error
 };
@@ -50,7 +52,7 @@ void WaitUntilCatching(pid_t pid, int signo,
 
 // Outcome of one run of the installed copy.
 struct RunResult {
-  int exitCode;        // as CommandResult::exitCode
+  int exit_code;        // as CommandResult::exit_code
   std::string log;     // all files under <dir>/Logs concatenated in name order, Windows-1251 bytes
   std::string output;  // standard output, as written
   std::string errors;  // standard error, as written (in the encoding of the run's locale)
@@ -67,14 +69,14 @@ class InstalledCopy {
   std::string executable() const;
 
   // Writes <dir>/import.ini from UTF-8 text, stored in Windows-1251.
-  void WriteIni(const std::string& utf8Text) const;
+  void WriteIni(const std::string& utf8_text) const;
 
   // Runs the copy with the given arguments (the import number first) in its
   // directory and returns the exit code and the whole Logs tree afterwards.
   RunResult Run(const std::vector<std::string>& args, const RunOptions& options = {});
 
   // Standard output and error of the last Run, for failure messages.
-  const std::string& lastOutput() const { return lastOutput_; }
+  const std::string& last_output() const { return last_output_; }
 
   std::string Log() const;            // as RunResult::log, read now
   std::string LogUtf8() const;        // the same, converted to UTF-8
@@ -87,8 +89,10 @@ class InstalledCopy {
 
  private:
   std::string dir_;
-  std::string lastOutput_;
+  std::string last_output_;
 };
 
 // The files under <dir>/Logs concatenated in name order; "" when there are none.
 std::string ReadLogTree(const std::string& dir);
+
+}  // namespace utimport

@@ -13,6 +13,8 @@
 #include <string>
 #include <system_error>
 
+namespace utimport {
+
 class TempDir {
  public:
   explicit TempDir(const std::string& prefix = "ut") {
@@ -36,3 +38,5 @@ class TempDir {
  private:
   std::string path_;
 };
+
+}  // namespace utimport

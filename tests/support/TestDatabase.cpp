@@ -11,13 +11,15 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/Cp1251.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TextHelpers.h"
+#include "text/Cp1251.h"
 
 #ifndef UT_SOURCE_DIR
 #error "UT_SOURCE_DIR must name the source directory"
 #endif
+
+namespace utimport {
 
 namespace {
 
@@ -41,14 +43,14 @@ std::vector<std::string> IsqlCommand() {
   return {"env", "-u", "FIREBIRD", "-u", "FIREBIRD_LOCK", "-u", "FIREBIRD_TMP", "chroot", chroot, "isql-fb"};
 }
 
-void HandToFirebirdUser(const std::string& path, mode_t ownerMode, mode_t everyoneMode) {
+void HandToFirebirdUser(const std::string& path, mode_t owner_mode, mode_t everyone_mode) {
   const passwd* firebird = getpwnam("firebird");
   if (firebird != nullptr && chown(path.c_str(), firebird->pw_uid, firebird->pw_gid) == 0) {
-    chmod(path.c_str(), ownerMode);
+    chmod(path.c_str(), owner_mode);
     return;
   }
   // Not root (or no firebird user): let anyone in, which is what counts here.
-  if (chmod(path.c_str(), everyoneMode) != 0)
+  if (chmod(path.c_str(), everyone_mode) != 0)
     throw std::runtime_error("cannot open " + path + " to the server's user");
 }
 
@@ -56,40 +58,40 @@ void HandToFirebirdUser(const std::string& path, mode_t ownerMode, mode_t everyo
 
 TestDatabase::TestDatabase() : TestDatabase(std::vector<std::string>{}) {}
 
-TestDatabase::TestDatabase(const std::vector<std::string>& extraScripts)
+TestDatabase::TestDatabase(const std::vector<std::string>& extra_scripts)
     : dir_("utdb"), path_(dir_.path() + "/test.fdb") {
   std::vector<std::string> argv{"bash", std::string(UT_SOURCE_DIR) + "/scripts/create_database.sh",
                                 path_};
-  argv.insert(argv.end(), extraScripts.begin(), extraScripts.end());
+  argv.insert(argv.end(), extra_scripts.begin(), extra_scripts.end());
   CommandResult created = RunCommand(argv);
-  if (created.exitCode != 0)
+  if (created.exit_code != 0)
     throw std::runtime_error("creating the test database failed:\n" + created.output +
                              created.errors);
 }
 
-std::string TestDatabase::RunIsql(const std::string& utf8Body) const {
-  const std::string scriptPath = dir_.path() + "/.isql-script.sql";
+std::string TestDatabase::RunIsql(const std::string& utf8_body) const {
+  const std::string script_path = dir_.path() + "/.isql-script.sql";
   {
     // isql-fb drops non-ASCII bytes that come through standard input, so the
     // script always goes through a file.
-    std::ofstream script(scriptPath, std::ios::binary | std::ios::trunc);
+    std::ofstream script(script_path, std::ios::binary | std::ios::trunc);
     script << Win1251("SET NAMES WIN1251;\nSET SQL DIALECT 1;\nCONNECT " +
-                      QuotedSqlString(path_) + " USER 'SYSDBA';\n" + utf8Body + "\nCOMMIT;\n");
+                      QuotedSqlString(path_) + " USER 'SYSDBA';\n" + utf8_body + "\nCOMMIT;\n");
   }
   std::vector<std::string> argv = IsqlCommand();
-  argv.insert(argv.end(), {"-q", "-bail", "-i", scriptPath});
+  argv.insert(argv.end(), {"-q", "-bail", "-i", script_path});
   CommandResult ran = RunCommand(argv);
-  std::remove(scriptPath.c_str());
-  if (ran.exitCode != 0)
-    throw std::runtime_error("isql-fb failed (exit code " + std::to_string(ran.exitCode) +
-                             "):\n" + Utf8(ran.output + ran.errors) + "\nscript:\n" + utf8Body);
+  std::remove(script_path.c_str());
+  if (ran.exit_code != 0)
+    throw std::runtime_error("isql-fb failed (exit code " + std::to_string(ran.exit_code) +
+                             "):\n" + Utf8(ran.output + ran.errors) + "\nscript:\n" + utf8_body);
   return Utf8(ran.output);
 }
 
-void TestDatabase::Exec(const std::string& utf8Sql) const { RunIsql(utf8Sql); }
+void TestDatabase::Exec(const std::string& utf8_sql) const { RunIsql(utf8_sql); }
 
-std::string TestDatabase::QueryText(const std::string& utf8Sql) const {
-  return CompactLines(RunIsql("SET HEADING OFF;\n" + utf8Sql));
+std::string TestDatabase::QueryText(const std::string& utf8_sql) const {
+  return CompactLines(RunIsql("SET HEADING OFF;\n" + utf8_sql));
 }
 
 std::string TestDatabase::ServerPath() const {
@@ -130,3 +132,5 @@ std::string SysdbaPassword() {
   }
   throw std::runtime_error("no ISC_PASSWORD in " + file);
 }
+
+}  // namespace utimport

@@ -25,12 +25,14 @@
 
 #include "tests/support/TempDir.h"
 
+namespace utimport {
+
 class TestDatabase {
  public:
   // Runs scripts/create_database.sh: schema/schema.sql, then the extra
   // scripts (UTF-8 files) in order. Throws std::runtime_error on failure.
   TestDatabase();
-  explicit TestDatabase(const std::vector<std::string>& extraScripts);
+  explicit TestDatabase(const std::vector<std::string>& extra_scripts);
 
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -42,14 +44,14 @@ class TestDatabase {
   // connection, SQL dialect 1) and commits. The first failing statement stops
   // it and throws std::runtime_error with isql's message.
   // Use SET TERM for PSQL blocks, as in any isql script.
-  void Exec(const std::string& utf8Sql) const;
+  void Exec(const std::string& utf8_sql) const;
 
   // Runs a query script like Exec and returns isql's output in UTF-8 without
   // headings: one line per row, each line trimmed, empty lines dropped,
   // joined by '\n'; NULL shows as <null>. isql pads columns, so for several
   // columns concatenate them (a || '|' || b). A dialect-1 DATE shows only its
   // day here: CAST(x AS VARCHAR(24)) gives the time as well.
-  std::string QueryText(const std::string& utf8Sql) const;
+  std::string QueryText(const std::string& utf8_sql) const;
 
   // Hands the directory and the file to the firebird user, so that the server
   // started by scripts/firebird_server.sh can open the database, and returns
@@ -60,7 +62,7 @@ class TestDatabase {
   int EngineMajorVersion() const;
 
  private:
-  std::string RunIsql(const std::string& utf8Body) const;
+  std::string RunIsql(const std::string& utf8_body) const;
 
   TempDir dir_;
   std::string path_;
@@ -73,3 +75,5 @@ std::string ThroughServer(const std::string& path);
 // The SYSDBA password of the tests' server (ISC_PASSWORD in its password
 // file). Throws when it cannot be read.
 std::string SysdbaPassword();
+
+}  // namespace utimport

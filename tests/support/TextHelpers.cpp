@@ -3,6 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace utimport {
+
 namespace {
 
 // "HH:NN:SS " with any separator: the start of an entry in a log file.
@@ -42,21 +44,23 @@ std::string CompactLines(const std::string& text) {
   return compact;
 }
 
-Entries Messages(const std::string& utf8Log) {
+Entries Messages(const std::string& utf8_log) {
   Entries entries;
   size_t start = 0;
-  while (start < utf8Log.size()) {
-    size_t end = utf8Log.find("\r\n", start);
-    if (end == std::string::npos) end = utf8Log.size();
-    const std::string line = utf8Log.substr(start, end - start);
+  while (start < utf8_log.size()) {
+    size_t end = utf8_log.find("\r\n", start);
+    if (end == std::string::npos) end = utf8_log.size();
+    const std::string line = utf8_log.substr(start, end - start);
     if (StartsEntry(line)) {
       entries.push_back(line.substr(9));
     } else if (!entries.empty()) {
       entries.back() += "\r\n" + line;
     } else {
-      throw std::runtime_error("the log does not start with an entry: " + utf8Log);
+      throw std::runtime_error("the log does not start with an entry: " + utf8_log);
     }
     start = end + 2;
   }
   return entries;
 }
+
+}  // namespace utimport

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace utimport {
+
 // text between single quotes, each single quote doubled.
 std::string QuotedSqlString(const std::string& text);
 
@@ -21,4 +23,6 @@ using Entries = std::vector<std::string>;
 // The messages of an event log (UTF-8), without their "HH:MM:SS " time
 // prefix; a message of several lines keeps its inner CR LF line ends.
 // Throws std::runtime_error when the log does not start with an entry.
-Entries Messages(const std::string& utf8Log);
+Entries Messages(const std::string& utf8_log);
+
+}  // namespace utimport

@@ -84,10 +84,10 @@ int main(int argc, char** argv) {
 
   const std::vector<unsigned char> account = RunningAccountSid();
   PSID system = nullptr;
-  SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
-  AllocateAndInitializeSid(&ntAuthority, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system);
-  bool othersAllowed = false;
-  bool accountReadsAndWrites = false;
+  SID_IDENTIFIER_AUTHORITY nt_authority = SECURITY_NT_AUTHORITY;
+  AllocateAndInitializeSid(&nt_authority, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system);
+  bool others_allowed = false;
+  bool account_reads_and_writes = false;
   const DWORD kReadWrite = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
   for (DWORD i = 0; i < dacl->AceCount; ++i) {
     void* ace = nullptr;
@@ -95,16 +95,16 @@ int main(int argc, char** argv) {
     if (static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
     auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
     PSID sid = &allowed->SidStart;
-    const bool isAccount = !account.empty() && EqualSid(sid, const_cast<unsigned char*>(account.data()));
-    if (isAccount) {
-      accountReadsAndWrites = accountReadsAndWrites || (allowed->Mask & kReadWrite) == kReadWrite;
+    const bool is_account = !account.empty() && EqualSid(sid, const_cast<unsigned char*>(account.data()));
+    if (is_account) {
+      account_reads_and_writes = account_reads_and_writes || (allowed->Mask & kReadWrite) == kReadWrite;
     } else if (!(UnderWine() && system && EqualSid(sid, system))) {
-      othersAllowed = true;
+      others_allowed = true;
     }
   }
   if (system) FreeSid(system);
-  Report(!othersAllowed, "nobody but the running account is allowed in");
-  Report(accountReadsAndWrites, "the running account may read and write the file");
+  Report(!others_allowed, "nobody but the running account is allowed in");
+  Report(account_reads_and_writes, "the running account may read and write the file");
 
   if (UnderWine()) {
     std::printf("  skip  the list as stored: Wine keeps only the Unix mode bits made from it\n");

@@ -30,7 +30,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Cp1251.h"
+#include "text/Cp1251.h"
+
+using namespace utimport;
 
 namespace {
 
@@ -38,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr UINT kCallbackMessage = 3158;
 constexpr UINT kIconId = 1;
-const char* const kWindowClass = "TfrmUtImport";
+const char* const kWindowClass = "TfrmUtImport";  // the program's window class
 const char* const kMenuClass = "#32768";  // the class of every popup menu window
 
 int failures = 0;
@@ -67,9 +69,9 @@ HWND WaitForWindow(const char* cls, bool visible, std::chrono::milliseconds limi
 
 // Sends a mouse event of the icon and waits for the answer. A menu opened
 // by it would keep the answer back until the menu closes.
-bool AnsweredAtOnce(HWND window, UINT mouseEvent) {
+bool AnsweredAtOnce(HWND window, UINT mouse_event) {
   DWORD_PTR result = 0;
-  LRESULT sent = SendMessageTimeoutA(window, kCallbackMessage, kIconId, mouseEvent, SMTO_ABORTIFHUNG,
+  LRESULT sent = SendMessageTimeoutA(window, kCallbackMessage, kIconId, mouse_event, SMTO_ABORTIFHUNG,
                                      2000, &result);
   return sent != 0 && result == 1;
 }
@@ -84,8 +86,8 @@ std::string Caption(HMENU menu, UINT position) {
 // Windows lets another process read a popup menu; Wine keeps menus inside
 // their process. There the choice below still shows that Выгрузить is the
 // last item.
-void CheckItems(HWND menuWindow) {
-  HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+void CheckItems(HWND menu_window) {
+  HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menu_window, MN_GETHMENU, 0, 0));
   const int count = menu ? GetMenuItemCount(menu) : -1;
   if (count < 0) {
     Print("skip", "the menu's items cannot be read from another process here");
@@ -102,11 +104,11 @@ void CheckItems(HWND menuWindow) {
 // An item by the keyboard as a person would choose it: from nothing
 // selected, down goes to the first item and up wraps to the last one; Enter
 // chooses it.
-void ChooseItem(HWND menuWindow, WPARAM arrow) {
-  PostMessageA(menuWindow, WM_KEYDOWN, arrow, 0);
-  PostMessageA(menuWindow, WM_KEYUP, arrow, 0);
-  PostMessageA(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
-  PostMessageA(menuWindow, WM_KEYUP, VK_RETURN, 0);
+void ChooseItem(HWND menu_window, WPARAM arrow) {
+  PostMessageA(menu_window, WM_KEYDOWN, arrow, 0);
+  PostMessageA(menu_window, WM_KEYUP, arrow, 0);
+  PostMessageA(menu_window, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageA(menu_window, WM_KEYUP, VK_RETURN, 0);
 }
 
 HWND WaitForProgram() {
@@ -141,11 +143,11 @@ int UnloadInFirstSecond() {
   }
 
   PostMessageA(window, kCallbackMessage, kIconId, WM_RBUTTONDOWN);
-  HWND menuWindow = WaitForWindow(kMenuClass, true, std::chrono::seconds(10));
-  Report(menuWindow != nullptr, "a right press opens the menu");
-  if (!menuWindow) return 1;
-  CheckItems(menuWindow);
-  ChooseItem(menuWindow, VK_UP);
+  HWND menu_window = WaitForWindow(kMenuClass, true, std::chrono::seconds(10));
+  Report(menu_window != nullptr, "a right press opens the menu");
+  if (!menu_window) return 1;
+  CheckItems(menu_window);
+  ChooseItem(menu_window, VK_UP);
 
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - found);
   Report(took < std::chrono::milliseconds(800),
@@ -155,16 +157,16 @@ int UnloadInFirstSecond() {
 
 // During the run the press waits in the queue until the record loop lets
 // messages be handled, after the line in hand; the menu opens then.
-int StopDuringRun(int afterMs) {
+int StopDuringRun(int after_ms) {
   HWND window = WaitForProgram();
   if (!window) return 1;
-  std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-  Report(IsWindow(window) != 0, "the program still runs " + std::to_string(afterMs) + " ms after its start");
+  std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+  Report(IsWindow(window) != 0, "the program still runs " + std::to_string(after_ms) + " ms after its start");
   PostMessageA(window, kCallbackMessage, kIconId, WM_RBUTTONDOWN);
-  HWND menuWindow = WaitForWindow(kMenuClass, true, std::chrono::seconds(30));
-  Report(menuWindow != nullptr, "the run opens the menu between two lines");
-  if (!menuWindow) return 1;
-  ChooseItem(menuWindow, VK_DOWN);
+  HWND menu_window = WaitForWindow(kMenuClass, true, std::chrono::seconds(30));
+  Report(menu_window != nullptr, "the run opens the menu between two lines");
+  if (!menu_window) return 1;
+  ChooseItem(menu_window, VK_DOWN);
   Print("... ", "Остановить chosen");
   return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,142 @@
+#include "app/MainWindow.h"
+
+#include "app/AppMessages.h"
+#include "db/Connection.h"
+#include "db/DataModule.h"
+#include "input/ImportDefinition.h"
+#include "input/RecordLoop.h"
+#include "log/GlobalLog.h"
+#include "platform/Application.h"
+#include "platform/ExePath.h"
+#include "platform/FileLock.h"
+#include "platform/IniFile.h"
+#include "platform/PathText.h"
+#include "text/Format.h"
+
+namespace utimport {
+
+namespace {
+constexpr int kStartDelayMs = 1000;
+}
+
+// The menu: stop, a separator, unload; both commands are enabled at all
+// times.
+MainWindow::MainWindow(Application& app, DataModule& dm, std::vector<std::string> args,
+                       std::string ini_path)
+    : app_(app),
+      dm_(dm),
+      args_(std::move(args)),
+      ini_path_(std::move(ini_path)),
+      tray_icon_(app, kAppTitle,
+                 {{kCaptionStop, [this] { OnStop(); }},
+                  {kTrayMenuSeparator, nullptr},
+                  {kCaptionUnload, [this] { OnUnload(); }}}) {
+  AddTrayIcon();
+  // On Linux the icon and its menu are the command signals, collected by
+  // the application's loop and handed to the two menu handlers.
+  app_.OnStop([this] { OnStop(); });
+  app_.OnUnload([this] { OnUnload(); });
+  state_.close_allowed = false;
+  // A request to close from outside (the system, another program) goes the
+  // way of every close: refused, and the program hidden, until the run is
+  // over or the operator unloads it.
+  app_.OnCloseRequest([this] { Close(); });
+  app_.SetTimer(kStartDelayMs, [this] { OnStartTimer(); });
+  app_.EnableTimer(true);
+  state_.verbose = 0;
+}
+
+MainWindow::~MainWindow() { RemoveTrayIcon(); }
+
+void MainWindow::AddTrayIcon() {
+  if (auto failure = tray_icon_.Add()) WriteLog(kMsgTrayIconCreateFailed + *failure);
+}
+
+void MainWindow::RemoveTrayIcon() { tray_icon_.Remove(); }
+
+bool MainWindow::CloseAllowedNow() {
+  if (!state_.close_allowed) {
+    HideToTray();
+    return false;
+  }
+  return true;
+}
+
+void MainWindow::Close() {
+  if (CloseAllowedNow()) app_.Terminate();
+}
+
+// The program never shows a window; this keeps it so when something asks to
+// close or minimise it while it may not end yet.
+void MainWindow::HideToTray() { app_.Hide(); }
+
+void MainWindow::OnStartTimer() {
+  app_.EnableTimer(false);
+  try {
+    outcome_ = RunImport();
+  } catch (const std::exception& e) {
+    state_.close_allowed = true;
+    Close();
+    LogApplicationException(e);
+    return;
+  }
+  state_.close_allowed = true;
+  Close();
+}
+
+void MainWindow::OnStop() { state_.stopped = true; }
+
+void MainWindow::OnUnload() {
+  state_.close_allowed = true;
+  Close();
+}
+
+bool MainWindow::LockImportNumber() {
+  const std::int32_t number = args_.empty() ? 0 : ParseProfileInteger(args_[0]).value_or(0);
+  if (number == 0) return true;  // the definition's check reports it
+  const std::string path = ExecutableDir() + Format(kImportLockFile, number);
+  import_lock_ = std::make_unique<FileLock>(path);
+  switch (import_lock_->GetState()) {
+    case FileLock::State::kTaken:
+      return true;
+    case FileLock::State::kHeldElsewhere: {
+      const std::int64_t holder = import_lock_->HolderId();
+      WriteLog(Format(kMsgImportLocked, number, PathForLog(path),
+                      holder != 0 ? Format(kMsgLockHolder, holder) : std::string()));
+      return false;
+    }
+    case FileLock::State::kUnavailable:
+      // A directory that the account may not write to: the run goes on as
+      // it always could there, unguarded, and the log says so.
+      WriteLog(Format(kMsgLockUnavailable, number, PathForLog(path), import_lock_->Reason()));
+      return true;
+  }
+  return true;
+}
+
+RunOutcome MainWindow::RunImport() {
+  if (!LockImportNumber()) return RunOutcome::kFailed;
+  if (!ConnectDatabase(dm_, ini_path_, state_.verbose)) return RunOutcome::kConnectionFailed;
+  const Session session(dm_, state_.verbose);
+  return ImportOnConnection();
+}
+
+RunOutcome MainWindow::ImportOnConnection() {
+  if (!LoadImportDefinition(state_, dm_, args_)) return RunOutcome::kFailed;
+  if (state_.verbose == 1) WriteLog(Format(kMsgImportStarted, state_.import_name));
+  state_.line_number = 0;
+  state_.error_count = 0;
+  const LoopEnd end = ProcessFile(state_, dm_, [this] { app_.ProcessMessages(); });
+  if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, state_.line_number));
+  if (state_.verbose == 1)
+    WriteLog(Format(kMsgImportFinished, state_.import_name, state_.line_number, state_.error_count));
+  if (end == LoopEnd::kStopped) return RunOutcome::kStopped;
+  return state_.error_count > 0 ? RunOutcome::kLinesRejected : RunOutcome::kCompleted;
+}
+
+void MainWindow::LogApplicationException(const std::exception& error) {
+  WriteLog(Format(kMsgApplicationError, std::string(error.what())));
+  outcome_ = RunOutcome::kFailed;
+}
+
+}  // namespace utimport

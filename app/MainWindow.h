@@ -1,0 +1,76 @@
+// MainWindow: the program's main window, never shown. It owns the run state
+// and the notification-area icon with its menu, runs the one import of the
+// process from its one-shot start timer, and decides when the program may
+// end. The operator's stop and unload commands arrive as its handlers
+// OnStop and OnUnload: from the icon's menu on Windows, as signals on Linux.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/RunOutcome.h"
+#include "importers/RunState.h"
+#include "platform/TrayIcon.h"
+
+namespace utimport {
+
+class FileLock;
+
+class Application;
+class DataModule;
+
+class MainWindow {
+ public:
+  // Adds the icon, takes the operator's commands and requests to close,
+  // and enables the start timer. args: the command-line arguments after the
+  // program name; ini_path: the settings file.
+  MainWindow(Application& app, DataModule& dm, std::vector<std::string> args, std::string ini_path);
+  // Removes the icon.
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Whether the program may end now; while close_allowed is clear it may
+  // not, and the program is hidden instead.
+  bool CloseAllowedNow();
+  void Close();
+  // The start timer: runs the import, then ends the program.
+  void OnStartTimer();
+  // The stop command: the run ends after the line in hand.
+  void OnStop();
+  // The unload command: the program ends, after the run when one is in
+  // hand.
+  void OnUnload();
+  void HideToTray();
+  // The icon for the life of the window; a failure to add it is logged and
+  // the program goes on without it.
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+
+  RunOutcome RunImport();
+  void LogApplicationException(const std::exception& error);
+
+  RunState& State() { return state_; }
+  int ExitCode() const { return ExitCodeFor(outcome_); }
+
+ private:
+  Application& app_;
+  DataModule& dm_;
+  std::vector<std::string> args_;
+  std::string ini_path_;
+  // Takes the lock of the import number of the command line, when it has
+  // one; false when another run of that import holds it (logged).
+  bool LockImportNumber();
+  // The import itself, on an open connection.
+  RunOutcome ImportOnConnection();
+
+  RunState state_;
+  TrayIcon tray_icon_;
+  // Held from before the connection until the process ends.
+  std::unique_ptr<FileLock> import_lock_;
+  // Until the timer runs the import, an unload ends a run that never began.
+  RunOutcome outcome_ = RunOutcome::kUnloadedBeforeRun;
+};
+
+}  // namespace utimport

@@ -1,0 +1,35 @@
+// DataModule: the database side of the program. It owns the one connection,
+// its two transactions and its two queries; every part of the program that
+// touches the database uses these and no others. `q` runs every statement
+// but the field-mapping lookups, which run on `q1`; both run in `tr`, one
+// transaction per input line. `trR` is the read-only transaction bracketed
+// around the reference reads before the first line.
+#pragma once
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace utimport {
+
+// The connection of the data module. A base, so that it is built before and
+// destroyed after every transaction and query of the module, whatever the
+// order of the members: each of them is on the connection's list of users
+// for as long as it lives (ConnectionUsers.h).
+struct DataModuleConnection {
+  Database db;
+};
+
+class DataModule : public DataModuleConnection {
+ public:
+  DataModule();
+
+  // The queries run in tr, which is therefore declared before them: built
+  // first, destroyed last.
+  Transaction tr;
+  Query q;
+  Query q1;
+  Transaction trR;
+};
+
+}  // namespace utimport

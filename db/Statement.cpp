@@ -1,0 +1,129 @@
+#include "db/Statement.h"
+
+#include "db/Database.h"
+#include "db/FbClient.h"
+#include "db/NewerTypes.h"
+#include "db/Transaction.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
+
+namespace {
+
+constexpr unsigned short kDialect = 1;
+
+}  // namespace
+
+Statement::Handle::Handle(Database& db) : db_(db) {
+  ISC_STATUS_ARRAY status{};
+  Fb().dsql_allocate_statement(status, db_.Handle(), &handle_);
+  db_.Check(status);
+}
+
+Statement::Handle::~Handle() {
+  // After the connection has gone its handles are gone with it.
+  if (db_.Connected()) Drop();
+}
+
+void Statement::Handle::Drop() {
+  if (handle_ == 0) return;
+  ISC_STATUS_ARRAY status{};
+  Fb().dsql_free_statement(status, &handle_, DSQL_drop);
+  handle_ = 0;
+}
+
+Statement::Statement(Transaction& tr, std::string text, bool is_template)
+    : db_(tr.DefaultDatabase()), text_(std::move(text)), handle_(db_) {
+  const FbClient& fb = Fb();
+  ISC_STATUS_ARRAY status{};
+  fb.dsql_prepare(status, tr.Handle(), handle_.get(), 0, text_.c_str(), kDialect, out_.get());
+  if (Failed(status) && is_template) {
+    // The literal texts of this shape go to the server as they are.
+    handle_.Drop();
+    refused_ = true;
+    return;
+  }
+  db_.Check(status);
+  if (out_.get()->sqld > out_.get()->sqln) {
+    out_.Resize(out_.get()->sqld);
+    fb.dsql_describe(status, handle_.get(), kDialect, out_.get());
+    db_.Check(status);
+  }
+  for (short i = 0; i < out_.get()->sqld; ++i)
+    newer_types::AskForLocalTimestamp(out_.get()->sqlvar[i]);
+  out_.Bind();
+  auto columns = std::make_shared<std::vector<DbColumn>>();
+  XSQLDA* da = out_.get();
+  for (short i = 0; i < da->sqld; ++i) {
+    const XSQLVAR& v = da->sqlvar[i];
+    std::string name(v.aliasname, v.aliasname_length);
+    std::string upper = UpperCase(name);
+    columns->push_back({std::move(name), IsTextType(v.sqltype & ~1), std::move(upper)});
+  }
+  columns_ = std::move(columns);
+  if (is_template) DescribeInputs();
+  char item = isc_info_sql_stmt_type;
+  char info[16] = {};
+  fb.dsql_sql_info(status, handle_.get(), 1, &item, sizeof info, info);
+  db_.Check(status);
+  int type = 0;
+  if (info[0] == isc_info_sql_stmt_type) {
+    short len = static_cast<short>(fb.vax_integer(info + 1, 2));
+    type = static_cast<int>(fb.vax_integer(info + 3, len));
+  }
+  has_rows_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+}
+
+void Statement::DescribeInputs() {
+  ISC_STATUS_ARRAY status{};
+  SqlDa in(1);
+  Fb().dsql_describe_bind(status, handle_.get(), kDialect, in.get());
+  db_.Check(status);
+  if (in.get()->sqld > in.get()->sqln) {
+    in.Resize(in.get()->sqld);
+    Fb().dsql_describe_bind(status, handle_.get(), kDialect, in.get());
+    db_.Check(status);
+  }
+  for (short i = 0; i < in.get()->sqld; ++i) {
+    const XSQLVAR& v = in.get()->sqlvar[i];
+    inputs_.push_back({static_cast<short>(v.sqltype & ~1), v.sqllen, v.sqlsubtype, v.sqlscale});
+  }
+}
+
+void Statement::Execute(Transaction& tr, XSQLDA* input) {
+  ISC_STATUS_ARRAY status{};
+  Fb().dsql_execute(status, tr.Handle(), handle_.get(), kDialect, input);
+  db_.Check(status);
+}
+
+void Statement::CloseCursorQuietly() {
+  ISC_STATUS_ARRAY status{};
+  Fb().dsql_free_statement(status, handle_.get(), DSQL_close);
+}
+
+void Statement::Fetch(std::size_t most, std::vector<std::vector<DbValue>>& rows) {
+  const FbClient& fb = Fb();
+  ISC_STATUS_ARRAY status{};
+  XSQLDA* da = out_.get();
+  while (rows.size() < most) {
+    ISC_STATUS rc = fb.dsql_fetch(status, handle_.get(), kDialect, da);
+    if (rc == 100) break;
+    if (rc != 0) {
+      CloseCursorQuietly();
+      db_.Throw(status);
+    }
+    std::vector<DbValue> row;
+    row.reserve(da->sqld);
+    try {
+      for (short i = 0; i < da->sqld; ++i) row.push_back(ReadValue(da->sqlvar[i]));
+    } catch (...) {
+      CloseCursorQuietly();
+      throw;
+    }
+    rows.push_back(std::move(row));
+  }
+  fb.dsql_free_statement(status, handle_.get(), DSQL_close);
+  db_.Check(status);
+}
+
+}  // namespace utimport

@@ -1,0 +1,76 @@
+// Statement: one prepared statement on a connection, with what the server
+// described of it: its result columns, whether it gives rows, and for a
+// template the parameters it expects. The server's handle is dropped when
+// the statement goes (left out of the cache, failed half-way through
+// preparing), as long as the connection is still there to take it.
+#pragma once
+
+#include <ibase.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/DbValue.h"
+#include "db/SqlDa.h"
+
+namespace utimport {
+
+class Database;
+class Transaction;
+
+class Statement {
+ public:
+  // Prepares text in tr on tr's database. A template (is_template) that the
+  // server will not prepare (a "?" where it cannot tell the type) is kept as
+  // Refused, without a handle, so that it is not tried again; any other
+  // failure throws Error with the server's text.
+  Statement(Transaction& tr, std::string text, bool is_template);
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  const std::string& Text() const { return text_; }
+  bool Refused() const { return refused_; }
+  bool HasRows() const { return has_rows_; }
+  const std::shared_ptr<const std::vector<DbColumn>>& Columns() const { return columns_; }
+  const std::vector<InputShape>& Inputs() const { return inputs_; }
+
+  // Runs the statement in tr with the input variables (none: nullptr).
+  void Execute(Transaction& tr, XSQLDA* input);
+  // Reads rows until the end or until `most` rows are held, then closes
+  // the cursor.
+  void Fetch(std::size_t most, std::vector<std::vector<DbValue>>& rows);
+  // Closes the cursor of a statement with rows that was run for none; a
+  // failure here changes nothing for the caller.
+  void CloseCursorQuietly();
+
+ private:
+  // The server's handle, dropped in the destructor.
+  class Handle {
+   public:
+    explicit Handle(Database& db);
+    ~Handle();
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    isc_stmt_handle* get() { return &handle_; }
+    void Drop();
+
+   private:
+    Database& db_;
+    isc_stmt_handle handle_ = 0;
+  };
+
+  void DescribeInputs();
+
+  Database& db_;
+  std::string text_;  // as the server got it, the cache key
+  Handle handle_;
+  bool refused_ = false;
+  SqlDa out_{1};
+  bool has_rows_ = false;
+  std::shared_ptr<const std::vector<DbColumn>> columns_;
+  std::vector<InputShape> inputs_;  // templates only
+};
+
+}  // namespace utimport

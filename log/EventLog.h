@@ -1,0 +1,26 @@
+// EventLog: the abstract base of the event logs. lock_ serialises all
+// writes through one log object; the program is single-threaded, so it is
+// the only lock there is.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace utimport {
+
+class EventLog {
+ public:
+  EventLog() = default;
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+  virtual ~EventLog() = default;
+
+  // Appends one entry; true when it was handed to the file system, false
+  // when it was dropped.
+  virtual bool Write(const std::string& message) = 0;
+
+ protected:
+  std::mutex lock_;
+};
+
+}  // namespace utimport

@@ -1,0 +1,58 @@
+#include "log/FileLog.h"
+
+#include <string_view>
+#include <utility>
+
+#include "log/LogFileSystem.h"
+#include "platform/RegionalSettings.h"
+
+namespace utimport {
+
+namespace {
+
+// Plain character arrays, not std::string: the process-wide log may write
+// while other modules' objects are built or destroyed.
+constexpr char kEntryPrefixPattern[] = "HH:NN:SS ";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// One entry goes out in one write() from a buffer of this size at most.
+constexpr size_t kMaxEntryBytes = 8191;
+
+// An entry over the limit keeps its line end, so that the next entry still
+// starts on a line of its own.
+std::string LimitedEntry(std::string entry) {
+  const size_t room = kMaxEntryBytes - kLineEnd.size();
+  if (entry.size() > room) entry.resize(room);
+  entry += kLineEnd;
+  return entry;
+}
+
+}  // namespace
+
+FileLog::FileLog(std::string file_name) : log_file_name_(std::move(file_name)), clock_(LocalNow) {}
+
+void FileLog::SetClock(std::function<LocalDateTime()> clock) { clock_ = std::move(clock); }
+
+void FileLog::SetTimeSeparator(char separator) { time_separator_ = separator; }
+
+LocalDateTime FileLog::Now() const { return clock_(); }
+
+// The regional settings are read at the first write, not at construction:
+// GlobalLog is built before main() has set the process locale.
+char FileLog::TimeSeparator() const {
+  return time_separator_ ? *time_separator_ : CurrentRegionalSettings().time_separator;
+}
+
+std::string FileLog::GetFileName() { return log_file_name_; }
+
+// The file is opened and closed within AppendLogEntry, so under lock_.
+bool FileLog::Write(const std::string& message) {
+  std::lock_guard<std::mutex> hold(lock_);
+  const std::string file_name = GetFileName();
+  if (file_name.empty()) return false;
+  const std::string entry =
+      LimitedEntry(FormatDateTime(kEntryPrefixPattern, Now(), TimeSeparator()) + message);
+  return AppendLogEntry(file_name, entry);
+}
+
+}  // namespace utimport

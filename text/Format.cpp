@@ -1,0 +1,45 @@
+#include "text/Format.h"
+
+#include <charconv>
+
+#include "platform/Error.h"
+
+namespace utimport {
+
+std::string FormatList(std::string_view tmpl, const FormatArg* args, std::size_t count) {
+  std::string out;
+  out.reserve(tmpl.size() + 32);
+  std::size_t next = 0;
+  std::size_t i = 0;
+  while (i < tmpl.size()) {
+    const std::size_t percent = tmpl.find('%', i);
+    if (percent == std::string_view::npos || percent + 1 >= tmpl.size()) {
+      out.append(tmpl, i);
+      break;
+    }
+    out.append(tmpl, i, percent - i);
+    const char spec = tmpl[percent + 1];
+    i = percent + 2;
+    if (spec == '%') {
+      out += '%';
+      continue;
+    }
+    if (spec != 's' && spec != 'd') {
+      out += '%';
+      out += spec;
+      continue;
+    }
+    if (next >= count) throw Error("Format: too few arguments for \"" + std::string(tmpl) + "\"");
+    const FormatArg& a = args[next++];
+    if (const auto* n = std::get_if<std::int64_t>(&a)) {
+      char digits[24];
+      auto [end, ec] = std::to_chars(digits, digits + sizeof digits, *n);
+      out.append(digits, end);
+    } else {
+      out.append(std::get<std::string_view>(a));
+    }
+  }
+  return out;
+}
+
+}  // namespace utimport
