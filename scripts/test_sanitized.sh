@@ -40,8 +40,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
 # Firebird engine's threads are ending ("Tracer caught signal 11"), which
 # ends the process with a fatal error of LeakSanitizer's own, not with a
 # finding. Such a report says nothing of our code: it is shown, not counted,
-# and CTest runs the test once more (--repeat until-pass:2), so the test has
-# to pass on a run of its own all the same.
+# and CTest runs the test again, up to three times more (--repeat
+# until-pass:4: on a busy machine the crash has come twice in a row), so the
+# test has to pass on a run of its own all the same.
 tracer_crash_only() {
   grep -q 'Tracer caught signal' "$1" &&
     ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:' "$1"
@@ -78,7 +79,7 @@ status=0
 # exit of its process LeakSanitizer's tracer crashes every time while it
 # stops the engine's threads. It runs with everything but the leak check.
 leak_check_crashes='^Connection\.DisconnectFailureIsLoggedAndStopsThere$'
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 -E "$leak_check_crashes" "$@" ||
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --repeat until-pass:4 -E "$leak_check_crashes" "$@" ||
   status=$?
 ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
   ctest --test-dir "$build" --output-on-failure -R "$leak_check_crashes" || status=$?
