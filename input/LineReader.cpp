@@ -48,6 +48,9 @@ bool LineReader::Fill() {
       std::string_view(buffer_.data(), kByteOrderMark.size()) == kByteOrderMark)
     next_ = kByteOrderMark.size();
   eof_ = got == 0;
+  // A chunk that held nothing but the mark has nothing to read: the file
+  // goes on, or ends, after it.
+  if (!eof_ && next_ == filled_) return Fill();
   return !eof_;
 }
 

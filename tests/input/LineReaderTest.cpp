@@ -78,6 +78,10 @@ TEST_F(LineReaderTest, SplitsAtCrOrLfAndStopsAtCtrlZ) {
       {"NUL cuts the line", "ab\0cd\nx"s, {"ab", "x"}},
       {"NUL first", "\0abc\nx"s, {"", "x"}},
       {"last line without terminator", "a\nlast", {"a", "last"}},
+      {"a byte-order mark before the first line", "\xEF\xBB\xBF" "a\nb", {"a", "b"}},
+      {"a byte-order mark and nothing else", "\xEF\xBB\xBF", {}},
+      {"a byte-order mark, then byte 26", "\xEF\xBB\xBF\x1A" "a", {}},
+      {"a byte-order mark only at the very start", "a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}},
       {"blanks and Windows-1251 bytes kept", " \xC0\xFF\t \n", {" \xC0\xFF\t "}},
   };
   for (const ByteCase& c : cases) {
