@@ -18,13 +18,15 @@ std::size_t QuotedLiteralEnd(std::string_view text, std::size_t open) {
 }
 
 std::string QuotedLiteralValue(std::string_view literal) {
-  const char quote = literal.front();
-  const std::string_view inner = literal.substr(1, literal.size() - 2);
+  return UndoubleQuotes(literal.substr(1, literal.size() - 2), literal.front());
+}
+
+std::string UndoubleQuotes(std::string_view text, char quote) {
   std::string value;
-  value.reserve(inner.size());
-  for (std::size_t i = 0; i < inner.size(); ++i) {
-    value += inner[i];
-    if (inner[i] == quote) ++i;  // the second of a doubled quote
+  value.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    value += text[i];
+    if (text[i] == quote && i + 1 < text.size() && text[i + 1] == quote) ++i;
   }
   return value;
 }

@@ -20,4 +20,8 @@ std::size_t QuotedLiteralEnd(std::string_view text, std::size_t open);
 // delimits it), each doubled quote made single: the value the server reads.
 std::string QuotedLiteralValue(std::string_view literal);
 
+// text with each pair of quote characters made one; a lone quote (the end
+// of a literal left open) stays as it is.
+std::string UndoubleQuotes(std::string_view text, char quote);
+
 }  // namespace utimport

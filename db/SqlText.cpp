@@ -236,11 +236,7 @@ void AddLiteralForms(std::string_view literal, std::vector<std::string>& forms) 
   const char quote = literal.front();
   std::string_view inner = literal.substr(1);
   if (inner.size() >= 1 && inner.back() == quote) inner.remove_suffix(1);
-  std::string read;
-  for (std::size_t i = 0; i < inner.size(); ++i) {
-    read += inner[i];
-    if (inner[i] == quote && i + 1 < inner.size() && inner[i + 1] == quote) ++i;
-  }
+  const std::string read = UndoubleQuotes(inner, quote);
   if (!inner.empty()) forms.emplace_back(inner);
   if (read.size() != inner.size()) forms.push_back(read);
 }
