@@ -33,7 +33,9 @@ TEST(SqlLiteral, EndAndValue) {
     const std::string text = c.text;
     const std::size_t end = QuotedLiteralEnd(text, 2);
     EXPECT_EQ(end, c.end) << text;
-    if (end != kOpen) EXPECT_EQ(QuotedLiteralValue(std::string_view(text).substr(2, end - 2)), c.value) << text;
+    if (end != kOpen) {
+      EXPECT_EQ(QuotedLiteralValue(std::string_view(text).substr(2, end - 2)), c.value) << text;
+    }
   }
 }
 
