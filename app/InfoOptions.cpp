@@ -16,7 +16,9 @@ namespace utimport {
 
 namespace {
 
-// Plain ASCII, so that it reads the same in any terminal's encoding.
+// Plain ASCII, so that it reads the same in any terminal's encoding (a
+// Russian Windows console speaks code page 866, its files 1251): the menu's
+// captions are named by their place and meaning, and spelt in Latin letters.
 constexpr const char* kUsage =
     "Usage: utimport IMPORT_NUMBER\n"
     "       utimport --help | --version\n"
@@ -31,7 +33,11 @@ constexpr const char* kUsage =
     "Files beside the executable:\n"
     "  import.ini     settings, section [DB]: DBFile (a path, or host[/port]:path),\n"
     "                 DBUser, DBPass, DBLang (WIN1251), Protocol (1: verbose log)\n"
+#ifdef _WIN32
+    "  Logs\\          event log, Logs\\YYYY_MM_DD\\HH_utimport.exe.log, Windows-1251\n"
+#else
     "  Logs/          event log, Logs/YYYY_MM_DD/HH_utimport.log, Windows-1251\n"
+#endif
     "  import.log     rejected lines, exactly as read\n"
     "  import-N.lock  held while import N runs; a second run of N ends at once\n"
     "\n"
@@ -43,8 +49,16 @@ constexpr const char* kUsage =
     "  4  a command stopped the run before the end of the file, or unloaded\n"
     "     the program before the run\n"
     "\n"
+#ifdef _WIN32
+    "Commands: the program shows no window; its icon in the notification area\n"
+    "opens a menu on the right mouse button:\n"
+    "  first item, \"Ostanovit'\" (stop): stop after the line in hand.\n"
+    "  second item, \"Vygruzit'\" (unload): before the run starts, end without\n"
+    "    connecting; during a run, the run still goes to the end of the file.\n";
+#else
     "Signals: SIGUSR1 stop after the line in hand; SIGUSR2 unload (before the run\n"
     "starts: end without connecting); SIGINT, SIGTERM both; SIGHUP stop.\n";
+#endif
 
 // A program without a console (Windows) has no standard output unless the
 // caller redirected it; then it writes to the console of the command that

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "db/ClientText.h"
 #include "db/FbClient.h"
 #include "platform/Error.h"
 #include "text/Cp1251.h"
@@ -68,42 +69,33 @@ std::vector<char> Database::BuildDpb() const {
     auto known = std::find_if(std::begin(kKnown), std::end(kKnown),
                               [&](const Known& k) { return SameName(k.name, name); });
     if (known == std::end(kKnown)) throw Error("Unknown connection parameter \"" + name + "\"");
+    // The library reads the user name and the password in the encoding of
+    // the database name (ClientText). As they stand, a Cyrillic user name
+    // from a Windows-1251 import.ini is a malformed string to the Linux
+    // library, and one from a UTF-8 file another name to the Windows one.
+    value = ClientText(value, kClientEncoding, "Connection parameter \"" + name + "\"",
+                       SameName(name, "password"));
     if (value.size() > 255) throw Error("Connection parameter \"" + name + "\" is too long");
     dpb.push_back(known->tag);
     dpb.push_back(static_cast<char>(value.size()));
     dpb.insert(dpb.end(), value.begin(), value.end());
   }
-#ifndef _WIN32
-  // The database name goes to the client library in UTF-8 (ClientFileName),
-  // the way a Linux file system names files, and this says so.
-  dpb.push_back(isc_dpb_utf8_filename);
-  dpb.push_back(0);
-#endif
+  if constexpr (kClientEncoding == ClientEncoding::kUtf8) {
+    // The database name and the texts above go to the client library in
+    // UTF-8 (ClientText), the way a Linux file system names files, and this
+    // says so.
+    dpb.push_back(isc_dpb_utf8_filename);
+    dpb.push_back(0);
+  }
   return dpb;
 }
-
-namespace {
-
-// The database name as the client library is to read it. On Linux: UTF-8.
-// The name comes from the settings as Windows-1251 text, unless an editor
-// stored it in UTF-8 already. On Windows the library reads it in the ANSI
-// code page, which is the settings' own.
-std::string ClientFileName(const std::string& name) {
-#ifdef _WIN32
-  return name;
-#else
-  return ReadUtf8(name).kind == Utf8Reading::Kind::kNotUtf8 ? Utf8(name) : name;
-#endif
-}
-
-}  // namespace
 
 void Database::Open() {
   if (Connected()) return;
   const FbClient& fb = Fb();
   std::vector<char> dpb = BuildDpb();
   ISC_STATUS_ARRAY status{};
-  const std::string file_name = ClientFileName(database_name_);
+  const std::string file_name = ClientText(database_name_, kClientEncoding, "The database name");
   fb.attach_database(status, 0, file_name.c_str(), &handle_, static_cast<short>(dpb.size()),
                      dpb.data());
   lost_ = false;

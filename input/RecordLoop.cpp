@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -102,13 +101,6 @@ void RejectLine(RunState& state, DataModule& dm, const std::string& taken, const
   } catch (...) {
   }
   throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.Message(), state.line_number));
-}
-
-// U+XXXX, as characters are named.
-std::string CodePointName(char32_t cp) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-  return name;
 }
 
 // The taken line as the program's text: a line in UTF-8 (with at least one

@@ -1,10 +1,13 @@
 // Profile (INI) file reader. On Windows it is the system's profile interface
-// (GetPrivateProfileString); on Linux our own reader with the rules of that
-// interface that import.ini relies on: sections and keys without regard to
-// letter case, blanks around keys and values dropped, one pair of enclosing
-// quotes removed, values of at most 2,047 characters, ';' lines as
-// comments, CR LF or LF, and a UTF-8 byte-order mark at the start skipped
-// (the system's reader skips it too).
+// (GetPrivateProfileString); on Linux our own reader (ProfileRules.h) with
+// the rules of that interface that import.ini relies on: sections and keys
+// without regard to letter case, blanks around keys and values dropped, one
+// pair of enclosing quotes removed, values of at most 2,047 characters, ';'
+// lines as comments, CR LF or LF. A UTF-8 byte-order mark at the start is
+// skipped; the system's reader does not know one, so on Windows a file that
+// opens with it is read by our own reader as well.
+// Values come as the file holds them: Windows-1251 text, or UTF-8 when an
+// editor saved the file so.
 // The file is read anew at every call and nothing is cached, so each value is
 // the one the file holds at the moment it is asked for.
 #pragma once

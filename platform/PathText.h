@@ -14,10 +14,12 @@ namespace utimport {
 std::string OpenablePath(const std::string& cp1251_path);
 
 // A path from the file system (the executable's own directory, a path
-// opened through OpenablePath), or a system's text that may hold one, as
-// Windows-1251 text for the log. On Linux a
-// UTF-8 path is converted (characters without a Windows-1251 form become
-// '?'), any other text is taken as Windows-1251 already; on Windows, as is.
+// opened through OpenablePath), a path from the settings, or a system's
+// text that may hold one, as Windows-1251 text for the log. A UTF-8 path (a
+// Linux file name; on either system a path in an import.ini that an editor
+// saved in UTF-8) is converted (characters without a Windows-1251 form
+// become '?'); any other text is taken as Windows-1251 already, as Windows
+// gives its paths.
 std::string PathForLog(const std::string& path);
 
 }  // namespace utimport

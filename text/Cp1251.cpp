@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 namespace utimport {
 
@@ -114,6 +115,12 @@ Utf8Reading ReadUtf8(std::string_view text) {
     reading.text = std::move(converted);
   }
   return reading;
+}
+
+std::string CodePointName(char32_t cp) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+  return name;
 }
 
 std::string Win1251(std::string_view utf8) {

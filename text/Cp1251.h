@@ -29,6 +29,9 @@ struct Utf8Reading {
 };
 Utf8Reading ReadUtf8(std::string_view text);
 
+// U+XXXX (at least four hexadecimal digits), as characters are named.
+std::string CodePointName(char32_t cp);
+
 char UpperChar(char c);
 char LowerChar(char c);
 std::string UpperCase(std::string_view text);

@@ -12,17 +12,4 @@ std::string OpenablePath(const std::string& cp1251_path) {
   return Utf8(cp1251_path);
 }
 
-std::string PathForLog(const std::string& path) {
-  const Utf8Reading reading = ReadUtf8(path);
-  switch (reading.kind) {
-    case Utf8Reading::Kind::kConverted:
-      return reading.text;
-    case Utf8Reading::Kind::kUnmappable:
-      return Win1251(path);
-    case Utf8Reading::Kind::kNotUtf8:
-      break;
-  }
-  return path;
-}
-
 }  // namespace utimport

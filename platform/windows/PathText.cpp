@@ -3,9 +3,7 @@
 namespace utimport {
 
 // Windows names files in the ANSI code page, which is Windows-1251 where the
-// program runs: its paths need no conversion either way.
+// program runs: the paths the program opens need no conversion.
 std::string OpenablePath(const std::string& cp1251_path) { return cp1251_path; }
-
-std::string PathForLog(const std::string& path) { return path; }
 
 }  // namespace utimport

@@ -147,11 +147,17 @@ TEST_F(RunOutcomeTest, HelpAndVersionAnswerWithoutTouchingAnything) {
     EXPECT_FALSE(fs::exists(copy.dir() + "/import-4.lock"));
     EXPECT_EQ(base.QueryText("SELECT COUNT(*) FROM tbBadPhones;"), "0");
   }
-  // The usage names what an operator needs: the exit codes and the signals.
+  // The usage names what an operator needs: the exit codes and the signals,
+  // and the log file as this system names it; the Windows build's icon
+  // and its menu are not there.
   const RunResult help = Run({"--help"});
-  for (const char* needed : {"import.ini", "Logs/", "import.log", "  1  the run went to the end",
-                             "  4  a command stopped", "SIGUSR1", "SIGHUP"})
+  for (const char* needed : {"import.ini", "Logs/YYYY_MM_DD/HH_utimport.log", "import.log",
+                             "  1  the run went to the end", "  4  a command stopped", "SIGUSR1", "SIGHUP"})
     EXPECT_NE(help.output.find(needed), std::string::npos) << needed;
+  for (const char* windows_only : {".exe", "Logs\\", "notification area", "menu"})
+    EXPECT_EQ(help.output.find(windows_only), std::string::npos) << windows_only;
+  // Plain ASCII reads the same in any terminal's encoding.
+  for (const char c : help.output) ASSERT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << static_cast<int>(c);
 }
 
 }  // namespace

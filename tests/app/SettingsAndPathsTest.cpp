@@ -27,6 +27,22 @@ namespace fs = std::filesystem;
 
 const std::string kConnectFailed = "ERROR:Ошибка подкдючения к БД \"";
 
+// The encodings an editor may save import.ini in, as the file's bytes from
+// its text.
+struct SettingsEncoding {
+  const char* name;
+  std::string (*encode)(const std::string& utf8);
+};
+const SettingsEncoding kSettingsEncodings[] = {
+    {"Windows-1251", [](const std::string& text) { return Win1251(text); }},
+    {"UTF-8", [](const std::string& text) { return text; }},
+    {"UTF-8 with a byte-order mark", [](const std::string& text) { return "\xEF\xBB\xBF" + text; }},
+};
+
+void WriteSettings(const InstalledCopy& copy, const SettingsEncoding& encoding, const std::string& utf8_text) {
+  std::ofstream(copy.dir() + "/import.ini", std::ios::binary) << encoding.encode(utf8_text);
+}
+
 bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -77,6 +93,47 @@ TEST(SettingsFileTest, UnreadableSettingsFileIsNamed) {
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_TRUE(EndsWith(Utf8(r.log), "\": файл настроек \"" + dir.path() + "/import.ini\" не читается: Permission denied\r\n"))
       << Utf8(r.log);
+}
+
+// A Cyrillic user name reaches the engine as written, whichever encoding
+// import.ini is in: a trigger records the user that inserts each blocked
+// number. Embedded, so that no account is needed; everyone may do all.
+TEST(SettingsFileTest, CyrillicUserNameInEachEncodingOfTheSettingsFile) {
+  TestDatabase base;
+  const std::string input = base.dir() + "/numbers.txt";
+  base.Exec("INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
+            "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, "
+            "'Blocked', 59, 0, '" + input + "');\n"
+            "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+            "VALUES (4, 'NUMBERA', 1, 1, 0);\n"
+            "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+            "VALUES (4, 'STATUS', 2, 0, 0);\n"
+            "CREATE TABLE SeenUser (NumberA VARCHAR(32), UserName VARCHAR(63) CHARACTER SET UTF8);\n"
+            "SET TERM ^;\n"
+            "CREATE TRIGGER SeenUserRecord FOR tbBadPhones AFTER INSERT AS\n"
+            "BEGIN INSERT INTO SeenUser (NumberA, UserName) VALUES (NEW.NumberA, CURRENT_USER); END^\n"
+            "EXECUTE BLOCK AS DECLARE name VARCHAR(63); BEGIN\n"
+            "  FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "    INTO :name DO EXECUTE STATEMENT 'GRANT ALL ON ' || name || ' TO PUBLIC';\n"
+            "  FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "    INTO :name DO EXECUTE STATEMENT 'GRANT USAGE ON GENERATOR ' || name || ' TO PUBLIC';\n"
+            "END^\n"
+            "SET TERM ;^\n"
+            "GRANT INSERT ON SeenUser TO TRIGGER SeenUserRecord;\n");
+  InstalledCopy copy(base.dir());
+  std::string seen;
+  int number = 5550020;
+  for (const SettingsEncoding& encoding : kSettingsEncodings) {
+    SCOPED_TRACE(encoding.name);
+    ++number;
+    std::ofstream(input, std::ios::binary) << number << ";1\r\n";
+    WriteSettings(copy, encoding, "[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=Оператор\r\nProtocol=1\r\n");
+    copy.ClearLogs();
+    const RunResult r = copy.Run({"4"});
+    EXPECT_EQ(r.exit_code, 0) << copy.last_output() << Utf8(r.log);
+    seen += (seen.empty() ? "" : "\n") + std::to_string(number) + "|Оператор";
+  }
+  EXPECT_EQ(base.QueryText("SELECT NumberA || '|' || UserName FROM SeenUser ORDER BY NumberA;"), seen);
 }
 
 // Import 4 from a file in a Cyrillic directory, the database in another.
@@ -137,6 +194,29 @@ TEST_F(CyrillicPathsTest, InputFileAndDatabaseWithCyrillicNames) {
   const RunResult failed = Run(copy, absent);
   EXPECT_EQ(failed.exit_code, 2);
   EXPECT_NE(Utf8(failed.log).find(absent), std::string::npos) << Utf8(failed.log);
+}
+
+// import.ini as an editor may save it: in Windows-1251, in UTF-8, and in
+// UTF-8 opening with a byte-order mark. The database is found each time, and
+// the connection entry names it in Windows-1251 like every other text.
+TEST_F(CyrillicPathsTest, DatabasePathInEachEncodingOfTheSettingsFile) {
+  InstalledCopy copy(base.dir());
+  std::string imported;
+  int number = 5550010;
+  for (const SettingsEncoding& encoding : kSettingsEncodings) {
+    SCOPED_TRACE(encoding.name);
+    ++number;
+    std::ofstream(InputDir() + "/номера.txt", std::ios::binary) << number << ";1\r\n";
+    WriteSettings(copy, encoding, "[DB]\r\nDBFile=" + DatabasePath() + "\r\nDBUser=SYSDBA\r\nProtocol=1\r\n");
+    copy.ClearLogs();
+    const RunResult r = copy.Run({"4"});
+    EXPECT_EQ(r.exit_code, 0) << copy.last_output() << Utf8(r.log);
+    const Entries m = Messages(Utf8(r.log));
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m[0], "Подключение к БД \"" + DatabasePath() + "\" успешно");
+    imported += (imported.empty() ? "" : "\n") + std::to_string(number);
+  }
+  EXPECT_EQ(Blocked(), imported);
 }
 
 TEST_F(CyrillicPathsTest, DatabaseWithACyrillicNameThroughTheServer) {

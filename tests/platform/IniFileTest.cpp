@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ProfileRules.h"
 #include "text/Cp1251.h"
 
 namespace utimport {
@@ -111,6 +112,25 @@ TEST_F(IniFileTest, ByteOrderMarkBeforeTheFirstSectionIsSkipped) {
   // Only at the very start: elsewhere the bytes are part of the text.
   const std::string inside = Write("[DB]\r\nDBFile=\xEF\xBB\xBF" "base.fdb\r\n");
   EXPECT_EQ(ReadProfileString(inside, "DB", "DBFile"), "\xEF\xBB\xBF" "base.fdb");
+}
+
+// On Windows a file that opens with the mark is read by our own reader,
+// since the system's does not skip it.
+TEST_F(IniFileTest, TellsWhetherTheFileOpensWithAByteOrderMark) {
+  const struct {
+    const char* name;
+    std::string content;
+    bool expected;
+  } cases[] = {
+      {"the mark, then the section", "\xEF\xBB\xBF[DB]\r\n", true},
+      {"nothing but the mark", "\xEF\xBB\xBF", true},
+      {"no mark", "[DB]\r\nDBFile=\xEF\xBB\xBF\r\n", false},
+      {"two bytes of it", "\xEF\xBB", false},
+      {"a UTF-16 mark", std::string("\xFF\xFE[\0D\0B\0]\0", 10), false},
+      {"an empty file", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OpensWithUtf8ByteOrderMark(Write(c.content)), c.expected) << c.name;
+  EXPECT_FALSE(OpensWithUtf8ByteOrderMark(dir_ + "/absent.ini"));
 }
 
 TEST_F(IniFileTest, TellsWhetherASectionIsThere) {

@@ -9,7 +9,9 @@
    program hands over (status vectors, handles, XSQLDA and XSQLVAR, ISC_QUAD,
    ISC_TIMESTAMP) have the same sizes and offsets on both sides, 32- and
    64-bit, and pass unchanged; struct tm and the variable arguments of
-   isc_start_transaction do not, and are translated. */
+   isc_start_transaction do not, and are translated. So are the database
+   name and the texts of the connection's parameters: the Windows library
+   reads them in the ANSI code page, the native one in UTF-8. */
 #include <ibase.h>
 #include <stdarg.h>
 #include <stddef.h>
@@ -51,8 +53,80 @@ struct TransactionElement {
   const ISC_SCHAR* tpb;
 };
 
+/* Of kernel32, with their Windows types: UINT and DWORD are 32 bits, WCHAR
+   16. */
+#define kCodePageAnsi 0u
+#define kCodePageUtf8 65001u
+WINDOWS_API int MultiByteToWideChar(unsigned int code_page, unsigned int flags, const char* text, int length,
+                                    unsigned short* wide, int wide_length);
+WINDOWS_API int WideCharToMultiByte(unsigned int code_page, unsigned int flags, const unsigned short* wide,
+                                    int wide_length, char* text, int length, const char* default_char,
+                                    int* used_default);
+
+/* Text read in the ANSI code page, as UTF-8 into `out` (NUL-terminated);
+   its length, or -1 when it does not fit. */
+static int AnsiToUtf8(const char* text, int length, char* out, int out_size) {
+  unsigned short wide[1024];
+  if (length == 0) {
+    out[0] = '\0';
+    return 0;
+  }
+  const int wide_length = MultiByteToWideChar(kCodePageAnsi, 0, text, length, wide, 1024);
+  if (wide_length == 0) return -1;
+  const int utf8_length = WideCharToMultiByte(kCodePageUtf8, 0, wide, wide_length, out, out_size - 1, NULL, NULL);
+  if (utf8_length == 0) return -1;
+  out[utf8_length] = '\0';
+  return utf8_length;
+}
+
+/* The texts among the parameters that the program sets. */
+static int IsText(char tag) {
+  return tag == isc_dpb_user_name || tag == isc_dpb_password || tag == isc_dpb_sql_role_name;
+}
+
+/* The Windows library reads the database name and the texts of the
+   parameter block in the ANSI code page, unless the block says that they
+   are UTF-8 (isc_dpb_utf8_filename); it then hands them on in UTF-8 and says
+   so. That is done here: `name` and `dpb` become `utf8_name` and `utf8_dpb`.
+   A block is a version byte, then items of a tag, a length byte and the
+   value. 0 when the block says UTF-8 already, or something does not fit. */
+static int ReadAsAnsi(const ISC_SCHAR* name, short name_length, const ISC_SCHAR* dpb, short dpb_length,
+                      char* utf8_name, int name_size, char* utf8_dpb, int* utf8_dpb_length, int dpb_size) {
+  if (dpb == NULL || dpb_length < 1) return 0;
+  int out = 0;
+  utf8_dpb[out++] = dpb[0];
+  for (int at = 1; at + 1 < dpb_length; at += 2 + (unsigned char)dpb[at + 1]) {
+    const char tag = dpb[at];
+    const int length = (unsigned char)dpb[at + 1];
+    if (tag == isc_dpb_utf8_filename || at + 2 + length > dpb_length) return 0;
+    char value[1024];
+    int value_length = length;
+    if (IsText(tag)) {
+      value_length = AnsiToUtf8(dpb + at + 2, length, value, sizeof value);
+      if (value_length < 0 || value_length > 255) return 0;
+    } else {
+      memcpy(value, dpb + at + 2, length);
+    }
+    if (out + 2 + value_length + 2 > dpb_size) return 0;
+    utf8_dpb[out++] = tag;
+    utf8_dpb[out++] = (char)value_length;
+    memcpy(utf8_dpb + out, value, value_length);
+    out += value_length;
+  }
+  utf8_dpb[out++] = isc_dpb_utf8_filename;
+  utf8_dpb[out++] = 0;
+  *utf8_dpb_length = out;
+  return AnsiToUtf8(name, name_length > 0 ? name_length : (int)strlen(name), utf8_name, name_size) >= 0;
+}
+
 WINDOWS_API ISC_STATUS Forward_isc_attach_database(ISC_STATUS* status, short name_length, const ISC_SCHAR* name,
                                                    isc_db_handle* db, short dpb_length, const ISC_SCHAR* dpb) {
+  char utf8_name[4096];
+  char utf8_dpb[4096];
+  int utf8_dpb_length = 0;
+  if (ReadAsAnsi(name, name_length, dpb, dpb_length, utf8_name, sizeof utf8_name, utf8_dpb, &utf8_dpb_length,
+                 sizeof utf8_dpb))
+    return isc_attach_database(status, 0, utf8_name, db, (short)utf8_dpb_length, utf8_dpb);
   return isc_attach_database(status, name_length, name, db, dpb_length, dpb);
 }
 
