@@ -1,6 +1,7 @@
 #include "app/InfoOptions.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/ExitCodes.h"
 
@@ -15,6 +16,10 @@
 namespace utimport {
 
 namespace {
+
+#ifdef _WIN32
+bool IsMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
+#endif
 
 // Plain ASCII, so that it reads the same in any terminal's encoding (a
 // Russian Windows console speaks code page 866, its files 1251): the menu's
@@ -60,32 +65,44 @@ constexpr const char* kUsage =
     "starts: end without connecting); SIGINT, SIGTERM both; SIGHUP stop.\n";
 #endif
 
-// A program without a console (Windows) has no standard output unless the
-// caller redirected it; then it writes to the console of the command that
-// started it, when there is one.
+// A program without a console (Windows) has no standard output or error
+// unless the caller redirected them; then it writes to the console of the
+// command that started it, when there is one.
 void AttachToCallersConsole() {
 #ifdef _WIN32
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
-    std::freopen("CONOUT$", "w", stdout);
+  const bool no_output = IsMissing(GetStdHandle(STD_OUTPUT_HANDLE));
+  const bool no_error = IsMissing(GetStdHandle(STD_ERROR_HANDLE));
+  if ((no_output || no_error) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (no_output) std::freopen("CONOUT$", "w", stdout);
+    if (no_error) std::freopen("CONOUT$", "w", stderr);
+  }
 #endif
+}
+
+int Print(std::FILE* stream, const char* text) {
+  AttachToCallersConsole();
+  std::fputs(text, stream);
+  std::fflush(stream);
+  return kExitCompleted;
 }
 
 }  // namespace
 
 const char* ProgramVersion() { return UT_VERSION; }
 
-std::optional<int> AnswerInfoOption(const std::vector<std::string>& args) {
-  if (args.empty()) return std::nullopt;
-  const std::string& option = args[0];
-  if (option != "--help" && option != "-h" && option != "--version") return std::nullopt;
-  AttachToCallersConsole();
-  if (option == "--version")
-    std::printf("utimport %s\n", ProgramVersion());
-  else
-    std::fputs(kUsage, stdout);
-  std::fflush(stdout);
-  return kExitCompleted;
+int PrintHelp() { return Print(stdout, kUsage); }
+
+int PrintVersion() {
+  const std::string version = std::string("utimport ") + ProgramVersion() + "\n";
+  return Print(stdout, version.c_str());
 }
+
+int RefuseCommandLine(const std::string& unknown_option) {
+  const std::string text = "utimport: unknown option " + unknown_option + "\n\n" + kUsage;
+  Print(stderr, text.c_str());
+  return kExitRunFailed;
+}
+
+void WriteUsageToStandardError() { Print(stderr, kUsage); }
 
 }  // namespace utimport

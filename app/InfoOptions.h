@@ -1,19 +1,26 @@
 // The options that only inform: --help (-h) prints how to use the program,
 // --version its version. Either is answered before anything else happens:
-// no settings are read, no database is touched, nothing is logged.
+// no settings are read, no database is touched, nothing is logged. So is a
+// command line that cannot be understood, on standard error.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace utimport {
 
 // The version of this build, as the package and `utimport --version` give it.
 const char* ProgramVersion();
 
-// When the first argument is --help, -h or --version: prints the answer to
-// standard output and returns the exit code (0). Otherwise nothing.
-std::optional<int> AnswerInfoOption(const std::vector<std::string>& args);
+// --help: the usage on standard output. Returns the exit code (0).
+int PrintHelp();
+// --version: the version on standard output. Returns the exit code (0).
+int PrintVersion();
+
+// A command line with an option that is not known: says which on standard
+// error, followed by the usage. Returns the exit code of a failed run (3).
+int RefuseCommandLine(const std::string& unknown_option);
+
+// The usage on standard error, for a command line that names no import.
+void WriteUsageToStandardError();
 
 }  // namespace utimport

@@ -2,11 +2,11 @@
 // ends by itself. See README.md.
 #include <clocale>
 #include <exception>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppMessages.h"
+#include "app/CommandLine.h"
 #include "app/InfoOptions.h"
 #include "app/MainWindow.h"
 #include "app/RunOutcome.h"
@@ -46,8 +46,20 @@ int RunApplication(std::vector<std::string> args) {
 
 int main(int argc, char** argv) {
   using namespace utimport;
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (std::optional<int> answered = AnswerInfoOption(args)) return *answered;
+  CommandLine command_line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command_line.action) {
+    case CommandLine::Action::kHelp:
+      return PrintHelp();
+    case CommandLine::Action::kVersion:
+      return PrintVersion();
+    case CommandLine::Action::kUsageError:
+      return RefuseCommandLine(command_line.unknown);
+    case CommandLine::Action::kRun:
+      break;
+  }
+  // The run goes on and logs that no import is defined; whoever started it
+  // also learns how it is started.
+  if (!command_line.HasImportNumber()) WriteUsageToStandardError();
 #ifdef _WIN32
   // The input file and import.log are read and written byte for byte, line
   // ends included; the C runtime would otherwise open them in text mode.
@@ -72,7 +84,7 @@ int main(int argc, char** argv) {
 #endif
 
   try {
-    return RunApplication(std::move(args));
+    return RunApplication(std::move(command_line.args));
   } catch (const std::exception& e) {
     // The application itself could not be set up (on Windows: its window,
     // when there is no desktop to make it on). Nothing has run.

@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include <exception>
+#include <optional>
 
 #include "db/ConnectionLost.h"
 #include "db/DataModule.h"
@@ -30,6 +31,14 @@ void ReleaseLostConnection(DataModule& dm) {
 }  // namespace
 
 bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& verbose) {
+  // Settings that name no database are the whole reason: the client
+  // library, asked to open an empty name, would only add a puzzling one of
+  // its own (about its lock directory, under a service account).
+  if (const std::optional<std::string> gap = DescribeSettingsGap(ini_path)) {
+    verbose = ReadIniInteger(ini_path, "DB", "Protocol");
+    WriteLog(Format(kMsgConnectFailed, *gap));
+    return false;
+  }
   try {
     dm.db.SetDatabaseName(ReadIniString(ini_path, "DB", "DBFile"));
     dm.db.SetParam("user_name", ReadIniString(ini_path, "DB", "DBUser"));
@@ -42,7 +51,7 @@ bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& 
   } catch (const std::exception& e) {
     // The client library's own texts name files in the file system's
     // encoding; the server's come in the connection's.
-    WriteLog(Format(kMsgConnectFailed, PathForLog(MessageOf(e))) + DescribeSettingsGap(ini_path).value_or(""));
+    WriteLog(Format(kMsgConnectFailed, PathForLog(MessageOf(e))));
     return false;
   }
 }

@@ -18,8 +18,8 @@ std::int32_t ReadIniInteger(const std::string& ini_path, const std::string& sect
 
 // What in the settings leaves the connection without a database, when
 // something does: the file missing or unreadable, without section [DB], or
-// without DBFile. A Windows-1251 text naming the file, for the connection
-// failure's entry; nothing when the settings name a database.
+// without DBFile. A Windows-1251 text naming the file, the reason of the
+// connection failure's entry; nothing when the settings name a database.
 std::optional<std::string> DescribeSettingsGap(const std::string& ini_path);
 
 }  // namespace utimport

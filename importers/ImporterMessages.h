@@ -32,6 +32,9 @@ inline const std::string kMsgLocalityNameMissing =
 inline const std::string kMsgBadOutputZone = Win1251("Неправильно определен \"№ выходной зоны\"");
 inline const std::string kMsgBadTariffPolicy = Win1251("Неправильно определен \"№ тарифной политики\"");
 inline const std::string kMsgBadService = Win1251("Неправильно определен \"№ услуги\"");
+// A number field whose value is given but is not a number: the field's
+// caption, then its value as the line has it.
+inline const std::string kMsgNotANumber = Win1251("Неправильно определен \"%s\": \"%s\" не является числом");
 
 // Import 6: account activation.
 inline const std::string kMsgBadAccount = Win1251("Счет указан неправильно");

@@ -62,14 +62,23 @@ enum class NumberCheck {
   kNoNumber = 4,  // path C
 };
 
-// The line's account number for a statement that carries it without
-// quotes. Anything but a whole number would change the statement, so it
-// fails the line before the statement is sent.
-std::string AccountNumberLiteral(LineFields& fields) {
+// The line's account number; nothing when the field is empty. A number
+// that is given must be a whole number: taken as anything else, it would
+// change a statement that carries it without quotes, or keep a telephone
+// number with an account that has no tbGts row here (path B).
+std::optional<std::int32_t> ReadAccountNumber(LineFields& fields) {
   const std::string text = fields.GetFieldValue("ACCOUNTGTS", 0);
-  if (text.empty()) throw Error(kMsgSubscriberAccountMissing);
+  if (text.empty()) return std::nullopt;
   const std::optional<std::int32_t> number = ParseInteger(text);
   if (!number) throw Error(Format(kMsgSubscriberAccountNotWhole, text));
+  return number;
+}
+
+// The line's account number for a statement that carries it without
+// quotes; it fails the line before the statement is sent.
+std::string AccountNumberLiteral(LineFields& fields) {
+  const std::optional<std::int32_t> number = ReadAccountNumber(fields);
+  if (!number) throw Error(kMsgSubscriberAccountMissing);
   return std::to_string(*number);
 }
 
@@ -182,8 +191,7 @@ void MoveNumber(RecordContext& ctx, std::int32_t group_key, std::int32_t value_k
 
 // Path B: the number stays when the line names the account number that its
 // current account has under this emitter; an account without a tbGts row
-// here counts as number 0, and so does a line's number that is empty or not
-// a whole number.
+// here counts as number 0, and so does a line without an account number.
 void ReplaceNumber(RecordContext& ctx) {
   Query& q = ctx.dm.q;
   const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType, kSqlFindAccountGroupPathB);
@@ -192,7 +200,7 @@ void ReplaceNumber(RecordContext& ctx) {
       LookUpInteger(q, Format(kSqlFindNumberAccount, Number(ctx.fields), kAuthorizationType), "AccountID");
   const std::int32_t stored_number = LookUpInteger(
       q, Format(kSqlFindStoredAccountNumber, ctx.values.emitter_kc_id, current_account), "AccountGts");
-  const std::int32_t line_number = ParseInteger(ctx.fields.GetFieldValue("ACCOUNTGTS", 0)).value_or(0);
+  const std::int32_t line_number = ReadAccountNumber(ctx.fields).value_or(0);
   if (line_number == stored_number)
     KeepNumber(ctx, current_account, group_key, value_key);
   else

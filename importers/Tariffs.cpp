@@ -75,25 +75,59 @@ constexpr const char* kSqlInsertTariff =
 constexpr std::int32_t kNoZone = -1;
 constexpr std::int32_t kNoValue = -1;
 // What a number field that must be given reads as when it is empty or not a
-// number; the caller then fails the line.
+// number; the caller then fails the line with the field's own message.
 constexpr std::int32_t kBadNumber = 0;
 
-std::int32_t ReadInteger(LineFields& fields, const char* name, std::int32_t fallback) {
-  return ParseInteger(fields.GetFieldValue(name, 0)).value_or(fallback);
+// A number field of the line with its caption for the messages, as the
+// definition's FieldName of the demo names it.
+struct NumberField {
+  const char* name;
+  std::string caption;  // Windows-1251
+};
+
+const NumberField kOutputZoneField{"OUTPUTZONEID", Win1251("№ выходной зоны")};
+const NumberField kInputZoneField{"INPUTZONEID", Win1251("№ входной зоны")};
+const NumberField kTarif1Field{"TARIF1", Win1251("Тариф 1")};
+const NumberField kTarif2Field{"TARIF2", Win1251("Тариф 2")};
+const NumberField kCurrencyField{"CURRENCYID", Win1251("Валюта")};
+const NumberField kGraphField{"GRAPHID", Win1251("График")};
+const NumberField kParamField{"PARAMID", Win1251("Параметр")};
+
+// A value that is given but does not read as a number fails the line: its
+// default in its place would overwrite a stored tariff with a wrong one (a
+// rate of 0 is free calls). The value is shown in quoted form, as every
+// value of a line in a message.
+[[noreturn]] void FailNotANumber(const NumberField& field, const std::string& quoted_value) {
+  throw Error(Format(kMsgNotANumber, field.caption, quoted_value));
 }
 
-// The rates are the one part of a line that may be missing or unreadable
-// without failing it: such a rate is 0. Only our own Error is caught (a
-// required field missing or empty, the field's lookup failing), and not a
-// lost connection, which no line can get past.
-double ReadRate(RecordContext& ctx, const char* name) {
+// An empty value takes the fallback; any other must be a whole number.
+std::int32_t ReadInteger(LineFields& fields, const NumberField& field, std::int32_t fallback) {
+  const std::string text = fields.GetFieldValue(field.name, 0);
+  if (text.empty()) return fallback;
+  const std::optional<std::int32_t> value = ParseInteger(text);
+  if (!value) FailNotANumber(field, text);
+  return *value;
+}
+
+// The rates are the one part of a line that may be missing without failing
+// it: an empty rate is 0, and so is one whose field cannot be read (a
+// required field missing or empty, the field's lookup failing). Only our own
+// Error is caught there, and not a lost connection, which no line can get
+// past. A rate that is given must read as a number by the regional settings.
+double ReadRate(RecordContext& ctx, const NumberField& field) {
+  std::string text;
   try {
-    return ParseDecimal(ctx.fields.GetFieldValue(name, 0), ctx.regional.decimal_separator).value_or(0);
+    text = ctx.fields.GetFieldValue(field.name, 0);
   } catch (const ConnectionLost&) {
     throw;
   } catch (const Error&) {
     return 0;
   }
+  if (text.empty()) return 0;
+  const std::optional<double> value = ParseDecimal(text, ctx.regional.decimal_separator);
+  if (!value) FailNotANumber(field, text);
+  return *value;
 }
 
 // A line must carry a tariff policy or a full code, or it has nothing to do.
@@ -168,7 +202,8 @@ std::int32_t ImportLocalityPart(RecordContext& ctx, const std::string& quoted_fu
   const std::string quoted_name = ctx.fields.GetFieldValue("GEOGRAPHYNAME", 0);
   if (quoted_name.empty()) throw Error(kMsgLocalityNameMissing);
   const std::int32_t locality_id = FindOrFileLocality(q, quoted_full_code, quoted_name);
-  const std::int32_t zone = ReadInteger(ctx.fields, "OUTPUTZONEID", kBadNumber);
+  // Empty, 0 or not a number: the zone's own message, as before.
+  const std::int32_t zone = ParseInteger(ctx.fields.GetFieldValue(kOutputZoneField.name, 0)).value_or(kBadNumber);
   if (zone == kBadNumber) throw Error(kMsgBadOutputZone);
   MakeSureZoneExists(q, zone);
   BindLocality(q, locality_id, zone);
@@ -197,14 +232,14 @@ std::optional<Tariff> ReadTariff(RecordContext& ctx, std::int32_t output_zone) {
   t.output_zone = output_zone;
   t.policy = ParseInteger(policy_text).value_or(kBadNumber);
   if (t.policy == kBadNumber) throw Error(kMsgBadTariffPolicy);
-  t.service = ReadInteger(fields, "SERVICEID", kBadNumber);
+  t.service = ParseInteger(fields.GetFieldValue("SERVICEID", 0)).value_or(kBadNumber);
   if (t.service == kBadNumber) throw Error(kMsgBadService);
-  t.input_zone = ReadInteger(fields, "INPUTZONEID", kNoZone);
-  t.tarif1 = ReadRate(ctx, "TARIF1");
-  t.tarif2 = ReadRate(ctx, "TARIF2");
-  t.currency = ReadInteger(fields, "CURRENCYID", ctx.values.default_currency_id);
-  t.graph = ReadInteger(fields, "GRAPHID", kNoValue);
-  t.param = ReadInteger(fields, "PARAMID", kNoValue);
+  t.input_zone = ReadInteger(fields, kInputZoneField, kNoZone);
+  t.tarif1 = ReadRate(ctx, kTarif1Field);
+  t.tarif2 = ReadRate(ctx, kTarif2Field);
+  t.currency = ReadInteger(fields, kCurrencyField, ctx.values.default_currency_id);
+  t.graph = ReadInteger(fields, kGraphField, kNoValue);
+  t.param = ReadInteger(fields, kParamField, kNoValue);
   return t;
 }
 
@@ -245,7 +280,7 @@ void ImportTariff(RecordContext& ctx) {
   // Lines without a full code, and those whose zone is -1, which the
   // locality part has then made already.
   if (zone == kNoZone) {
-    zone = ReadInteger(ctx.fields, "OUTPUTZONEID", kNoZone);
+    zone = ReadInteger(ctx.fields, kOutputZoneField, kNoZone);
     MakeSureZoneExists(ctx.dm.q, zone);
   }
   if (const std::optional<Tariff> tariff = ReadTariff(ctx, zone))

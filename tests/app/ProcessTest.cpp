@@ -99,7 +99,7 @@ class ProcessTest : public ::testing::Test {
 };
 
 TEST_F(ProcessTest, CompleteRunWithExtraArgumentsIgnored) {
-  const std::vector<std::vector<std::string>> arg_lists = {{"4"}, {"4", "extra", "9", "--x"}};
+  const std::vector<std::vector<std::string>> arg_lists = {{"4"}, {"4", "extra", "9", "-x"}};
   for (const auto& args : arg_lists) {
     SCOPED_TRACE(::testing::PrintToString(args));
     base.Exec("DELETE FROM tbBadPhones;");

@@ -1,6 +1,7 @@
 // The executable reads rates and dates by the regional settings of the
 // locale it runs under (LC_NUMERIC, LC_TIME): a decimal comma and day.month.year
-// under Russian settings, a decimal point and month/day/year under "C".
+// under Russian settings, a decimal point and month/day/year under "C". A
+// rate that does not read as a number there rejects its line.
 // scripts/ensure_locale.sh makes sure that ru_RU.UTF-8 exists.
 #include <gtest/gtest.h>
 
@@ -23,16 +24,21 @@ struct LocaleRun {
   const char* lc_all;
   const char* tariff_line;      // import 5: policy;service;rate 1;rate 2
   const char* activation_line;  // import 6: account;first use
-  const char* rates;           // Tarif1*10|Tarif2*10 afterwards
+  const char* rates;            // Tarif1*10|Tarif2*10 afterwards; empty: no tariff stored
   const char* first_access;     // FirstAccess afterwards
+  const char* tariff_failure;   // the rejected tariff line's message (UTF-8); empty: imported
 };
 
 void PrintTo(const LocaleRun& c, std::ostream* os) { *os << c.name; }
 
 const LocaleRun kLocaleRuns[] = {
-    {"Russian", "LC_ALL=ru_RU.UTF-8", "7;1;1,5;1.5", "100;31.05.2006 14:30:00", "15|0",
-     "31-MAY-2006 14:30:00.0000"},
-    {"C", "LC_ALL=C", "7;1;1,5;1.5", "100;05/31/2006 14:30:00", "0|15", "31-MAY-2006 14:30:00.0000"},
+    {"Russian", "LC_ALL=ru_RU.UTF-8", "7;1;1,5;2,5", "100;31.05.2006 14:30:00", "15|25", "31-MAY-2006 14:30:00.0000",
+     ""},
+    {"C", "LC_ALL=C", "7;1;1.5;2.5", "100;05/31/2006 14:30:00", "15|25", "31-MAY-2006 14:30:00.0000", ""},
+    // Rates written with a decimal comma, read by the point of "C" (a
+    // scheduler's bare environment): rejected, never stored as 0.
+    {"RussianRatesUnderC", "LC_ALL=C", "7;1;0,75;1,25", "100;05/31/2006 14:30:00", "", "31-MAY-2006 14:30:00.0000",
+     "Неправильно определен \"Тариф 1\": \"0,75\" не является числом"},
 };
 
 // The definition rows of an import: every field the importer reads must have
@@ -64,13 +70,21 @@ class RegionalProcessTest : public ::testing::TestWithParam<LocaleRun> {
     copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
   }
 
-  void Import(const std::string& number, const std::string& file, const std::string& line) {
+  // Runs the import on one line; failure: the message it is rejected with
+  // (UTF-8), empty when it must be imported.
+  void Import(const std::string& number, const std::string& file, const std::string& line,
+              const std::string& failure = "") {
     std::ofstream(base.dir() + "/" + file, std::ios::binary) << line << "\r\n";
     RunOptions options;
     options.env = {GetParam().lc_all};
+    copy.ClearLogs();
     const RunResult r = copy.Run({number}, options);
-    EXPECT_EQ(r.exit_code, 0) << copy.last_output();
-    EXPECT_EQ(copy.ImportLogUtf8(), "") << Utf8(r.log);
+    EXPECT_EQ(r.exit_code, failure.empty() ? 0 : 1) << copy.last_output();
+    EXPECT_EQ(copy.ImportLogUtf8(), failure.empty() ? "" : line + "\r\n") << Utf8(r.log);
+    if (!failure.empty()) {
+      EXPECT_NE(Utf8(r.log).find("Ошибка при импорте строки № 1  " + failure + "\r\n"), std::string::npos)
+          << Utf8(r.log);
+    }
   }
 
   TestDatabase base;
@@ -79,7 +93,7 @@ class RegionalProcessTest : public ::testing::TestWithParam<LocaleRun> {
 
 TEST_P(RegionalProcessTest, RatesAndDatesFollowTheLocale) {
   const LocaleRun& c = GetParam();
-  Import("5", "tariffs.txt", c.tariff_line);
+  Import("5", "tariffs.txt", c.tariff_line, c.tariff_failure);
   Import("6", "activation.txt", c.activation_line);
   EXPECT_EQ(base.QueryText("select cast(Tarif1*10 as integer)||'|'||cast(Tarif2*10 as integer) from tbMtrParams;"),
             c.rates);

@@ -1,7 +1,8 @@
 // What a scheduler and an operator see of a run: the exit code for every way
 // a run can end, each "ERROR:" entry on standard error as well, in the
 // encoding of the run's locale (and nothing else on standard output or
-// error), and the options that only inform and touch nothing.
+// error, but the usage when the command line is wrong), and the options
+// that only inform and touch nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,9 +120,31 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
       for (const std::string& m : Messages(Utf8(r.log)))
         if (m.rfind("ERROR:", 0) == 0) entry = m;
       ASSERT_EQ(entry.rfind(c.entry_start, 0), 0u) << Utf8(r.log);
-      EXPECT_EQ(r.errors, (e.cp1251 ? Win1251(entry) : entry) + "\n");
+      // Without an import number, how the program is started comes first.
+      const std::string usage = c.args.empty() ? Run({"--help"}).output : "";
+      EXPECT_EQ(r.errors, usage + (e.cp1251 ? Win1251(entry) : entry) + "\n");
       EXPECT_EQ(r.output, "");
     }
+  }
+}
+
+// An option that is not known ends the program at once, wherever it
+// stands: the usage on standard error, exit code 3, nothing read or touched.
+TEST_F(RunOutcomeTest, UnknownOptionIsRefusedWithoutTouchingAnything) {
+  const std::string usage = Run({"--help"}).output;
+  const std::vector<std::vector<std::string>> arg_lists = {{"--bogus"}, {"4", "--bogus"}, {"--bogus", "4"},
+                                                           {"--check4"}};
+  for (const std::vector<std::string>& args : arg_lists) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    copy.WriteIni("not even settings");
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exit_code, 3);
+    const std::string& option = args[0] == "4" ? args[1] : args[0];
+    EXPECT_EQ(r.errors, "utimport: unknown option " + option + "\n\n" + usage);
+    EXPECT_EQ(r.output, "");
+    EXPECT_FALSE(fs::exists(copy.dir() + "/Logs"));
+    EXPECT_FALSE(fs::exists(copy.dir() + "/import-4.lock"));
+    EXPECT_EQ(base.QueryText("SELECT COUNT(*) FROM tbBadPhones;"), "0");
   }
 }
 

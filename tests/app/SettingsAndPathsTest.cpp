@@ -43,10 +43,8 @@ void WriteSettings(const InstalledCopy& copy, const SettingsEncoding& encoding, 
   std::ofstream(copy.dir() + "/import.ini", std::ios::binary) << encoding.encode(utf8_text);
 }
 
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
+// Settings that name no database are the whole reason of the connection
+// failure: the client library is never asked to open an empty name.
 TEST(SettingsFileTest, ConnectionFailureNamesWhatTheSettingsLack) {
   TempDir dir("ut-settings");
   InstalledCopy copy(dir.path());
@@ -54,32 +52,31 @@ TEST(SettingsFileTest, ConnectionFailureNamesWhatTheSettingsLack) {
   struct Case {
     const char* name;
     void (*prepare)(const std::string& ini);
-    std::string ending;  // after the client library's text and its closing quote
+    std::string reason;  // inside the entry's quotes
   };
   const Case cases[] = {
-      {"no settings file", [](const std::string&) {}, "\": файл настроек \"" + ini + "\" не найден"},
+      {"no settings file", [](const std::string&) {}, "файл настроек \"" + ini + "\" не найден"},
       {"a directory in its place", [](const std::string& p) { fs::create_directory(p); },
-       "\": файл настроек \"" + ini + "\" не читается: Is a directory"},
+       "файл настроек \"" + ini + "\" не читается: Is a directory"},
       {"no section [DB]",
        [](const std::string& p) { std::ofstream(p) << "[Database]\r\nDBFile=/srv/billing.fdb\r\n"; },
-       "\": в файле настроек \"" + ini + "\" нет раздела [DB]"},
+       "в файле настроек \"" + ini + "\" нет раздела [DB]"},
       {"no DBFile", [](const std::string& p) { std::ofstream(p) << "[DB]\r\nDBUser=SYSDBA\r\nProtocol=1\r\n"; },
-       "\": в разделе [DB] файла настроек \"" + ini + "\" не задан DBFile (путь к базе данных)"},
+       "в разделе [DB] файла настроек \"" + ini + "\" не задан DBFile (путь к базе данных)"},
       {"DBFile empty", [](const std::string& p) { std::ofstream(p) << "\xEF\xBB\xBF[db]\r\nDBFile=\r\n"; },
-       "\": в разделе [DB] файла настроек \"" + ini + "\" не задан DBFile (путь к базе данных)"},
+       "в разделе [DB] файла настроек \"" + ini + "\" не задан DBFile (путь к базе данных)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(ini);
     copy.ClearLogs();
     c.prepare(ini);
-    const RunResult r = copy.Run({"4"});
+    RunOptions utf8;
+    utf8.env = {"LC_ALL=C.UTF-8"};
+    const RunResult r = copy.Run({"4"}, utf8);
     EXPECT_EQ(r.exit_code, 2) << copy.last_output();
-    const Entries m = Messages(Utf8(r.log));
-    ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
-    // The client library's own text stays, then what is missing.
-    EXPECT_TRUE(m[0].starts_with(kConnectFailed + "I/O error during \"open\" operation for file \"\"")) << m[0];
-    EXPECT_TRUE(EndsWith(m[0], c.ending)) << m[0];
+    EXPECT_EQ(Messages(Utf8(r.log)), Entries{kConnectFailed + c.reason + "\""});
+    EXPECT_EQ(r.errors, kConnectFailed + c.reason + "\"\n");
   }
 }
 
@@ -91,8 +88,8 @@ TEST(SettingsFileTest, UnreadableSettingsFileIsNamed) {
   chmod((dir.path() + "/import.ini").c_str(), 0);
   const RunResult r = copy.Run({"4"});
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_TRUE(EndsWith(Utf8(r.log), "\": файл настроек \"" + dir.path() + "/import.ini\" не читается: Permission denied\r\n"))
-      << Utf8(r.log);
+  EXPECT_EQ(Messages(Utf8(r.log)),
+            Entries{kConnectFailed + "файл настроек \"" + dir.path() + "/import.ini\" не читается: Permission denied\""});
 }
 
 // A Cyrillic user name reaches the engine as written, whichever encoding

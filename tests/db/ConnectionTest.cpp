@@ -151,7 +151,9 @@ TEST(Connection, FailuresAreLoggedWithTheServersText) {
        IniFor(base.ServerPath(), "DBPass=surely-not-the-password\r\nProtocol=1\r\n"), "password"},
       {"unknown character set", IniFor(base.path(), "DBLang=NO_SUCH_CHARSET\r\nProtocol=1\r\n"),
        "NO_SUCH_CHARSET"},
-      {"no settings file: an empty database name", "", "for file \"\""},
+      // The client library is not asked to open an empty name: the
+      // settings are the reason, and the whole of it.
+      {"no settings file", "", "файл настроек \""},
   };
   for (const Case& c : cases) {
     TempDir dir("utini");
@@ -164,11 +166,12 @@ TEST(Connection, FailuresAreLoggedWithTheServersText) {
     EXPECT_FALSE(dm.db.Connected()) << c.name;
     const Entries entries = log.Utf8Entries();
     ASSERT_EQ(entries.size(), 1u) << c.name;
-    // Without a settings file the entry says so after the library's text.
-    const std::string inner =
-        FailureText(entries[0], c.ini.empty() ? ": файл настроек \"" + ini + "\" не найден" : "");
+    const std::string inner = FailureText(entries[0]);
     EXPECT_FALSE(inner.empty()) << c.name;
-    EXPECT_NE(inner.find(c.text), std::string::npos) << c.name << ": " << inner;
+    if (c.ini.empty())
+      EXPECT_EQ(inner, "файл настроек \"" + ini + "\" не найден");
+    else
+      EXPECT_NE(inner.find(c.text), std::string::npos) << c.name << ": " << inner;
   }
 }
 

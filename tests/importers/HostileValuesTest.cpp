@@ -520,6 +520,10 @@ ImportSpec BlockedNumbers() {
 // again (the locality found, only the tariff updated); a line with another
 // name for the same full code after the stored name was changed (the name
 // appended, the update naming the line's full code).
+// The message of a number field of import 5 whose value is not a number,
+// "%s" standing for the value.
+std::string NotANumber(const char* utf8_caption) { return Format(kMsgNotANumber, Win1251(utf8_caption), "%s"); }
+
 ImportSpec Tariffs() {
   ImportSpec s;
   s.name = "Import5";
@@ -577,12 +581,12 @@ ImportSpec Tariffs() {
       {"TariffPolicy", "TARIFPOLITICID", kMsgBadTariffPolicy},
       {"Service", "SERVICEID", kMsgBadService},
       {"OutputZone", "OUTPUTZONEID", kMsgBadOutputZone},
-      {"InputZone", "INPUTZONEID", ""},
-      {"Tarif1", "TARIF1", ""},
-      {"Tarif2", "TARIF2", ""},
-      {"Currency", "CURRENCYID", ""},
-      {"Graph", "GRAPHID", ""},
-      {"Param", "PARAMID", ""},
+      {"InputZone", "INPUTZONEID", NotANumber("№ входной зоны")},
+      {"Tarif1", "TARIF1", NotANumber("Тариф 1")},
+      {"Tarif2", "TARIF2", NotANumber("Тариф 2")},
+      {"Currency", "CURRENCYID", NotANumber("Валюта")},
+      {"Graph", "GRAPHID", NotANumber("График")},
+      {"Param", "PARAMID", NotANumber("Параметр")},
   };
   return s;
 }

@@ -425,14 +425,19 @@ struct NoGtsCase {
   int owner;  // of the number afterwards
 };
 
-class SubscriberNoGtsTest : public SubscribersTest, public ::testing::WithParamInterface<NoGtsCase> {};
+class SubscriberNoGtsTest : public SubscribersTest, public ::testing::WithParamInterface<NoGtsCase> {
+ protected:
+  void StoreNumberOfAnAccountWithoutGtsRow() {
+    SeedAccounts();
+    h.Sql("insert into tbAccounts(EmitterKCID,AccountID,ACCOUNTVALUEID,ACCOUNTGROUPID) values(3,104,20,10)");
+    h.Sql("insert into tbGts(EmitterKCID,AccountID,AccountGts) values(4,104,999)");  // another emitter's
+    AddPhone(104, "5554004", 0);
+  }
+};
 
 TEST_P(SubscriberNoGtsTest, NumberStaysOnlyForAccountNumberZero) {
   const NoGtsCase& c = GetParam();
-  SeedAccounts();
-  h.Sql("insert into tbAccounts(EmitterKCID,AccountID,ACCOUNTVALUEID,ACCOUNTGROUPID) values(3,104,20,10)");
-  h.Sql("insert into tbGts(EmitterKCID,AccountID,AccountGts) values(4,104,999)");  // another emitter's
-  AddPhone(104, "5554004", 0);
+  StoreNumberOfAnAccountWithoutGtsRow();
   h.Apply(Line(c.account, "Новая", "5554004"));
   EXPECT_EQ(h.Texts("select AccountID||':'||Street from tbPhones where NumberA='5554004'"),
             std::vector<std::string>{Format("%d:Ленина", c.owner)});
@@ -440,12 +445,20 @@ TEST_P(SubscriberNoGtsTest, NumberStaysOnlyForAccountNumberZero) {
 
 INSTANTIATE_TEST_SUITE_P(Import1, SubscriberNoGtsTest,
                          ::testing::Values(NoGtsCase{"Zero", "0", 104}, NoGtsCase{"Empty", "", 104},
-                                           NoGtsCase{"NotWhole", "12a", 104},
                                            // The lookup of the target does not select by emitter.
                                            NoGtsCase{"OtherEmittersNumber", "999", 104},
                                            NoGtsCase{"StoredAccount", "555", 101},
                                            NoGtsCase{"NewAccount", "888", kNewAccount}),
                          CaseName());
+
+// An account number that is not a whole number is not taken as 0, which
+// would keep the number with an account that has no tbGts row here.
+TEST_F(SubscriberNoGtsTest, AccountNumberThatIsNotWholeFailsTheLine) {
+  StoreNumberOfAnAccountWithoutGtsRow();
+  const std::vector<std::string> before = Snapshot(h);
+  EXPECT_EQ(Failure(Line("12a", "Новая", "5554004")), Format(kNotWhole, "12a"));
+  EXPECT_EQ(Snapshot(h), before);
+}
 
 // ---- failed lines -------------------------------------------------------
 

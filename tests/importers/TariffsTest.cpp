@@ -572,7 +572,6 @@ TEST_P(TariffZoneTest, TariffOnlyLineMakesSureOfItsZone) {
 
 INSTANTIATE_TEST_SUITE_P(Import5, TariffZoneTest,
                          ::testing::Values(ZoneCase{"Empty", "", {"-1|зона-1", "3|Зона три"}, -1},
-                                           ZoneCase{"NotANumber", "3a", {"-1|зона-1", "3|Зона три"}, -1},
                                            ZoneCase{"New", "5", {"3|Зона три", "5|зона5"}, 5},
                                            ZoneCase{"Stored", "3", {"3|Зона три"}, 3}),
                          CaseName());
@@ -617,26 +616,37 @@ struct RateCase {
   const char* name;
   char separator;
   std::string text;
-  double rate;
+  std::optional<double> rate;  // nothing: the line is rejected
 };
 
 class TariffRateTest : public TariffsTest, public ::testing::WithParamInterface<RateCase> {};
 
+// A rate that is given must read as a number by the regional settings;
+// otherwise the line is rejected, naming the first rate and its value, and
+// a stored tariff keeps its rates.
 TEST_P(TariffRateTest, ReadsTheRatesWithTheRegionalDecimalSeparator) {
   const RateCase& c = GetParam();
+  h.Apply(kTariff.Text());  // rates 1.5 and 2.5, read with the point
   h.regional.decimal_separator = c.separator;
   TariffLine line = kTariff;
   line.tarif1 = line.tarif2 = c.text;
+  if (!c.rate) {
+    // The value in quoted form, as every value of a line in a message.
+    EXPECT_EQ(Failure(line), Utf8(Format(kMsgNotANumber, Win1251("Тариф 1"), QuoteSQLString(Win1251(c.text), false))));
+    EXPECT_DOUBLE_EQ(Rate("Tarif1"), 1.5);
+    EXPECT_DOUBLE_EQ(Rate("Tarif2"), 2.5);
+    return;
+  }
   h.Apply(line.Text());
-  EXPECT_DOUBLE_EQ(Rate("Tarif1"), c.rate);
-  EXPECT_DOUBLE_EQ(Rate("Tarif2"), c.rate);
+  EXPECT_DOUBLE_EQ(Rate("Tarif1"), *c.rate);
+  EXPECT_DOUBLE_EQ(Rate("Tarif2"), *c.rate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import5, TariffRateTest,
                          ::testing::Values(RateCase{"RussianComma", ',', "1,5", 1.5},
-                                           RateCase{"RussianDot", ',', "1.5", 0},
+                                           RateCase{"RussianDot", ',', "1.5", std::nullopt},
                                            RateCase{"DefaultDot", '.', "1.5", 1.5},
-                                           RateCase{"DefaultComma", '.', "1,5", 0},
+                                           RateCase{"DefaultComma", '.', "0,75", std::nullopt},
                                            RateCase{"Whole", ',', "12", 12},
                                            RateCase{"Negative", ',', "-2,25", -2.25},
                                            RateCase{"PlusSign", '.', "+3.5", 3.5},
@@ -644,13 +654,14 @@ INSTANTIATE_TEST_SUITE_P(Import5, TariffRateTest,
                                            RateCase{"Exponent", '.', "1.5e2", 150},
                                            RateCase{"ExponentWithSign", ',', "15E-1", 1.5},
                                            RateCase{"ExponentWithPlus", '.', "2.5E+1", 25},
-                                           RateCase{"ExponentWithoutDigits", '.', "1.5e", 0},
-                                           RateCase{"SeparatorOnly", '.', ".", 0},
-                                           RateCase{"TwoSeparators", '.', "1.2.3", 0},
-                                           RateCase{"TextAfter", ',', "1,5 руб", 0},
-                                           RateCase{"Hexadecimal", '.', "0x10", 0},
-                                           RateCase{"OutOfRange", '.', "1e999", 0},
-                                           RateCase{"Garbage", ',', "abc", 0},
+                                           RateCase{"ExponentWithoutDigits", '.', "1.5e", std::nullopt},
+                                           RateCase{"SeparatorOnly", '.', ".", std::nullopt},
+                                           RateCase{"TwoSeparators", '.', "1.2.3", std::nullopt},
+                                           RateCase{"TextAfter", ',', "1,5 руб", std::nullopt},
+                                           RateCase{"Hexadecimal", '.', "0x10", std::nullopt},
+                                           RateCase{"OutOfRange", '.', "1e999", std::nullopt},
+                                           RateCase{"Garbage", ',', "abc", std::nullopt},
+                                           RateCase{"Quote", ',', "1'5", std::nullopt},
                                            RateCase{"Empty", ',', "", 0}),
                          CaseName());
 
@@ -672,7 +683,7 @@ struct NumberCase {
 
 class TariffNumberTest : public TariffsTest, public ::testing::WithParamInterface<NumberCase> {};
 
-TEST_P(TariffNumberTest, TakesTheDefaultsOfEmptyOrBadNumbers) {
+TEST_P(TariffNumberTest, TakesTheDefaultsOfEmptyNumbers) {
   const NumberCase& c = GetParam();
   h.Apply(TariffLine{.policy = "1", .service = "2", .input_zone = c.input_zone, .currency = c.currency,
                      .graph = c.graph, .param = c.param}
@@ -686,11 +697,51 @@ INSTANTIATE_TEST_SUITE_P(Import5, TariffNumberTest,
                          ::testing::Values(NumberCase{"Empty", "", "", "", "", "-1|2|~|~"},
                                            NumberCase{"Given", "5", "4", "6", "8", "5|4|6|8"},
                                            NumberCase{"MinusOne", "-1", "-1", "-1", "-1", "-1|-1|~|~"},
-                                           NumberCase{"Zero", "0", "0", "0", "0", "0|0|0|0"},
-                                           NumberCase{"NotNumbers", "5a", "1.0", "x", "0x8", "-1|2|~|~"},
-                                           NumberCase{"Beyond32Bits", "2147483648", "99999999999", "-2147483649",
-                                                      "4294967296", "-1|2|~|~"}),
+                                           NumberCase{"Zero", "0", "0", "0", "0", "0|0|0|0"}),
                          CaseName());
+
+// A number field whose value is given but is not a whole number rejects the
+// line, naming the field and the value; its default never takes its place.
+struct NotANumberCase {
+  const char* name;
+  TariffLine line;
+  const char* caption;  // UTF-8
+  std::string value;
+};
+
+class TariffNotANumberTest : public TariffsTest, public ::testing::WithParamInterface<NotANumberCase> {};
+
+TEST_P(TariffNotANumberTest, RejectsTheLineNamingTheFieldAndTheValue) {
+  const NotANumberCase& c = GetParam();
+  h.Apply(kTariff.Text());
+  const std::vector<std::string> before = Tables();
+  EXPECT_EQ(Failure(c.line), Utf8(Format(kMsgNotANumber, Win1251(c.caption), Win1251(c.value))));
+  EXPECT_EQ(Tables(), before);
+}
+
+const TariffLine kGoodTariff{.policy = "1", .service = "2", .tarif1 = "3", .tarif2 = "4"};
+
+TariffLine With(TariffLine line, std::string TariffLine::*field, const std::string& value) {
+  line.*field = value;
+  return line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import5, TariffNotANumberTest,
+    ::testing::Values(
+        NotANumberCase{"InputZone", With(kGoodTariff, &TariffLine::input_zone, "5a"), "№ входной зоны", "5a"},
+        NotANumberCase{"Currency", With(kGoodTariff, &TariffLine::currency, "1.0"), "Валюта", "1.0"},
+        NotANumberCase{"Graph", With(kGoodTariff, &TariffLine::graph, "x"), "График", "x"},
+        NotANumberCase{"Param", With(kGoodTariff, &TariffLine::param, "0x8"), "Параметр", "0x8"},
+        NotANumberCase{"ParamBeyond32Bits", With(kGoodTariff, &TariffLine::param, "4294967296"), "Параметр",
+                       "4294967296"},
+        NotANumberCase{"InputZoneBelow32Bits", With(kGoodTariff, &TariffLine::input_zone, "-2147483649"),
+                       "№ входной зоны", "-2147483649"},
+        NotANumberCase{"Tarif2", With(kGoodTariff, &TariffLine::tarif2, "abc"), "Тариф 2", "abc"},
+        // Without a full code the zone is read for the zone part alone.
+        NotANumberCase{"OutputZoneOfATariffOnlyLine", With(kGoodTariff, &TariffLine::zone, "3a"), "№ выходной зоны",
+                       "3a"}),
+    CaseName());
 
 // ---- lines that fail -----------------------------------------------------
 

@@ -176,6 +176,9 @@ pid_t StartChild(const std::vector<std::string>& args, const RunOptions& options
   return pid;
 }
 
+// How long a child that was asked to end (SIGTERM) has before it is killed.
+constexpr std::chrono::seconds kEndGrace{30};
+
 // Reads both pipes until the child has ended, not until they close: a server
 // that the child started may hold them open for good. Returns the exit code.
 int CollectUntilExit(pid_t pid, Pipe& out, Pipe& err, std::chrono::milliseconds timeout,
@@ -193,9 +196,15 @@ int CollectUntilExit(pid_t pid, Pipe& out, Pipe& err, std::chrono::milliseconds 
     if (out_open) out_open = Drain(out.read(), result.output);
     if (err_open) err_open = Drain(err.read(), result.errors);
     if (waitpid(pid, &wait_status, WNOHANG) == pid) break;
+    // Asked to end first: a process killed outright inside the embedded
+    // engine leaves its shared locks in /tmp/firebird held for good, and
+    // every later user of the engine on the machine hangs on them. Only
+    // a child that ignores the request is killed.
     if (!timed_out && Clock::now() > deadline) {
-      kill(-pid, SIGKILL);
+      kill(-pid, SIGTERM);
       timed_out = true;
+    } else if (timed_out && Clock::now() > deadline + kEndGrace) {
+      kill(-pid, SIGKILL);
     }
   }
   if (out_open) Drain(out.read(), result.output);
@@ -203,9 +212,18 @@ int CollectUntilExit(pid_t pid, Pipe& out, Pipe& err, std::chrono::milliseconds 
   return timed_out ? -1 : ExitCodeOf(wait_status);
 }
 
+// As a timed-out child: asked to end, killed only when it does not.
 void KillAndReap(pid_t pid) {
-  kill(-pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  kill(-pid, SIGTERM);
+  const auto deadline = Clock::now() + kEndGrace;
+  while (waitpid(pid, nullptr, WNOHANG) != pid) {
+    if (Clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 namespace utimport {
 
 struct RunOptions {
-  // A safety net against a hung child, not a measurement: past it the child's
-  // process group is killed and the run reports exit code -1.
-  std::chrono::milliseconds timeout{std::chrono::seconds(120)};
+  // A safety net against a hung child, not a measurement, wide enough for a
+  // machine busy with other work: past it the child's process group is asked
+  // to end (SIGTERM), killed if it has not half a minute later, and the run
+  // reports exit code -1.
+  std::chrono::milliseconds timeout{std::chrono::seconds(300)};
   // Called once the program has been executed, with its pid (e.g. to send
   // SIGUSR2). The program may not have installed its handlers yet: call
   // WaitUntilCatching first.
