@@ -129,9 +129,11 @@ check "the lists lock is held for the test" same "${held:-}" held
 code=0
 UTIMPORT_APT_WAIT=2 bash scripts/apt_wait.sh apt-get -q update >/dev/null 2>"$work/apt_wait.err" || code=$?
 check "with the lock held past its limit, apt_wait gives up with apt-get's exit code" same "$code" 100
-check "and says why, naming the lock and its holder" \
-  grep -q "^apt_wait: gave up after .* s: another apt-get or dpkg still holds.*/var/lib/apt/lists/lock. It is held by process $HOLDER_PID" \
-  <(paste -sd ' ' "$work/apt_wait.err")
+gave_up_naming_the_holder() {
+  grep -q "^apt_wait: gave up after [0-9]* s: another apt-get or dpkg still holds" "$1" &&
+    grep -q "^apt_wait: .*/var/lib/apt/lists/lock. It is held by process $HOLDER_PID " "$1"
+}
+check "and says why, naming the lock and its holder" gave_up_naming_the_holder "$work/apt_wait.err"
 bash scripts/apt_wait.sh apt-get -q update >/dev/null 2>"$work/apt_wait.err" &
 waiter=$!
 for _ in $(seq 1 300); do
