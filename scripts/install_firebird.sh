@@ -70,7 +70,7 @@ printf '#!/bin/sh\n# No service starts while install_firebird.sh runs.\nexit 101
 
 export DEBIAN_FRONTEND=noninteractive
 # Another install in progress (a second script, unattended upgrades) holds
-# the package lock: wait for it rather than fail.
-lock_wait=(-o DPkg::Lock::Timeout=600)
-"${sudo[@]}" apt-get "${lock_wait[@]}" update
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y --no-install-recommends "${missing[@]}"
+# apt's locks: wait for it rather than fail (apt_wait.sh).
+apt_wait=(bash "$(dirname "${BASH_SOURCE[0]}")/apt_wait.sh" "${sudo[@]}")
+"${apt_wait[@]}" apt-get update
+"${apt_wait[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -26,8 +26,8 @@ if [[ "$(id -u)" != 0 ]]; then
 fi
 
 echo "install_missing: installing ${missing[*]}"
-# Another install in progress holds the package lock: wait for it rather
-# than fail.
-lock_wait=(-o DPkg::Lock::Timeout=600)
-"${sudo[@]}" apt-get "${lock_wait[@]}" update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
+# Another install in progress holds apt's locks: wait for it rather than
+# fail (apt_wait.sh).
+apt_wait=(bash "$(dirname "${BASH_SOURCE[0]}")/apt_wait.sh" "${sudo[@]}")
+"${apt_wait[@]}" apt-get update -q
+"${apt_wait[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
 # Tests the installation of utimport, on this machine, for real:
 #   scripts/test_package.sh
-# - `cmake --install` of build/: the layout, import.ini made from the
-#   example (mode 600) and kept by a second install; then removed again;
+# - scripts/apt_wait.sh: an apt-get that meets another one's lock waits for
+#   it, and gives up with a message after its limit;
+# - `cmake --install` of build/: the layout, import.ini and the regional
+#   settings made once and kept by a second install; then removed again;
 # - the Debian package (scripts/package.sh): its contents and modes, its
-#   control fields, its version against `utimport --version`;
+#   control fields, its version against `utimport --version`; lintian finds
+#   no error and no warning that the package does not override with a reason;
 # - installing it: the account, the directory and the files it makes, the
-#   units (systemd-analyze verify; systemd does not run here as PID 1, so no
-#   unit is started: the test runs the service's command line itself, as the
-#   service's account with its umask);
-# - one real import (import 4 of the demo definitions, on an embedded
-#   database) through the installed command as that account, its exit code,
-#   event log, import.log and rows;
-# - upgrading to a later version, removing, installing again and purging,
-#   with what each keeps or removes.
+#   manual page, the program's hardening (hardening-check), the units
+#   (systemd-analyze verify, and security: the service's exposure at most
+#   3.0), the locale of the regional settings;
+# - real imports as the service's account, by the service's own command line
+#   with the environment that the unit gives it (User=, UMask=, a clean
+#   environment plus EnvironmentFile=), in as much of the unit's sandbox as
+#   can be built without systemd, which does not run here as PID 1: the
+#   file system read-only but for ReadWritePaths=, private devices, no new
+#   privileges and no capabilities; every system call and socket family of
+#   the run is checked against SystemCallFilter= and
+#   RestrictAddressFamilies=. Import 4 on an embedded database, import 5
+#   through the Firebird server on 127.0.0.1 (the rate 0,75 stored as 0.75),
+#   import 6 by the cron line of the manual (15.01.2026 10:15:00 read);
+# - upgrading to a later version, removing, installing again (with a locale
+#   that is missing generated on the way) and purging, with what each keeps
+#   or removes.
 # Needs root. The machine must not have utimport installed by other means
 # (/opt/utimport); a package left by an interrupted run of this test is
-# purged first. Ends with "N passed, M failed"; exits 1 when a check failed.
+# purged first. Starts the Firebird server on 127.0.0.1:3050 when it does not
+# answer (scripts/firebird_server.sh) and leaves it running. Ends with
+# "N passed, M failed"; exits 1 when a check failed.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -26,7 +39,9 @@ readonly DIR=/opt/utimport
 readonly ACCOUNT=utimport
 readonly UNIT_DIR=/usr/lib/systemd/system
 readonly WANTS=/etc/systemd/system/timers.target.wants
-readonly APT=(apt-get -o DPkg::Lock::Timeout=600 -y -q)
+readonly SETTINGS=/etc/default/utimport
+readonly DOC=/usr/share/doc/utimport
+readonly APT=(bash scripts/apt_wait.sh apt-get -y -q)
 
 if [[ "$(id -u)" != 0 ]]; then
   echo "test_package: run as root (it installs and removes a package)" >&2
@@ -65,11 +80,17 @@ flock 9
 
 work=""
 manifest_installed=false
+# A locale that the test has the package generate, removed again at the end.
+generated_locale=""
 cleanup() {
   if dpkg-query -W utimport >/dev/null 2>&1; then
     "${APT[@]}" purge utimport >/dev/null 2>&1 || dpkg --purge utimport >/dev/null 2>&1
   fi
   if $manifest_installed; then remove_cmake_install; fi
+  if [[ -n "$generated_locale" ]]; then
+    sed -i "/^${generated_locale//./\\.} /d" /etc/locale.gen
+    localedef --delete-from-archive "${generated_locale%%.*}.utf8" 2>/dev/null
+  fi
   [[ -n "$work" ]] && rm -rf "$work"
 }
 trap cleanup EXIT
@@ -78,26 +99,64 @@ if dpkg-query -W utimport >/dev/null 2>&1; then
   echo "test_package: purging the utimport package left by an earlier run"
   "${APT[@]}" purge utimport >/dev/null
 fi
-if [[ -e "$DIR" || -L /usr/local/bin/utimport ]] || getent passwd "$ACCOUNT" >/dev/null; then
-  echo "test_package: $DIR, /usr/local/bin/utimport or the account $ACCOUNT exists" \
+if [[ -e "$DIR" || -L /usr/local/bin/utimport || -e "$SETTINGS" ]] || getent passwd "$ACCOUNT" >/dev/null; then
+  echo "test_package: $DIR, /usr/local/bin/utimport, $SETTINGS or the account $ACCOUNT exists" \
     "without the package; not touching it" >&2
   exit 1
 fi
 
 bash scripts/install_firebird.sh >/dev/null
-bash scripts/install_missing.sh systemd >/dev/null
-package="$(bash scripts/package.sh | tail -n 1)"
-version="$(build/utimport --version)"
+# lintian, hardening-check (devscripts) and man check the package; bwrap and
+# strace build and watch the service's sandbox; python3 holds apt's lock.
+bash scripts/install_missing.sh systemd lintian devscripts man-db bubblewrap strace python3 >/dev/null
 work="$(mktemp -d /tmp/utimport-package-test.XXXXXX)"
 # The account reads the input file and opens the database from here.
 chmod 755 "$work"
 
+section "apt's locks"
+# Holds apt's lock on the package lists, as another apt-get update does,
+# until its standard input closes.
+coproc HOLDER {
+  exec python3 -c '
+import fcntl, os, sys
+fd = os.open("/var/lib/apt/lists/lock", os.O_RDWR | os.O_CREAT, 0o640)
+fcntl.lockf(fd, fcntl.LOCK_EX)
+print("held", flush=True)
+sys.stdin.read()'
+}
+read -r -t 60 held <&"${HOLDER[0]}"
+check "the lists lock is held for the test" same "${held:-}" held
+code=0
+UTIMPORT_APT_WAIT=2 bash scripts/apt_wait.sh apt-get -q update >/dev/null 2>"$work/apt_wait.err" || code=$?
+check "with the lock held past its limit, apt_wait gives up with apt-get's exit code" same "$code" 100
+gave_up_naming_the_holder() {
+  grep -q "^apt_wait: gave up after [0-9]* s: another apt-get or dpkg still holds" "$1" &&
+    grep -q "^apt_wait: .*/var/lib/apt/lists/lock. It is held by process $HOLDER_PID " "$1"
+}
+check "and says why, naming the lock and its holder" gave_up_naming_the_holder "$work/apt_wait.err"
+bash scripts/apt_wait.sh apt-get -q update >/dev/null 2>"$work/apt_wait.err" &
+waiter=$!
+for _ in $(seq 1 300); do
+  grep -q '^apt_wait: waiting' "$work/apt_wait.err" && break
+  sleep 0.2
+done
+check "a second apt-get update waits for the lock" grep -q '^apt_wait: waiting up to 600 s' "$work/apt_wait.err"
+exec {HOLDER[1]}>&-
+wait "$HOLDER_PID"
+code=0
+wait "$waiter" || code=$?
+check "and updates once the lock is free" same "$code" 0
+
+package="$(bash scripts/package.sh | tail -n 1)"
+version="$(build/utimport --version)"
+
 section "cmake --install"
 # What cmake --install wrote is listed in build/install_manifest.txt;
 # import.ini is made beside it, and the directories were made for it.
-unit_dirs_made=()
-for dir in /usr/local/lib/systemd /usr/local/lib/systemd/system; do
-  [[ -d "$dir" ]] || unit_dirs_made=("$dir" "${unit_dirs_made[@]}")
+dirs_made=()
+for dir in /usr/local/lib/systemd /usr/local/lib/systemd/system /usr/local/share/doc/utimport \
+  /usr/local/share/man /usr/local/share/man/man1; do
+  [[ -d "$dir" ]] || dirs_made=("$dir" "${dirs_made[@]}")
 done
 # Each install's list; an install that finds a link up to date leaves the
 # link out of its list.
@@ -107,8 +166,8 @@ cmake_install() {
 }
 remove_cmake_install() {
   sort -u "$work/installed" | xargs -r -d '\n' rm -f
-  rm -f "$DIR/import.ini"
-  rmdir "$DIR/schema" "$DIR" "${unit_dirs_made[@]}" 2>/dev/null
+  rm -f "$DIR/import.ini" "$SETTINGS"
+  rmdir "$DIR/schema" "$DIR" "${dirs_made[@]}" 2>/dev/null
   manifest_installed=false
 }
 manifest_installed=true
@@ -117,13 +176,18 @@ check "the program in $DIR, the command a link to it" \
   same "$(readlink /usr/local/bin/utimport) $(/usr/local/bin/utimport --version)" "$DIR/utimport $version"
 check "import.ini made from the example" cmp -s "$DIR/import.ini" "$DIR/import.ini.example"
 check "import.ini mode 600" same "$(stat -c %a "$DIR/import.ini")" 600
-check "README, schema and units installed" \
-  test -f "$DIR/README.md" -a -f "$DIR/schema/schema.sql" -a -f /usr/local/lib/systemd/system/utimport@.service
+check "schema, units, manual page and README installed" \
+  test -f "$DIR/schema/schema.sql" -a -f /usr/local/lib/systemd/system/utimport@.service \
+  -a -f /usr/local/share/man/man1/utimport.1.gz -a -f /usr/local/share/doc/utimport/README.md
+check "the regional settings made, ru_RU.UTF-8" cmp -s "$SETTINGS" packaging/utimport.default
 echo "DBFile=edited" >> "$DIR/import.ini"
+echo "LC_TIME=C.UTF-8" >> "$SETTINGS"
 cmake_install
 check "a second cmake --install keeps the edited import.ini" grep -qx 'DBFile=edited' "$DIR/import.ini"
+check "and the edited regional settings" grep -qx 'LC_TIME=C.UTF-8' "$SETTINGS"
 remove_cmake_install
-check "cmake --install removed again" all_absent "$DIR" /usr/local/bin/utimport
+check "cmake --install removed again" all_absent "$DIR" /usr/local/bin/utimport "$SETTINGS" \
+  /usr/local/share/doc/utimport /usr/local/share/man/man1/utimport.1.gz
 
 section "the package"
 # Mode, owner and name (with a link's target) of each entry.
@@ -140,21 +204,55 @@ check "version: the one that utimport --version prints" \
 depends_on() { tr -d ' ' <<<"$(dpkg-deb -f "$package" Depends)" | tr ',' '\n' | grep -qx "$1"; }
 check "depends on libfbclient2" depends_on libfbclient2
 check "depends on adduser (the account)" depends_on adduser
+check "depends on locales (the locale of the regional settings)" depends_on 'locales|locales-all'
+maintainer="$(sed -n 's/^UT_PACKAGE_MAINTAINER:STRING=//p' build/CMakeCache.txt)"
+check "the maintainer: the build's setting (UT_PACKAGE_MAINTAINER)" \
+  same "$(dpkg-deb -f "$package" Maintainer)" "${maintainer:-unset}"
 check "the program, root's, 755" listed "-rwxr-xr-x root/root ./opt/utimport/utimport"
 check "the command /usr/bin/utimport, a link" listed "lrwxrwxrwx root/root ./usr/bin/utimport -> /opt/utimport/utimport"
 check "the example settings, 644" listed "-rw-r--r-- root/root ./opt/utimport/import.ini.example"
 check "the service unit" listed "-rw-r--r-- root/root ./usr/lib/systemd/system/utimport@.service"
 check "the timer unit" listed "-rw-r--r-- root/root ./usr/lib/systemd/system/utimport@.timer"
-check "README and schema" \
-  listed "-rw-r--r-- root/root ./opt/utimport/README.md" "-rw-r--r-- root/root ./opt/utimport/schema/schema.sql"
+check "the schema" listed "-rw-r--r-- root/root ./opt/utimport/schema/schema.sql"
+check "the manual page, README, copyright and changelog" \
+  listed "-rw-r--r-- root/root ./usr/share/man/man1/utimport.1.gz" "-rw-r--r-- root/root .$DOC/README.md" \
+  "-rw-r--r-- root/root .$DOC/copyright" "-rw-r--r-- root/root .$DOC/changelog.gz"
+check "the regional settings, a conffile" \
+  same "$(listed "-rw-r--r-- root/root .$SETTINGS" && dpkg-deb -I "$package" conffiles)" "$SETTINGS"
 check "no import.ini, Logs or import.log in the package (the package would replace them)" \
   not_listed "import.ini \|Logs\|import.log"
 check "maintainer scripts" same "$(dpkg-deb -I "$package" | grep -oE '(postinst|prerm|postrm)' | sort | paste -sd ' ')" "postinst postrm prerm"
+dpkg-deb -x "$package" "$work/contents"
+zcat "$work/contents$DOC/changelog.gz" > "$work/changelog"
+check "the changelog's latest entry is the package's version" \
+  same "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" "${version#utimport }"
+# Tags that the package overrides (lintian-overrides, each with its reason)
+# count neither as errors nor as warnings.
+lintian_clean() {
+  local out code=0
+  out="$(lintian --fail-on error,warning --pedantic --info "$1" 2>&1)" || code=$?
+  out="$(grep -v '^running with root privileges' <<<"$out")"
+  [[ -z "$out" ]] || sed 's/^/      /' <<<"$out"
+  return "$code"
+}
+check "lintian: no error, no warning that the package does not override" lintian_clean "$package"
 
 section "installing it"
 apt_get install "$package"
 check "installed" same "$(installed_version)" "install ok installed ${version#utimport }"
 check "utimport --version through the command on PATH" same "$(utimport --version)" "$version"
+check "man utimport finds the manual page" same "$(man -w utimport)" /usr/share/man/man1/utimport.1.gz
+# Position-independent, stack protector, fortified functions, read-only
+# relocations bound at start. Not control flow protection: Debian 12's C
+# library and compiler start files are built without it, so no program linked
+# on Debian 12 carries its mark (apt itself fails that check).
+hardened() {
+  local out
+  out="$(hardening-check --nocfprotection "$1" 2>&1)" && return 0
+  sed 's/^/      /' <<<"$out"
+  return 1
+}
+check "the program built with Debian's hardening (hardening-check)" hardened "$DIR/utimport"
 system_account() {
   local uid shell
   uid="$(id -u "$ACCOUNT")" && shell="$(getent passwd "$ACCOUNT" | cut -d: -f7)" || return 1
@@ -173,6 +271,11 @@ as_account() { setpriv --reuid="$ACCOUNT" --regid="$ACCOUNT" --init-groups "$@";
 refused_to_account() { ! as_account "$@" 2>/dev/null; }
 check "the account cannot make files in the directory" refused_to_account touch "$DIR/planted"
 check "the account cannot change import.ini" refused_to_account sh -c ": >> '$DIR/import.ini'"
+check "the regional settings: ru_RU.UTF-8 for rates and dates" \
+  same "$(grep -v '^#' "$SETTINGS" | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8"
+locale_exists() { PERL_BADLANG=0 perl -MPOSIX -e 'exit(setlocale(LC_ALL, $ARGV[0]) ? 0 : 1)' "$1"; }
+check "their locale registered in /etc/locale.gen and generated" \
+  eval 'grep -qx "ru_RU.UTF-8 UTF-8" /etc/locale.gen && locale_exists ru_RU.UTF-8'
 # verify ends with 0 for an unknown key or value too: it only says so.
 verify_clean() {
   local out
@@ -181,50 +284,211 @@ verify_clean() {
   return 1
 }
 check "the units pass systemd-analyze verify, without a word" verify_clean utimport@4.service utimport@4.timer
+# The exposure that systemd-analyze rates from 0 (closed) to 10 (open).
+exposure() {
+  systemd-analyze security --offline=yes "$UNIT_DIR/utimport@.service" 2>&1 |
+    sed -n 's/^→ Overall exposure level for .*: \([0-9.]*\) .*/\1/p'
+}
+at_most_3() {
+  local score
+  score="$(exposure)"
+  echo "      exposure ${score:-unknown}"
+  [[ -n "$score" ]] && awk -v s="$score" 'BEGIN { exit !(s <= 3.0) }'
+}
+check "the service's exposure (systemd-analyze security) at most 3.0" at_most_3
 check "no timer enabled by the package" same "$(find /etc/systemd/system -name 'utimport@*')" ""
 # Offline (--root): systemd is not PID 1 here.
 systemctl --root=/ enable utimport@4.timer >/dev/null 2>&1
 check "the timer can be enabled per import" test -L "$WANTS/utimport@4.timer"
 
-section "a real import as the service's account"
+section "real imports as the service's account, in its sandbox"
 unit="$UNIT_DIR/utimport@.service"
-unit_value() { sed -n "s/^$1=//p" "$unit"; }
-# The demo's definitions, reading their input files from $work.
+# Every value of KEY in the unit, for instance INSTANCE, one a line.
+unit_values() { sed -n "s/^$1=//p" "$unit" | sed "s/%i/${2:-4}/g"; }
+unit_value() { unit_values "$@" | tail -n 1; }
+# The environment that the unit gives the service: its EnvironmentFile=, as
+# systemd reads it (NAME=value lines; blank lines and lines that start with
+# # or ; skipped; blanks around the line and one pair of quotes dropped),
+# one NAME=value a line.
+unit_environment() {
+  local file line name value
+  for file in $(unit_values EnvironmentFile); do
+    [[ -r "${file#-}" ]] || { [[ "$file" == -* ]] && continue; echo "missing:$file"; return 1; }
+    while IFS= read -r line || [[ -n "$line" ]]; do
+      line="$(sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$line")"
+      [[ -z "$line" || "$line" == [\#\;]* ]] && continue
+      name="${line%%=*}" value="${line#*=}"
+      [[ "$value" =~ ^\"(.*)\"$ || "$value" =~ ^\'(.*)\'$ ]] && value="${BASH_REMATCH[1]}"
+      printf '%s=%s\n' "$name" "$value"
+    done < "${file#-}"
+  done
+}
+readonly SAFE_PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+# RestrictAddressFamilies= as systemd builds it: a seccomp filter (classic
+# BPF, as bwrap --seccomp takes it) under which socket() and socketpair() of
+# any other family fail with EAFNOSUPPORT. x86-64 only; elsewhere it lets
+# everything through, and the trace still shows what was asked for.
+address_family_filter() {
+  python3 - "$@" <<'PY'
+import socket, struct, sys
+families = [getattr(socket, name) for name in sys.argv[1:]]
+n = len(families)
+LD_ABS, JEQ, RET = 0x20, 0x15, 0x06
+program = [
+    (LD_ABS, 0, 0, 4),               # 0: the architecture
+    (JEQ, 0, 5 + n, 0xC000003E),     # 1: x86-64, or allow
+    (LD_ABS, 0, 0, 0),               # 2: the system call
+    (JEQ, 1, 0, 41),                 # 3: socket
+    (JEQ, 0, 2 + n, 53),             # 4: socketpair, or allow
+    (LD_ABS, 0, 0, 16),              # 5: its first argument, the family
+]
+program += [(JEQ, n - i, 0, family) for i, family in enumerate(families)]
+program += [(RET, 0, 0, 0x00050000 | 97),  # SECCOMP_RET_ERRNO | EAFNOSUPPORT
+            (RET, 0, 0, 0x7FFF0000)]       # SECCOMP_RET_ALLOW
+sys.stdout.buffer.write(b"".join(struct.pack("<HBBI", *op) for op in program))
+PY
+}
+# run_as_service INSTANCE TRACE: the service's command line for INSTANCE, run
+# the way systemd would run it: as User= and Group=, with UMask=, from /,
+# with a clean environment and EnvironmentFile=; in the sandbox of the unit
+# as far as it can be built here: the file system read-only but for
+# ReadWritePaths= (ProtectSystem=strict, ProtectHome=read-only), a /dev of
+# its own with the shared /dev/shm (PrivateDevices=), no new privileges, an
+# empty capability bounding set and RestrictAddressFamilies=. strace writes
+# the system calls of each process and thread to TRACE.<pid>; the rest of the
+# sandbox is a filter that would kill the program at the first system call
+# outside it, inside a database call perhaps, so it is checked against the
+# trace instead of being applied.
+run_as_service() {
+  local instance="$1" trace="$2" path optional binds=() argv environment
+  for path in $(unit_values ReadWritePaths "$instance"); do
+    optional=false
+    [[ "$path" == -* ]] && optional=true path="${path#-}"
+    if [[ -e "$path" ]]; then
+      binds+=(--bind "$path" "$path")
+    elif ! $optional; then
+      echo "      $path (ReadWritePaths=) is missing"
+      return 125
+    fi
+  done
+  read -ra argv <<<"$(unit_value ExecStart "$instance")"
+  mapfile -t environment < <(unit_environment)
+  # shellcheck disable=SC2046 # one family a word
+  address_family_filter $(unit_value RestrictAddressFamilies) > "$trace-families.bpf" || return 125
+  (
+    cd / && umask "$(unit_value UMask)" &&
+      exec bwrap --ro-bind / / "${binds[@]}" --dev /dev --bind /dev/shm /dev/shm --cap-add ALL \
+        --seccomp 10 -- \
+        strace -ff -qq -o "$trace" \
+        setpriv --reuid="$(unit_value User)" --regid="$(unit_value Group)" --init-groups \
+        --no-new-privs --bounding-set=-all --inh-caps=-all \
+        env -i PATH="$SAFE_PATH" "${environment[@]}" timeout 300 "${argv[@]}" 10<"$trace-families.bpf"
+  )
+}
+# The system calls that a unit's SystemCallFilter=GROUP allows, one a line.
+declare -A syscall_groups=()
+while read -r group member; do
+  syscall_groups[$group]+="$member "
+done < <(systemd-analyze syscall-filter 2>/dev/null |
+  awk '/^@/ { group = $1; next } /^[[:space:]]+[@a-z]/ && group != "" { print group, $1 }')
+allowed_syscalls() {
+  local item
+  for item in ${syscall_groups[$1]:-}; do
+    if [[ "$item" == @* ]]; then allowed_syscalls "$item"; else echo "$item"; fi
+  done
+}
+# The system calls of the service in TRACE.<pid>: those of the program
+# PROGRAM from its execve on (timeout, setpriv and env before it are not the
+# service) and of every thread and process that it started.
+program_trace() {
+  local trace="$1" program="$2" file pid queue=()
+  file="$(grep -l "^execve(\"$program\"" "$trace".* 2>/dev/null | head -n 1)"
+  [[ -n "$file" ]] || return 1
+  sed -n "/^execve(\"${program//\//\\/}\"/,\$p" "$file"
+  queue=("$file")
+  while [[ ${#queue[@]} -gt 0 ]]; do
+    file="${queue[0]}"
+    queue=("${queue[@]:1}")
+    for pid in $(sed -nE 's/^(clone|clone3|fork|vfork)\(.*\) = ([0-9]+)$/\2/p' "$file"); do
+      [[ -f "$trace.$pid" ]] || continue
+      cat "$trace.$pid"
+      queue+=("$trace.$pid")
+    done
+  done
+}
+# Every system call of the run in the unit's SystemCallFilter=, and on the
+# unit's SystemCallArchitectures=native.
+syscalls_allowed() {
+  local used allowed filter outside
+  filter="$(unit_value SystemCallFilter)"
+  used="$(program_trace "$1" "$DIR/utimport" | sed -nE 's/^([a-z0-9_]+)\(.*/\1/p' | sort -u)"
+  allowed="$(for group in $filter; do
+    if [[ "$group" == @* ]]; then allowed_syscalls "$group"; else echo "$group"; fi
+  done | sort -u)"
+  [[ -n "$used" && -n "$allowed" ]] || { echo "      no system calls traced, or none allowed"; return 1; }
+  outside="$(comm -23 <(echo "$used") <(echo "$allowed") | paste -sd ' ')"
+  [[ -z "$outside" ]] || { echo "      outside $filter: $outside"; return 1; }
+  ! cat "$1".* | grep -q 'runs in 32 bit mode' || { echo "      a process switched to 32-bit system calls"; return 1; }
+}
+# A socket of a family outside RestrictAddressFamilies= refused, as systemd
+# refuses it; no namespace, personality or real-time scheduling of its own
+# (RestrictNamespaces=, LockPersonality=, RestrictRealtime=).
+families_allowed() {
+  local allowed line family found=0
+  allowed=" $(unit_value RestrictAddressFamilies) "
+  while read -r line; do
+    family="$(grep -oE '^socket(pair)?\(AF_[A-Z0-9]+' <<<"$line")"
+    family="${family#*(}"
+    [[ "$allowed" == *" $family "* || "$line" == *"= -1 EAFNOSUPPORT"* ]] && continue
+    echo "      $family, outside RestrictAddressFamilies=, opened: $line"
+    found=1
+  done < <(program_trace "$1" "$DIR/utimport" | grep -E '^socket(pair)?\(AF_')
+  program_trace "$1" "$DIR/utimport" | grep -E '^(unshare|setns|personality)\(|CLONE_NEW|SCHED_(FIFO|RR)' |
+    sed 's/^/      /' | grep . && found=1
+  return "$found"
+}
+# Queries SQL (a script) on DATABASE as SYSDBA and prints isql-fb's output.
+query() {
+  printf "CONNECT '%s' USER 'SYSDBA' PASSWORD '%s';\n%s\n" "$1" "$sysdba_password" "$2" > "$work/query.sql"
+  isql-fb -q -i "$work/query.sql" 2>&1
+}
+
+# The demo's definitions, reading their input files from $work; account
+# 5001 for import 6.
 sed "s|@INPUT_DIR@|$work|g" schema/demo.sql > "$work/demo.sql"
+echo "INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 5001, 'card 5001');" >> "$work/demo.sql"
 bash scripts/create_database.sh "$work/demo.fdb" "$work/demo.sql" >/dev/null
+bash scripts/create_database.sh "$work/server.fdb" "$work/demo.sql" >/dev/null
 # As with a database of the server's: the firebird group's, which also gives
 # the embedded engine's lock files in /tmp/firebird.
-chown firebird:firebird "$work/demo.fdb"
-chmod 660 "$work/demo.fdb"
+chown firebird:firebird "$work/demo.fdb" "$work/server.fdb"
+chmod 660 "$work/demo.fdb" "$work/server.fdb"
 adduser --quiet "$ACCOUNT" firebird
-printf '%s\r\n' '4951234567;1' ';1' '4951234568;1' '  ;0' '"4957654321";"1"' |
-  iconv -f UTF-8 -t CP1251 > "$work/blocked.txt"
-chmod 644 "$work/blocked.txt"
+# Not with this script's lock (descriptor 9): a server that this starts
+# outlives the test.
+bash scripts/firebird_server.sh start >/dev/null 9>&-
+sysdba_password="$(. /etc/firebird/3.0/SYSDBA.password && echo "$ISC_PASSWORD")"
+to_input() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP1251; }
+to_input '4951234567;1' ';1' '4951234568;1' '  ;0' '"4957654321";"1"' > "$work/blocked.txt"
+to_input ';;;1;2;;0,75;1,25;;5;' > "$work/tariffs.txt"
+to_input '5001;15.01.2026 10:15:00;15.01.2026;365' > "$work/activation.txt"
+chmod 644 "$work"/*.txt
 # Written in place: import.ini keeps its owner and mode.
-cat > "$DIR/import.ini" <<INI
-[DB]
-DBFile=$work/demo.fdb
-DBUser=SYSDBA
-DBLang=WIN1251
-Protocol=1
-INI
-ini_sum="$(sha256sum < "$DIR/import.ini")"
+use_database() {
+  printf '[DB]\nDBFile=%s\nDBUser=SYSDBA\nDBPass=%s\nDBLang=WIN1251\nProtocol=1\n' "$1" "${2:-}" > "$DIR/import.ini"
+}
 
-# The service's command line for instance 4, run the way systemd would:
-# as User=, with UMask=, from /, with a clean environment. The program is
-# the one the command on PATH leads to.
-exec_start="$(unit_value ExecStart | sed 's/%i/4/g')"
-read -ra exec_argv <<<"$exec_start"
 check "the service runs the program that the command on PATH leads to" \
-  same "$exec_start" "$(readlink -f /usr/bin/utimport) 4"
+  same "$(unit_value ExecStart)" "$(readlink -f /usr/bin/utimport) 4"
 check "the service runs as the account" same "$(unit_value User)" "$ACCOUNT"
+check "the service's environment: the regional settings" \
+  same "$(unit_environment | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8"
+
+# Import 4 on an embedded database.
+use_database "$work/demo.fdb"
 code=0
-(
-  cd / && umask "$(unit_value UMask)" &&
-    exec timeout 300 setpriv --reuid="$(unit_value User)" --regid="$(unit_value Group)" --init-groups \
-      env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${exec_argv[@]}"
-) 2>"$work/stderr" || code=$?
-check "exit code 1: to the end of the file, two lines rejected" same "$code" 1
+run_as_service 4 "$work/trace-4" 2>"$work/stderr" || code=$?
+check "import 4, embedded: exit code 1, to the end of the file, two lines rejected" same "$code" 1
 check "nothing on stderr (no ERROR: entry)" same "$(cat "$work/stderr")" ""
 log_files=("$DIR"/Logs/*/*_utimport.log)
 log_text="$(cat "${log_files[@]}" 2>/dev/null | iconv -f CP1251 -t UTF-8)"
@@ -235,11 +499,45 @@ check "the hour's log file the account's, with the service's umask" stat_is "${l
 check "import.log holds the two rejected lines" same "$(tr -d '\r' < "$DIR/import.log" | paste -sd '|')" ";1|;0"
 check "import.log still the account's, 600" stat_is "$DIR/import.log" "$ACCOUNT:$ACCOUNT 600"
 check "the lock file names the run's process" grep -qx '[0-9]\+' "$DIR/import-4.lock"
-rows="$(printf "CONNECT '%s' USER 'SYSDBA';\nSELECT COUNT(*) FROM tbBadPhones WHERE Status = 1;\n" "$work/demo.fdb" > "$work/count.sql" &&
-  isql-fb -q -i "$work/count.sql" 2>&1 | grep -o '[0-9]\+' | tail -n 1)"
+rows="$(query "$work/demo.fdb" 'SELECT COUNT(*) FROM tbBadPhones WHERE Status = 1;' | grep -o '[0-9]\+' | tail -n 1)"
 check "three numbers blocked in the database" same "$rows" 3
+check "import 4, embedded: every system call within the unit's filter" syscalls_allowed "$work/trace-4"
+check "import 4, embedded: socket families, namespaces, personality, scheduling as the unit allows" \
+  families_allowed "$work/trace-4"
+
+# Import 5 through the server: the rate 0,75 read by the regional settings
+# of the environment file.
+use_database "127.0.0.1:$work/server.fdb" "$sysdba_password"
+code=0
+run_as_service 5 "$work/trace-5" 2>"$work/stderr" || code=$?
+check "import 5, through the server: exit code 0" same "$code" 0
+check "nothing on stderr" same "$(cat "$work/stderr")" ""
+tariffs="$(query "127.0.0.1:$work/server.fdb" \
+  'SELECT Tarif1, Tarif2 FROM tbMtrParams WHERE TarifPoliticID = 1 AND ServiceID = 2;' |
+  awk 'NF == 2 && $1 ~ /^[0-9.]+$/ { printf "%.2f %.2f\n", $1, $2 }')"
+check "import 5 stored the rates 0,75 and 1,25 as 0.75 and 1.25" same "$tariffs" "0.75 1.25"
+check "import 5, through the server: every system call within the unit's filter" syscalls_allowed "$work/trace-5"
+check "import 5, through the server: socket families, namespaces, personality, scheduling as the unit allows" \
+  families_allowed "$work/trace-5"
+
+# Import 6 by the cron line of the manual page, run by cron's shell as the
+# account with cron's bare environment.
+use_database "$work/demo.fdb"
+cron_line="$(zcat /usr/share/man/man1/utimport.1.gz | grep -E '^30 2 \* \* \*' | sed 's/\\-/-/g')"
+cron_command="$(awk '{ $1 = $2 = $3 = $4 = $5 = $6 = ""; sub(/^ +/, ""); print }' <<<"$cron_line" | sed 's/utimport 4/utimport 6/g')"
+check "the manual's cron line runs utimport as the account, with the regional settings" \
+  same "$(awk '{ print $6 }' <<<"$cron_line") $(grep -c "\. $SETTINGS" <<<"$cron_line")" "$ACCOUNT 1"
+code=0
+(cd / && exec timeout 300 setpriv --reuid="$ACCOUNT" --regid="$ACCOUNT" --init-groups \
+  env -i PATH=/usr/bin:/bin SHELL=/bin/sh /bin/sh -c "$cron_command") >"$work/cron.out" 2>&1 || code=$?
+check "import 6 by the cron line: exit code 0 and nothing to mail" same "$code $(cat "$work/cron.out")" "0 "
+activated="$(query "$work/demo.fdb" "SELECT COUNT(*) FROM tbAccounts WHERE AccountID = 5001
+  AND FirstAccess = '2026-01-15 10:15:00' AND StartTime = '2026-01-15 00:00:00' AND DaysLimit = 365;" |
+  grep -o '[0-9]\+' | tail -n 1)"
+check "import 6 read 15.01.2026 10:15:00 and 15.01.2026" same "$activated" 1
+
 # ExecStopPost with the exit status that systemd gives it ($$ is its $).
-stop_post="$(unit_value ExecStopPost | sed 's/%i/4/g; s/\$\$/$/g')"
+stop_post="$(unit_value ExecStopPost | sed 's/\$\$/$/g')"
 stop_post_says() { EXIT_STATUS="$1" eval "$stop_post"; }
 check "exit code 1 puts a warning into the journal" \
   same "$(stop_post_says 1)" "<4>utimport 4: completed with rejected lines; they are in $DIR/import.log"
@@ -250,8 +548,11 @@ code=0
 (cd / && exec timeout 300 runuser -u "$ACCOUNT" -- utimport 4) 2>"$work/stderr" || code=$?
 check "utimport 4 from PATH as the account: exit code 1 again" same "$code" 1
 check "import.log holds the rejected lines of both runs" same "$(wc -l < "$DIR/import.log")" 4
+ini_sum="$(sha256sum < "$DIR/import.ini")"
 
 section "upgrading"
+echo "LC_ALL=ru_RU.UTF-8" >> "$SETTINGS"
+settings_sum="$(sha256sum < "$SETTINGS")"
 later="${version#utimport }+test1"
 (cd build && cpack --config CPackConfig.cmake -B "$work/later" -D CPACK_PACKAGE_VERSION="$later" >/dev/null 2>&1)
 apt_get install "$work/later/utimport_${later}_$(dpkg --print-architecture).deb"
@@ -259,26 +560,44 @@ check "upgraded" same "$(installed_version)" "install ok installed $later"
 check "import.ini kept: the same text" same "$(sha256sum < "$DIR/import.ini")" "$ini_sum"
 check "import.ini kept: owner and mode" stat_is "$DIR/import.ini" "root:$ACCOUNT 640"
 check "import.log and the event log kept" test "$(wc -l < "$DIR/import.log")" = 4 -a -s "${log_files[0]}"
+check "the edited regional settings kept" same "$(sha256sum < "$SETTINGS")" "$settings_sum"
 
 section "removing"
 apt_get remove utimport
 check "removed, its settings left" same "$(installed_version)" "deinstall ok config-files $later"
-check "the program, the command and the units gone" \
-  all_absent "$DIR/utimport" /usr/bin/utimport "$UNIT_DIR/utimport@.service" "$UNIT_DIR/utimport@.timer"
+check "the program, the command, the units and the manual page gone" \
+  all_absent "$DIR/utimport" /usr/bin/utimport "$UNIT_DIR/utimport@.service" "$UNIT_DIR/utimport@.timer" \
+  /usr/share/man/man1/utimport.1.gz
 check "import.ini kept" same "$(sha256sum < "$DIR/import.ini")" "$ini_sum"
+check "the regional settings kept" same "$(sha256sum < "$SETTINGS")" "$settings_sum"
 check "Logs/, import.log and the lock files kept" \
   test -s "${log_files[0]}" -a -s "$DIR/import.log" -a -e "$DIR/import-1.lock"
 account_exists() { getent passwd "$ACCOUNT" >/dev/null; }
 check "the account kept" account_exists
 check "the enabled timer kept for a new install" test -L "$WANTS/utimport@4.timer"
 
+# A locale that the regional settings name and the machine lacks is
+# generated when the package is configured, and registered in
+# /etc/locale.gen.
+for candidate in uk_UA.UTF-8 be_BY.UTF-8 kk_KZ.UTF-8 hy_AM.UTF-8; do
+  if ! locale_exists "$candidate" && ! grep -q "^$candidate " /etc/locale.gen; then
+    generated_locale="$candidate"
+    break
+  fi
+done
+if [[ -n "$generated_locale" ]]; then
+  sed -i "s/^LC_TIME=.*/LC_TIME=$generated_locale/" "$SETTINGS"
+fi
 apt_get install "$package"
 check "installed again: import.ini as it was" same "$(sha256sum < "$DIR/import.ini")" "$ini_sum"
+check "a missing locale of the regional settings generated on install" \
+  eval '[[ -n "$generated_locale" ]] && grep -qx "$generated_locale UTF-8" /etc/locale.gen && locale_exists "$generated_locale"'
 
 section "purging"
 apt_get purge utimport
 check "purged" same "$(installed_version)" ""
 check "$DIR gone" absent "$DIR"
+check "the regional settings gone" absent "$SETTINGS"
 check "the account and its group gone" same "$(getent passwd "$ACCOUNT"; getent group "$ACCOUNT")" ""
 check "the enabled timer gone" absent "$WANTS/utimport@4.timer"
 

@@ -93,7 +93,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   echo "test_windows: adding the i386 architecture"
   sudo=()
   [[ "$(id -u)" == 0 ]] || sudo=(sudo)
-  "${sudo[@]}" dpkg --add-architecture i386 || die "cannot add the i386 architecture"
+  bash scripts/apt_wait.sh "${sudo[@]}" dpkg --add-architecture i386 || die "cannot add the i386 architecture"
 fi
 bash scripts/install_missing.sh wine32:i386 libwine-dev:i386 gcc-multilib libfbclient2:i386 ||
   die "cannot install the 32-bit Wine and Firebird client"
