@@ -42,6 +42,8 @@ constexpr const char* kUsage =
     "  3  the run failed as a whole (see the ERROR: entry, also on stderr)\n"
     "  4  a command stopped the run before the end of the file, or unloaded\n"
     "     the program before the run\n"
+    "Codes 1 and 4 end with a summary line on stderr (lines taken, imported,\n"
+    "rejected; where the rejected lines and their reasons are); 0 writes nothing.\n"
     "\n"
     "Signals: SIGUSR1 stop after the line in hand; SIGUSR2 unload (before the run\n"
     "starts: end without connecting); SIGINT, SIGTERM both; SIGHUP stop.\n";

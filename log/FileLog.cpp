@@ -1,5 +1,6 @@
 #include "log/FileLog.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -52,7 +53,15 @@ bool FileLog::Write(const std::string& message) {
   if (file_name.empty()) return false;
   const std::string entry =
       LimitedEntry(FormatDateTime(kEntryPrefixPattern, Now(), TimeSeparator()) + message);
-  return AppendLogEntry(file_name, entry);
+  if (!AppendLogEntry(file_name, entry)) return false;
+  if (std::find(files_written_.begin(), files_written_.end(), file_name) == files_written_.end())
+    files_written_.push_back(file_name);
+  return true;
+}
+
+std::vector<std::string> FileLog::FilesWritten() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return files_written_;
 }
 
 }  // namespace utimport

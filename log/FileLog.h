@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "log/EventLog.h"
 #include "platform/Clock.h"
@@ -19,6 +20,7 @@ class FileLog : public EventLog {
   explicit FileLog(std::string file_name);
 
   bool Write(const std::string& message) override;
+  std::vector<std::string> FilesWritten() override;
 
   // The file the next entry goes to; empty means the entry is dropped.
   virtual std::string GetFileName();
@@ -41,6 +43,7 @@ class FileLog : public EventLog {
  private:
   std::function<LocalDateTime()> clock_;
   std::optional<char> time_separator_;
+  std::vector<std::string> files_written_;
 };
 
 }  // namespace utimport

@@ -60,6 +60,14 @@ bool WriteLog(const std::string& message) {
   }
 }
 
+std::vector<std::string> GlobalLogFiles() {
+  try {
+    return GlobalLog ? GlobalLog->FilesWritten() : std::vector<std::string>();
+  } catch (...) {
+    return {};
+  }
+}
+
 void ReplaceGlobalLog(std::unique_ptr<EventLog> log) { GlobalLog = std::move(log); }
 
 EventLog* GetGlobalLog() { return GlobalLog.get(); }

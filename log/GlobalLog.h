@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "log/EventLog.h"
 
@@ -24,6 +25,10 @@ void FreeGlobalLog();
 // GlobalLog or its Write raised; true otherwise, even if Write dropped the
 // entry. An entry that begins with "ERROR:" also goes to standard error.
 bool WriteLog(const std::string& message);
+
+// The hour files that GlobalLog has written entries to in this process, in
+// the order of their first entry. Never raises.
+std::vector<std::string> GlobalLogFiles();
 
 // For tests: puts log in place of GlobalLog (nullptr: no GlobalLog).
 void ReplaceGlobalLog(std::unique_ptr<EventLog> log);

@@ -225,7 +225,9 @@ code=0
       env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${exec_argv[@]}"
 ) 2>"$work/stderr" || code=$?
 check "exit code 1: to the end of the file, two lines rejected" same "$code" 1
-check "nothing on stderr (no ERROR: entry)" same "$(cat "$work/stderr")" ""
+check "stderr: the run's summary line alone (no ERROR: entry)" \
+  grep -qx 'Итог: взято строк 5, импортировано 3, отклонено 2; .*' "$work/stderr"
+check "stderr: one line" same "$(wc -l < "$work/stderr")" 1
 log_files=("$DIR"/Logs/*/*_utimport.log)
 log_text="$(cat "${log_files[@]}" 2>/dev/null | iconv -f CP1251 -t UTF-8)"
 check "the event log: started" grep -qF 'Импорт "Блокированные номера" стартовал' <<<"$log_text"

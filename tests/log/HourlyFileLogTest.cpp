@@ -107,6 +107,14 @@ TEST_F(HourlyLogTest, FailedDirectoryCreationDropsTheEntryAndIsRetried) {
                             {"2006_05_31/14_prog.log", "14:06:00 written\r\n"}}));
 }
 
+TEST_F(HourlyLogTest, FilesWrittenInTheOrderOfTheirFirstEntry) {
+  ASSERT_TRUE(WriteAt({2006, 5, 31, 14, 0, 0, 0}, "a"));
+  ASSERT_TRUE(WriteAt({2006, 5, 31, 15, 0, 0, 0}, "b"));
+  ASSERT_TRUE(WriteAt({2006, 5, 31, 14, 30, 0, 0}, "c"));
+  EXPECT_EQ(log.FilesWritten(),
+            (std::vector<std::string>{dir / "Logs/2006_05_31/14_prog.log", dir / "Logs/2006_05_31/15_prog.log"}));
+}
+
 TEST_F(HourlyLogTest, DayDirectoryRemovedDuringTheHourLosesThatHourOnly) {
   ASSERT_TRUE(WriteAt({2006, 5, 31, 10, 0, 0, 0}, "first"));
   fs::remove_all(dir / "Logs/2006_05_31");
