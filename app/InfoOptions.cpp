@@ -44,6 +44,7 @@ constexpr const char* kUsage =
     "     the program before the run\n"
     "Codes 1 and 4 end with a summary line on stderr (lines taken, imported,\n"
     "rejected; where the rejected lines and their reasons are); 0 writes nothing.\n"
+    "An entry that the event log cannot take goes to stderr instead.\n"
     "\n"
     "Signals: SIGUSR1 stop after the line in hand; SIGUSR2 unload (before the run\n"
     "starts: end without connecting); SIGINT, SIGTERM both; SIGHUP stop.\n";

@@ -134,7 +134,13 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
       for (const std::string& m : Messages(Utf8(r.log)))
         if (m.rfind("ERROR:", 0) == 0) entry = m;
       ASSERT_EQ(entry.rfind(c.entry_start, 0), 0u) << Utf8(r.log);
-      EXPECT_EQ(r.errors, (e.cp1251 ? Win1251(entry) : entry) + "\n");
+      // The log's CR LF inside the entry (a server's error of several
+      // lines) is the terminal's LF there: a CR would garble the mail and
+      // the journal.
+      std::string lines;
+      for (size_t i = 0; i < entry.size(); ++i)
+        if (!(entry[i] == '\r' && i + 1 < entry.size() && entry[i + 1] == '\n')) lines += entry[i];
+      EXPECT_EQ(r.errors, (e.cp1251 ? Win1251(lines) : lines) + "\n");
       EXPECT_EQ(r.output, "");
     }
   }
