@@ -33,7 +33,8 @@ bool IsExistingDirectory(const std::string& path);
 bool CreateDirectoryChain(const std::string& path, std::string* reason = nullptr);
 
 // Creates one directory with default rights; false when it cannot, also
-// when something, a directory included, is already there.
+// when something, a directory included, is already there. On Linux a
+// directory that root creates takes the owner of the directory above it.
 bool MakeDirectory(const std::string& path, std::string* reason = nullptr);
 
 // How long an entry waits for another writer (another run of the program
@@ -47,6 +48,7 @@ constexpr std::chrono::milliseconds kLockWait{2000};
 // the disk when the write returns, and the system is told that the file is
 // written from start to end. False when the file cannot be opened or
 // positioned at its end, or the write fails; a short write is not checked.
+// On Linux a file that root creates takes the owner of its directory.
 bool AppendLogEntry(const std::string& file_name, const std::string& entry,
                     std::string* reason = nullptr);
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/File.h"
+#include "platform/posix/OwnedCreation.h"
 
 namespace utimport {
 
@@ -19,7 +20,7 @@ namespace {
 
 // Write-through (O_DSYNC): the entry is on disk when write() returns.
 int OpenForAppend(const std::string& file_name) {
-  return open(file_name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
+  return OpenOrCreateOwned(file_name, O_WRONLY | O_CLOEXEC | O_DSYNC, 0644);
 }
 
 // Another writer (another run of the program) holds the file for the few
@@ -64,7 +65,7 @@ bool IsExistingDirectory(const std::string& path) {
 
 // 0777 under the umask, as for any directory a user creates.
 bool MakeDirectory(const std::string& path, std::string* reason) {
-  return mkdir(path.c_str(), 0777) == 0 || Failed(errno, reason);
+  return MakeDirectoryOwned(path, 0777) == 0 || Failed(errno, reason);
 }
 
 bool AppendLogEntry(const std::string& file_name, const std::string& entry, std::string* reason) {
