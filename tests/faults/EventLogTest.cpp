@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -103,6 +103,16 @@ FallbackOutput SplitFallbackOutput(const std::string& errors) {
   return out;
 }
 
+// Whether name has the form of an hour file below Logs/, day and hour
+// being whatever the clock said.
+bool IsHourFileName(const std::string& name) {
+  const std::string form = "dddd_dd_dd/dd_utimport.log";  // d: a digit
+  if (name.size() != form.size()) return false;
+  for (size_t i = 0; i < form.size(); ++i)
+    if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != form[i]) return false;
+  return true;
+}
+
 size_t Occurrences(const std::string& text, const std::string& what) {
   size_t count = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
@@ -167,8 +177,7 @@ TEST_P(EventLogObstacleTest, RunGoesToItsEndWithItsLogOnStandardError) {
   const std::string file = out.notice.substr(file_start, out.notice.find('"', file_start) - file_start);
   const std::string logs = RealDir() + "/Logs/";
   ASSERT_EQ(file.rfind(logs, 0), 0u) << out.notice;
-  EXPECT_TRUE(std::regex_match(file.substr(logs.size()), std::regex(R"(\d{4}_\d\d_\d\d/\d\d_utimport\.log)")))
-      << file;
+  EXPECT_TRUE(IsHourFileName(file.substr(logs.size()))) << file;
   const std::string about = c.unwritable == Unwritable::kLogs           ? RealDir() + "/Logs: "
                             : c.unwritable == Unwritable::kDayDirectory ? file.substr(0, logs.size() + 10) + ": "
                                                                         : "";
