@@ -26,6 +26,15 @@ inline const std::string kMsgLockHolder = Win1251(", процесс %d");
 inline const std::string kMsgLockUnavailable = Win1251(
     "Не удалось взять блокировку импорта %d (файл \"%s\": %s): импорт выполняется без защиты от "
     "второго запуска");
+// The last line on standard error of a run that ends with exit code 1 or 4:
+// lines taken, imported and rejected; then import.log when lines were
+// rejected; then the event log's hour files that the run wrote, each as
+// kMsgSummaryLogFile, separated by ", " (or kMsgSummaryNoLogFile).
+inline const std::string kMsgRunSummary = Win1251("Итог: взято строк %d, импортировано %d, отклонено %d");
+inline const std::string kMsgSummaryRejectedLines = Win1251("; отклоненные строки в \"%s\"");
+inline const std::string kMsgSummaryLogFiles = Win1251("; причины в журнале событий %s");
+inline const std::string kMsgSummaryLogFile = "\"%s\"";
+inline const std::string kMsgSummaryNoLogFile = Win1251("; журнал событий в файл не записан");
 // Followed directly by the system's text for the error.
 inline const std::string kMsgTrayIconCreateFailed = "TrayIcon Shell_NotifyIcon(Create): ";
 inline const std::string kCaptionStop = Win1251("Остановить");

@@ -53,6 +53,9 @@ constexpr const char* kUsage =
     "  3  the run failed as a whole (see the ERROR: entry, also on stderr)\n"
     "  4  a command stopped the run before the end of the file, or unloaded\n"
     "     the program before the run\n"
+    "Codes 1 and 4 end with a summary line on stderr (lines taken, imported,\n"
+    "rejected; where the rejected lines and their reasons are); 0 writes nothing.\n"
+    "An entry that the event log cannot take goes to stderr instead.\n"
     "\n"
 #ifdef _WIN32
     "Commands: the program shows no window; its icon in the notification area\n"

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppMessages.h"
+#include "app/RunSummary.h"
 #include "db/Connection.h"
 #include "db/DataModule.h"
 #include "input/ImportDefinition.h"
@@ -11,6 +12,7 @@
 #include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
+#include "platform/StandardError.h"
 #include "text/Format.h"
 
 namespace utimport {
@@ -132,6 +134,12 @@ RunOutcome MainWindow::ImportOnConnection() {
     WriteLog(Format(kMsgImportFinished, state_.import_name, state_.line_number, state_.error_count));
   if (end == LoopEnd::kStopped) return RunOutcome::kStopped;
   return state_.error_count > 0 ? RunOutcome::kLinesRejected : RunOutcome::kCompleted;
+}
+
+void MainWindow::WriteRunSummary() const {
+  const std::optional<std::string> summary =
+      RunSummary(ExitCode(), state_.line_number, state_.error_count, RejectedLinesPath(), GlobalLogFiles());
+  if (summary) WriteStandardErrorLine(*summary);
 }
 
 void MainWindow::LogApplicationException(const std::exception& error) {

@@ -53,6 +53,9 @@ class MainWindow {
 
   RunState& State() { return state_; }
   int ExitCode() const { return ExitCodeFor(outcome_); }
+  // Once the program is about to end: the summary of a run that ends with
+  // exit code 1 or 4 to standard error (see RunSummary).
+  void WriteRunSummary() const;
 
  private:
   Application& app_;

@@ -38,6 +38,7 @@ int RunApplication(std::vector<std::string> args) {
   } catch (const std::exception& e) {
     window.LogApplicationException(e);
   }
+  window.WriteRunSummary();
   return window.ExitCode();
 }
 

@@ -162,6 +162,8 @@ void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messag
   if (process_messages) process_messages();
 }
 
+std::string RejectedLinesPath() { return ExecutableDir() + kRejectedLinesFile; }
+
 void AppendLineToFile(const std::string& line, const std::string& file_name) {
   const std::string path = ExecutableDir() + file_name;
   // Rejected lines are kept as read, an account's password included, so the

@@ -42,6 +42,9 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& pr
 // pending commands.
 void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messages);
 
+// import.log beside the executable, where the loop copies rejected lines.
+std::string RejectedLinesPath();
+
 // Appends line and CR LF to the named file beside the executable, creating
 // it when missing. Raises Error when the file cannot be opened or written.
 void AppendLineToFile(const std::string& line, const std::string& file_name);

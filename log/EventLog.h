@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace utimport {
 
@@ -18,6 +19,10 @@ class EventLog {
   // Appends one entry; true when it was handed to the file system, false
   // when it was dropped.
   virtual bool Write(const std::string& message) = 0;
+
+  // The files that entries went to, in the order of their first entry;
+  // none for a log that writes no files.
+  virtual std::vector<std::string> FilesWritten() { return {}; }
 
  protected:
   std::mutex lock_;

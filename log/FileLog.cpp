@@ -1,5 +1,6 @@
 #include "log/FileLog.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -43,16 +44,36 @@ char FileLog::TimeSeparator() const {
   return time_separator_ ? *time_separator_ : CurrentRegionalSettings().time_separator;
 }
 
+void FileLog::SetDroppedEntryHandler(DroppedEntryHandler handler) {
+  dropped_entry_handler_ = std::move(handler);
+}
+
 std::string FileLog::GetFileName() { return log_file_name_; }
 
 // The file is opened and closed within AppendLogEntry, so under lock_.
 bool FileLog::Write(const std::string& message) {
   std::lock_guard<std::mutex> hold(lock_);
+  unreached_file_.clear();
+  unreached_reason_.clear();
   const std::string file_name = GetFileName();
-  if (file_name.empty()) return false;
-  const std::string entry =
-      LimitedEntry(FormatDateTime(kEntryPrefixPattern, Now(), TimeSeparator()) + message);
-  return AppendLogEntry(file_name, entry);
+  std::string entry = LimitedEntry(FormatDateTime(kEntryPrefixPattern, Now(), TimeSeparator()) + message);
+  if (file_name.empty()) return Dropped({unreached_file_, unreached_reason_, message, std::move(entry)});
+  std::string reason;
+  if (!AppendLogEntry(file_name, entry, &reason))
+    return Dropped({file_name, std::move(reason), message, std::move(entry)});
+  if (std::find(files_written_.begin(), files_written_.end(), file_name) == files_written_.end())
+    files_written_.push_back(file_name);
+  return true;
+}
+
+std::vector<std::string> FileLog::FilesWritten() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return files_written_;
+}
+
+bool FileLog::Dropped(DroppedEntry dropped) {
+  if (dropped_entry_handler_) dropped_entry_handler_(dropped);
+  return false;
 }
 
 }  // namespace utimport

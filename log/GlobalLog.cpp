@@ -5,7 +5,9 @@
 
 #include "log/HourlyFileLog.h"
 #include "platform/ExePath.h"
+#include "platform/PathText.h"
 #include "platform/StandardError.h"
+#include "text/Cp1251.h"
 #include "text/Format.h"
 
 namespace utimport {
@@ -23,7 +25,35 @@ const std::string kGlobalLogTemplate = "\"%sLogs/\"YYYY\"_\"MM\"_\"DD\"/\"HH\"_%
 
 constexpr std::string_view kRunFailurePrefix = "ERROR:";
 
+// The hour file, and why it cannot be written.
+const std::string kMsgLogFileUnwritable = Win1251(
+    "Не удалось записать журнал событий в файл \"%s\" (%s): записи журнала идут в стандартный поток "
+    "ошибок");
+
 std::unique_ptr<EventLog> GlobalLog;
+
+// An entry that cannot reach its hour file (the directory not writable or
+// made by another account, the disk full) goes to standard error instead,
+// where the scheduler that started the run looks, so that no entry is lost
+// without a word. Before the first such entry of each file, a notice names
+// the file and the system's reason, once.
+class StandardErrorFallback {
+ public:
+  void operator()(const DroppedEntry& dropped) {
+    if (dropped.file != noticed_file_) {
+      noticed_file_ = dropped.file;
+      WriteStandardErrorLine(Format(kMsgLogFileUnwritable, PathForLog(dropped.file), dropped.reason));
+    }
+    // A failure of the run is on standard error already (see WriteLog).
+    if (dropped.message.starts_with(kRunFailurePrefix)) return;
+    std::string_view entry = dropped.entry;
+    if (entry.ends_with("\r\n")) entry.remove_suffix(2);
+    WriteStandardErrorLine(std::string(entry));
+  }
+
+ private:
+  std::string noticed_file_;
+};
 
 // Builds GlobalLog at module start and destroys it at module end.
 struct GlobalLogLifetime {
@@ -38,7 +68,9 @@ const GlobalLogLifetime kGlobalLogLifetime;
 void CreateGlobalLog() {
   try {
     std::string pattern = Format(kGlobalLogTemplate, ExecutableDir(), ExecutableName());
-    GlobalLog = std::make_unique<HourlyFileLog>(std::move(pattern));
+    auto log = std::make_unique<HourlyFileLog>(std::move(pattern));
+    log->SetDroppedEntryHandler(StandardErrorFallback());
+    GlobalLog = std::move(log);
   } catch (...) {
     // No path of our own, no event log: the run goes on without one.
   }
@@ -57,6 +89,14 @@ bool WriteLog(const std::string& message) {
     return true;
   } catch (...) {
     return false;
+  }
+}
+
+std::vector<std::string> GlobalLogFiles() {
+  try {
+    return GlobalLog ? GlobalLog->FilesWritten() : std::vector<std::string>();
+  } catch (...) {
+    return {};
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "log/EventLog.h"
 
@@ -22,8 +23,14 @@ void FreeGlobalLog();
 
 // Writes one entry through GlobalLog. Never raises. False when there is no
 // GlobalLog or its Write raised; true otherwise, even if Write dropped the
-// entry. An entry that begins with "ERROR:" also goes to standard error.
+// entry. An entry that begins with "ERROR:" also goes to standard error; so
+// does every entry that cannot be written to its hour file, after a notice
+// that names the file and the reason.
 bool WriteLog(const std::string& message);
+
+// The hour files that GlobalLog has written entries to in this process, in
+// the order of their first entry. Never raises.
+std::vector<std::string> GlobalLogFiles();
 
 // For tests: puts log in place of GlobalLog (nullptr: no GlobalLog).
 void ReplaceGlobalLog(std::unique_ptr<EventLog> log);

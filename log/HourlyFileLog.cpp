@@ -16,7 +16,14 @@ HourlyFileLog::HourlyFileLog(std::string pattern)
 std::string HourlyFileLog::GetFileName() {
   std::string new_name = FormatDateTime(file_name_pattern_, Now(), TimeSeparator());
   if (UpperCase(new_name) == UpperCase(log_file_name_)) return log_file_name_;
-  log_file_name_ = CreateDirectoryChain(DirectoryPart(new_name)) ? std::move(new_name) : std::string();
+  std::string reason;
+  if (CreateDirectoryChain(DirectoryPart(new_name), &reason)) {
+    log_file_name_ = std::move(new_name);
+  } else {
+    log_file_name_.clear();
+    unreached_file_ = std::move(new_name);
+    unreached_reason_ = std::move(reason);
+  }
   return log_file_name_;
 }
 

@@ -21,14 +21,21 @@ bool IsTakenAsExisting(const std::string& dir);
 // True when path names an existing directory (not a file, not nothing).
 bool IsExistingDirectory(const std::string& path);
 
+// The calls below that can fail put the system's text for why into
+// *reason when they fail and a reason is asked for.
+
 // Makes sure that the directory and all above it exist, creating what is
 // missing from the top down. A directory that somebody else creates while
-// this runs counts as a failure.
-bool CreateDirectoryChain(const std::string& path);
+// this runs (another run of the program making the same day's directory
+// at the same moment) is as good as one made here. The reason names the
+// directory that could not be made (as text for the log), then the
+// system's text.
+bool CreateDirectoryChain(const std::string& path, std::string* reason = nullptr);
 
 // Creates one directory with default rights; false when it cannot, also
-// when somebody else has just created it.
-bool MakeDirectory(const std::string& path);
+// when something, a directory included, is already there. On Linux a
+// directory that root creates takes the owner of the directory above it.
+bool MakeDirectory(const std::string& path, std::string* reason = nullptr);
 
 // How long an entry waits for another writer (another run of the program
 // writing the same hourly file) before it is dropped. Each writer holds the
@@ -41,6 +48,8 @@ constexpr std::chrono::milliseconds kLockWait{2000};
 // the disk when the write returns, and the system is told that the file is
 // written from start to end. False when the file cannot be opened or
 // positioned at its end, or the write fails; a short write is not checked.
-bool AppendLogEntry(const std::string& file_name, const std::string& entry);
+// On Linux a file that root creates takes the owner of its directory.
+bool AppendLogEntry(const std::string& file_name, const std::string& entry,
+                    std::string* reason = nullptr);
 
 }  // namespace utimport

@@ -1,6 +1,7 @@
 // FileLock: an exclusive lock on a file, held for the life of the object and
 // released by the system when the process ends, however it ends, so that no
-// stale lock outlives its holder. The file is created when missing and
+// stale lock outlives its holder. The file is created when missing (on
+// Linux, when root creates it, owned by the owner of its directory) and
 // keeps, while locked, the process id of its holder for people to read.
 #pragma once
 

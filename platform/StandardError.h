@@ -9,9 +9,9 @@ namespace utimport {
 
 // Writes the Windows-1251 text and a line end to standard error, converted
 // to the encoding of the process locale (LC_CTYPE, or LC_ALL / LANG); where
-// that locale is plain ASCII (C, POSIX) in UTF-8, so that no letter is lost.
-// On Windows as the ANSI code page has it. Never raises; nothing is written
-// when there is no standard error.
+// that locale is plain ASCII (C, POSIX) in UTF-8, so that no letter is lost,
+// and with LF for each CR LF inside it. On Windows as the ANSI code page has
+// it. Never raises; nothing is written when there is no standard error.
 void WriteStandardErrorLine(const std::string& cp1251_text);
 
 }  // namespace utimport

@@ -489,7 +489,9 @@ use_database "$work/demo.fdb"
 code=0
 run_as_service 4 "$work/trace-4" 2>"$work/stderr" || code=$?
 check "import 4, embedded: exit code 1, to the end of the file, two lines rejected" same "$code" 1
-check "nothing on stderr (no ERROR: entry)" same "$(cat "$work/stderr")" ""
+check "stderr: the run's summary line alone (no ERROR: entry)" \
+  grep -qx 'Итог: взято строк 5, импортировано 3, отклонено 2; .*' "$work/stderr"
+check "stderr: one line" same "$(wc -l < "$work/stderr")" 1
 log_files=("$DIR"/Logs/*/*_utimport.log)
 log_text="$(cat "${log_files[@]}" 2>/dev/null | iconv -f CP1251 -t UTF-8)"
 check "the event log: started" grep -qF 'Импорт "Блокированные номера" стартовал' <<<"$log_text"
@@ -600,6 +602,37 @@ check "$DIR gone" absent "$DIR"
 check "the regional settings gone" absent "$SETTINGS"
 check "the account and its group gone" same "$(getent passwd "$ACCOUNT"; getent group "$ACCOUNT")" ""
 check "the enabled timer gone" absent "$WANTS/utimport@4.timer"
+
+section "a run as root, then the service's run"
+# Self-contained: installs the package afresh (Logs/ empty, as on a new
+# day) and purges it again. An operator's run as root must leave the
+# account everything it makes, so that the service's next run writes its
+# log and import.log as before.
+apt_get install "$package"
+adduser --quiet "$ACCOUNT" firebird
+cat > "$DIR/import.ini" <<INI
+[DB]
+DBFile=$work/demo.fdb
+DBUser=SYSDBA
+DBLang=WIN1251
+Protocol=1
+INI
+code=0
+(cd / && umask 022 && exec timeout 300 utimport 4) 2>"$work/stderr" || code=$?
+check "as root: exit code 1" same "$code" 1
+check "as root: the summary line alone on stderr" same "$(grep -c '^Итог: ' "$work/stderr") $(wc -l < "$work/stderr")" "1 1"
+check "as root: what it made in Logs/ (the day, the hour) is the account's" \
+  same "$(find "$DIR/Logs" -mindepth 1 -printf '%u:%g\n' | sort -u)" "$ACCOUNT:$ACCOUNT"
+check "import.log still the account's, 600" stat_is "$DIR/import.log" "$ACCOUNT:$ACCOUNT 600"
+code=0
+run_as_service 4 "$work/trace-after-root" 2>"$work/stderr" || code=$?
+check "then the service: exit code 1" same "$code" 1
+check "then the service: no entry fell back to stderr" same "$(grep -c . "$work/stderr")" 1
+log_text="$(cat "$DIR"/Logs/*/*_utimport.log 2>/dev/null | iconv -f CP1251 -t UTF-8)"
+check "both runs logged to the end" same "$(grep -c 'Импортировано: 5. Ошибок: 2.' <<<"$log_text")" 2
+check "import.log holds the rejected lines of both runs" same "$(wc -l < "$DIR/import.log")" 4
+apt_get purge utimport
+check "purged again" same "$(installed_version)" ""
 
 echo "time: ${SECONDS}s"
 echo "$passed passed, $failed failed"

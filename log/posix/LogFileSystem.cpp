@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/File.h"
+#include "platform/posix/OwnedCreation.h"
 
 namespace utimport {
 
@@ -18,7 +20,7 @@ namespace {
 
 // Write-through (O_DSYNC): the entry is on disk when write() returns.
 int OpenForAppend(const std::string& file_name) {
-  return open(file_name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0644);
+  return OpenOrCreateOwned(file_name, O_WRONLY | O_CLOEXEC | O_DSYNC, 0644);
 }
 
 // Another writer (another run of the program) holds the file for the few
@@ -26,18 +28,25 @@ int OpenForAppend(const std::string& file_name) {
 // that no entry is lost to a neighbour. A writer that keeps the lock far
 // longer (a hung process, a stalled disk) is not waited for beyond
 // kLockWait: the entry is dropped then, as a run must never stall on its
-// log. Readers take no lock and are never kept out.
-bool LockExclusively(int fd) {
+// log. Readers take no lock and are never kept out. 0, or the error number.
+int LockExclusively(int fd) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + kLockWait;
   auto pause = std::chrono::microseconds(50);
   for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (Clock::now() >= deadline) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    const int error = errno;
+    if (error != EWOULDBLOCK && error != EINTR) return error;
+    if (Clock::now() >= deadline) return EWOULDBLOCK;
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::microseconds(5000));
   }
+}
+
+// False, with the system's text for error in *reason when asked for.
+bool Failed(int error, std::string* reason) {
+  if (reason) *reason = std::strerror(error);
+  return false;
 }
 
 }  // namespace
@@ -55,16 +64,19 @@ bool IsExistingDirectory(const std::string& path) {
 }
 
 // 0777 under the umask, as for any directory a user creates.
-bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+bool MakeDirectory(const std::string& path, std::string* reason) {
+  return MakeDirectoryOwned(path, 0777) == 0 || Failed(errno, reason);
+}
 
-bool AppendLogEntry(const std::string& file_name, const std::string& entry) {
+bool AppendLogEntry(const std::string& file_name, const std::string& entry, std::string* reason) {
   // Closed on every way out, which also releases the flock taken on it.
   File file = File::Adopt(OpenForAppend(file_name));
-  if (!file.Valid() || !LockExclusively(file.Descriptor())) return false;
+  if (!file.Valid()) return Failed(file.LastError(), reason);
+  if (const int error = LockExclusively(file.Descriptor())) return Failed(error, reason);
   posix_fadvise(file.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  if (lseek(file.Descriptor(), 0, SEEK_END) < 0) return false;
+  if (lseek(file.Descriptor(), 0, SEEK_END) < 0) return Failed(errno, reason);
   // One write per entry; a short write is not checked.
-  return file.Write(entry) >= 0;
+  return file.Write(entry) >= 0 || Failed(file.LastError(), reason);
 }
 
 }  // namespace utimport

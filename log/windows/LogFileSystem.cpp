@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/windows/SystemErrorText.h"
+
 namespace utimport {
 
 namespace {
@@ -50,6 +52,12 @@ bool SeekToEnd(HANDLE file) {
 
 bool IsDirectorySeparator(char c) { return c == '\\' || c == ':'; }
 
+// False, with the system's text for error in *reason when asked for.
+bool Failed(DWORD error, std::string* reason) {
+  if (reason) *reason = SystemErrorText(error);
+  return false;
+}
+
 }  // namespace
 
 std::string DirectoryPart(const std::string& path) {
@@ -66,13 +74,17 @@ bool IsExistingDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool MakeDirectory(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
+// With the access list that the directory above hands down.
+bool MakeDirectory(const std::string& path, std::string* reason) {
+  return CreateDirectoryA(path.c_str(), nullptr) != 0 || Failed(GetLastError(), reason);
+}
 
-bool AppendLogEntry(const std::string& file_name, const std::string& entry) {
+bool AppendLogEntry(const std::string& file_name, const std::string& entry, std::string* reason) {
   FileHandle file(OpenForAppend(file_name));
-  if (!file.Valid() || !SeekToEnd(file.get())) return false;
+  if (!file.Valid() || !SeekToEnd(file.get())) return Failed(GetLastError(), reason);
   DWORD written = 0;
-  return WriteFile(file.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr) != 0;
+  return WriteFile(file.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr) != 0 ||
+         Failed(GetLastError(), reason);
 }
 
 }  // namespace utimport

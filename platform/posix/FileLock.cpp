@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/OwnedCreation.h"
+
 namespace utimport {
 
 namespace {
@@ -31,7 +33,7 @@ void WriteHolderId(int fd) {
 }  // namespace
 
 FileLock::FileLock(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenOrCreateOwned(path, O_RDWR | O_CLOEXEC, 0644);
   if (fd < 0) {
     reason_ = std::strerror(errno);
     return;

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/posix/OwnedCreation.h"
+
 namespace utimport {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;  // 0600
 
 int OpenPrivateFileForAppend(const std::string& path) {
   // The umask can only take rights away, so 0600 is never widened by it.
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kOwnerReadWrite);
+  return OpenOrCreateOwned(path, O_WRONLY | O_APPEND | O_CLOEXEC, kOwnerReadWrite);
 }
 
 }  // namespace utimport

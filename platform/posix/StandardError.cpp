@@ -54,11 +54,22 @@ std::string Converted(const std::string& cp1251_text, const std::string& encodin
   return out;
 }
 
+// The log's CR LF inside a text of several lines (a failed line's entry with
+// its statement) becomes the terminal's LF.
+std::string WithLfLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
 }  // namespace
 
 void WriteStandardErrorLine(const std::string& cp1251_text) {
   const std::string encoding = LocaleEncoding();
-  std::string text = IsAscii(encoding) ? Utf8(cp1251_text) : Converted(cp1251_text, encoding);
+  const std::string lines = WithLfLineEnds(cp1251_text);
+  std::string text = IsAscii(encoding) ? Utf8(lines) : Converted(lines, encoding);
   text += '\n';
   const char* data = text.data();
   std::size_t left = text.size();

@@ -16,6 +16,7 @@
 
 #include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
+#include "tests/support/RunSummary.h"
 #include "tests/support/TestDatabase.h"
 
 namespace utimport {
@@ -86,6 +87,7 @@ TEST_P(CommandsTest, SignalDuringARun) {
       ASSERT_EQ(kill(pid, c.signals[i]), 0);
     }
   };
+  options.env = {"LC_ALL=C.UTF-8"};
   const RunResult r = copy.Run({"4"}, options);
   // A stopped run is no complete run to a scheduler.
   ASSERT_EQ(r.exit_code, c.stops ? 4 : 0) << copy.last_output();
@@ -115,6 +117,9 @@ TEST_P(CommandsTest, SignalDuringARun) {
     EXPECT_EQ(stopped, std::string::npos) << log;
   }
   EXPECT_EQ(db.QueryText("select NumberA from tbBadPhones order by NumberA;"), FirstNumbers(imported));
+  // A stopped run ends with its summary on standard error; a complete one
+  // is silent.
+  EXPECT_EQ(r.errors, c.stops ? ExpectedSummary(copy, imported, 0) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

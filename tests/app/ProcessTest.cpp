@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/ProcessRun.h"
+#include "tests/support/RunSummary.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
 #include "text/Cp1251.h"
@@ -71,10 +72,14 @@ class ProcessTest : public ::testing::Test {
            extra;
   }
 
-  // Runs the copy and returns its messages; the exit code goes to exit_code.
-  Entries Run(const std::vector<std::string>& args, const RunOptions& options = {}) {
+  // Runs the copy and returns its messages; the exit code goes to
+  // exit_code, standard error (in UTF-8: the run's locale is C.UTF-8) to
+  // errors.
+  Entries Run(const std::vector<std::string>& args, RunOptions options = {}) {
+    options.env.push_back("LC_ALL=C.UTF-8");
     RunResult r = copy.Run(args, options);
     exit_code = r.exit_code;
+    errors = r.errors;
     return Messages(Utf8(r.log));
   }
 
@@ -96,6 +101,7 @@ class ProcessTest : public ::testing::Test {
   TestDatabase base;
   InstalledCopy copy;
   int exit_code = -1;
+  std::string errors;
 };
 
 TEST_F(ProcessTest, CompleteRunWithExtraArgumentsIgnored) {
@@ -238,6 +244,10 @@ TEST_F(ProcessTest, UnloadInTheFirstSecondEndsWithoutConnecting) {
     const Entries m = Run({"4"}, options);
     EXPECT_EQ(exit_code, 4) << copy.last_output();
     EXPECT_EQ(m, Entries{});  // with Protocol 1, a connection would have been logged
+    // The scheduler's mail says that nothing was taken, and that there is
+    // no log to look at.
+    EXPECT_EQ(errors, ExpectedSummary(copy, 0, 0));
+    EXPECT_NE(errors.find("журнал событий в файл не записан"), std::string::npos) << errors;
     EXPECT_EQ(copy.ImportLog(), "");
     EXPECT_EQ(Blocked(), "");
   }
@@ -256,6 +266,7 @@ TEST_F(ProcessTest, StopInTheFirstSecondImportsNothing) {
   EXPECT_EQ(m, (Entries{ConnectedMessage(base.path()), StartedMessage(),
                         "Импорт остановлен командой после строки № 0", FinishedMessage(0, 0),
                         kDisconnected}));
+  EXPECT_EQ(errors, ExpectedSummary(copy, 0, 0));
   EXPECT_EQ(Blocked(), "");
 }
 

@@ -1,8 +1,9 @@
 // What a scheduler and an operator see of a run: the exit code for every way
-// a run can end, each "ERROR:" entry on standard error as well, in the
-// encoding of the run's locale (and nothing else on standard output or
-// error, but the usage when the command line is wrong), and the options
-// that only inform and touch nothing.
+// a run can end, each "ERROR:" entry on standard error as well, a summary
+// line at the end of a run with rejected lines, both in the encoding of the
+// run's locale (and nothing else on standard output or error, but the usage
+// when the command line is wrong), and the options that only inform and
+// touch nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/ProcessRun.h"
+#include "tests/support/RunSummary.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
 #include "text/Cp1251.h"
@@ -62,27 +64,40 @@ class RunOutcomeTest : public ::testing::Test {
   InstalledCopy copy;
 };
 
+// A complete run is silent. A run with rejected lines ends with one summary
+// line on standard error, in the encoding of the run's locale, for cron's
+// mail and the journal: the counts, and where the lines and their reasons
+// are.
 TEST_F(RunOutcomeTest, ExitCodeTellsWhetherEveryLineWasImported) {
   struct Case {
     const char* name;
     std::string input;
     int exit_code;
+    int taken, rejected;  // for the summary of exit code 1
+    const char* lc_all;
+    bool cp1251;  // the summary in Windows-1251, else UTF-8
   };
   const Case cases[] = {
-      {"every line imported", "5550001;1\r\n\r\n5550002;0\r\n", 0},
-      {"an empty file", "", 0},
-      {"one line of three rejected", "5550001;1\r\n;1\r\n5550002;1\r\n", 1},
-      {"every line rejected", ";1\r\n;0\r\n", 1},
+      {"every line imported", "5550001;1\r\n\r\n5550002;0\r\n", 0, 2, 0, "C.UTF-8", false},
+      {"an empty file", "", 0, 0, 0, "C.UTF-8", false},
+      {"one line of three rejected", "5550001;1\r\n;1\r\n5550002;1\r\n", 1, 3, 1, "C.UTF-8", false},
+      {"every line rejected", ";1\r\n;0\r\n", 1, 2, 2, "C.UTF-8", false},
+      {"rejected, a Windows-1251 locale", ";1\r\n5550002;1\r\n", 1, 2, 1, "ru_RU.CP1251", true},
+      {"rejected, the C locale", "5550001;1\r\n;1\r\n", 1, 2, 1, "C", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     base.Exec("DELETE FROM tbBadPhones;");
     WriteInput(c.input);
-    const RunResult r = Run({"4"});
+    const RunResult r = Run({"4"}, c.lc_all);
     EXPECT_EQ(r.exit_code, c.exit_code) << copy.last_output();
-    // Rejected lines are no failure of the run: nothing on either stream.
     EXPECT_EQ(r.output, "");
-    EXPECT_EQ(r.errors, "");
+    if (c.exit_code == 0) {
+      EXPECT_EQ(r.errors, "");
+    } else {
+      const std::string summary = ExpectedSummary(copy, c.taken, c.rejected);
+      EXPECT_EQ(r.errors, c.cp1251 ? Win1251(summary) : summary);
+    }
   }
 }
 
@@ -122,7 +137,13 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
       ASSERT_EQ(entry.rfind(c.entry_start, 0), 0u) << Utf8(r.log);
       // Without an import number, how the program is started comes first.
       const std::string usage = c.args.empty() ? Run({"--help"}).output : "";
-      EXPECT_EQ(r.errors, usage + (e.cp1251 ? Win1251(entry) : entry) + "\n");
+      // The log's CR LF inside the entry (a server's error of several
+      // lines) is the terminal's LF there: a CR would garble the mail and
+      // the journal.
+      std::string lines;
+      for (size_t i = 0; i < entry.size(); ++i)
+        if (!(entry[i] == '\r' && i + 1 < entry.size() && entry[i + 1] == '\n')) lines += entry[i];
+      EXPECT_EQ(r.errors, usage + (e.cp1251 ? Win1251(lines) : lines) + "\n");
       EXPECT_EQ(r.output, "");
     }
   }
@@ -175,7 +196,8 @@ TEST_F(RunOutcomeTest, HelpAndVersionAnswerWithoutTouchingAnything) {
   // and its menu are not there.
   const RunResult help = Run({"--help"});
   for (const char* needed : {"import.ini", "Logs/YYYY_MM_DD/HH_utimport.log", "import.log",
-                             "  1  the run went to the end", "  4  a command stopped", "SIGUSR1", "SIGHUP"})
+                             "  1  the run went to the end", "  4  a command stopped", "summary line on stderr",
+                             "SIGUSR1", "SIGHUP"})
     EXPECT_NE(help.output.find(needed), std::string::npos) << needed;
   for (const char* windows_only : {".exe", "Logs\\", "notification area", "menu"})
     EXPECT_EQ(help.output.find(windows_only), std::string::npos) << windows_only;

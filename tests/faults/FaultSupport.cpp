@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,6 +123,18 @@ std::string StartedMessage(const std::string& import_name) {
 std::string FinishedMessage(const std::string& import_name, int lines, int errors) {
   return "Импорт \"" + import_name + "\" завершен. Импортировано: " + std::to_string(lines) +
          ". Ошибок: " + std::to_string(errors) + ". ";
+}
+
+std::string LocalDay(int days_from_today) {
+  const std::time_t now = std::time(nullptr);
+  std::tm day{};
+  localtime_r(&now, &day);
+  day.tm_mday += days_from_today;
+  day.tm_hour = 12;  // mktime carries the day over; noon is clear of any clock change
+  std::mktime(&day);
+  char name[16];
+  std::strftime(name, sizeof name, "%Y_%m_%d", &day);
+  return name;
 }
 
 std::string LineFailurePrefix(int line_number) {

@@ -117,6 +117,10 @@ void WaitUntil(const std::function<bool()>& done, const std::string& what,
 // SIGCONT.
 void StopInPause(pid_t pid, const std::function<bool()>& wanted);
 
+// The local date, days from today, as the event log names its day
+// directories (YYYY_MM_DD).
+std::string LocalDay(int days_from_today);
+
 // The CPU time the process has used so far.
 std::chrono::milliseconds CpuTime(pid_t pid);
 

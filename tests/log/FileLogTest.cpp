@@ -142,6 +142,52 @@ TEST_F(FileLogTest, EmptyFileNameDropsTheEntry) {
 
 TEST_F(FileLogTest, GetFileNameIsTheNameGiven) { EXPECT_EQ(log.GetFileName(), file_name); }
 
+struct DropCase {
+  const char* name;
+  const char* file;  // under the test's directory unless absolute
+  const char* reason;
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+const DropCase kDropCases[] = {
+    {"DirectoryMissing", "missing/app.log", "No such file or directory"},
+    {"DiskFull", "/dev/full", "No space left on device"},
+};
+
+class DroppedEntryTest : public FileLogTest, public ::testing::WithParamInterface<DropCase> {};
+
+// The handler learns what was dropped and why, so that the entry can go
+// elsewhere; only written files count as written.
+TEST_P(DroppedEntryTest, HandlerGetsTheEntryTheFileAndTheReason) {
+  const DropCase& c = GetParam();
+  const std::string path = c.file[0] == '/' ? c.file : dir / c.file;
+  FileLog failing(path);
+  failing.SetClock(clock.Function());
+  failing.SetTimeSeparator(':');
+  std::vector<DroppedEntry> dropped;
+  failing.SetDroppedEntryHandler([&](const DroppedEntry& d) { dropped.push_back(d); });
+
+  EXPECT_FALSE(failing.Write("lost?"));
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0].file, path);
+  EXPECT_EQ(dropped[0].reason, c.reason);
+  EXPECT_EQ(dropped[0].message, "lost?");
+  EXPECT_EQ(dropped[0].entry, "14:05:09 lost?\r\n");
+  EXPECT_EQ(failing.FilesWritten(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, DroppedEntryTest, ::testing::ValuesIn(kDropCases), CaseName());
+
+TEST_F(FileLogTest, WrittenEntryReachesNoHandler) {
+  int calls = 0;
+  log.SetDroppedEntryHandler([&](const DroppedEntry&) { ++calls; });
+  EXPECT_TRUE(log.Write("kept"));
+  EXPECT_TRUE(log.Write("kept too"));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(log.FilesWritten(), std::vector<std::string>{file_name});
+}
+
 std::vector<std::string> SplitLines(const std::string& content) {
   std::vector<std::string> lines;
   size_t start = 0;

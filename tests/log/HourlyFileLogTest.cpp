@@ -107,6 +107,28 @@ TEST_F(HourlyLogTest, FailedDirectoryCreationDropsTheEntryAndIsRetried) {
                             {"2006_05_31/14_prog.log", "14:06:00 written\r\n"}}));
 }
 
+// The dropped entry names the hour file it was meant for; the reason names
+// the directory that could not be made.
+TEST_F(HourlyLogTest, FailedDirectoryCreationTellsTheHandlerWhy) {
+  { std::ofstream obstacle(dir / "Logs"); }
+  std::vector<DroppedEntry> dropped;
+  log.SetDroppedEntryHandler([&](const DroppedEntry& d) { dropped.push_back(d); });
+
+  EXPECT_FALSE(WriteAt({2006, 5, 31, 14, 5, 9, 0}, "dropped"));
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0].file, dir / "Logs/2006_05_31/14_prog.log");
+  EXPECT_EQ(dropped[0].reason, dir / "Logs: File exists");
+  EXPECT_EQ(dropped[0].entry, "14:05:09 dropped\r\n");
+}
+
+TEST_F(HourlyLogTest, FilesWrittenInTheOrderOfTheirFirstEntry) {
+  ASSERT_TRUE(WriteAt({2006, 5, 31, 14, 0, 0, 0}, "a"));
+  ASSERT_TRUE(WriteAt({2006, 5, 31, 15, 0, 0, 0}, "b"));
+  ASSERT_TRUE(WriteAt({2006, 5, 31, 14, 30, 0, 0}, "c"));
+  EXPECT_EQ(log.FilesWritten(),
+            (std::vector<std::string>{dir / "Logs/2006_05_31/14_prog.log", dir / "Logs/2006_05_31/15_prog.log"}));
+}
+
 TEST_F(HourlyLogTest, DayDirectoryRemovedDuringTheHourLosesThatHourOnly) {
   ASSERT_TRUE(WriteAt({2006, 5, 31, 10, 0, 0, 0}, "first"));
   fs::remove_all(dir / "Logs/2006_05_31");
