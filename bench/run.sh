@@ -394,10 +394,16 @@ run_baseline() {
 # need no answer (isql-fb tells the server when a statement may be
 # cancelled) and writes what it has held back (closing a cursor, dropping
 # a statement) just before the request that waits.
+# round_trips_of CODES command...: CODES are the exit codes that the command
+# may end with (utimport ends with 1 when the file has rejected lines); the
+# one it ended with is left in $run_dir/trace_code for the checks.
 round_trips_of() {
-  local trace="$run_dir/strace.txt"
-  strace -f --seccomp-bpf -qq -e trace=sendto,recvfrom -o "$trace" "$@" > "$run_dir/stdout.txt" 2>&1 ||
-    die "$* ended with exit code $? under strace"$'\n'"$(head -n 20 "$run_dir/stdout.txt")"
+  local trace="$run_dir/strace.txt" allowed="$1" code=0
+  shift
+  strace -f --seccomp-bpf -qq -e trace=sendto,recvfrom -o "$trace" "$@" > "$run_dir/stdout.txt" 2>&1 || code=$?
+  [[ " $allowed " == *" $code "* ]] ||
+    die "$* ended with exit code $code under strace"$'\n'"$(head -n 20 "$run_dir/stdout.txt")"
+  echo "$code" > "$run_dir/trace_code"
   awk '$2 ~ /^sendto\(/ { sent[$1] = 1 }
        $2 ~ /^recvfrom\(/ { if (sent[$1]) trips++; sent[$1] = 0 }
        END { print trips + 0 }' "$trace"
@@ -412,32 +418,36 @@ count_round_trips() {
   if [[ "$n" == *-floor ]]; then
     local file="$dir/$(input_file "${n%-floor}")"
     fresh_database "$lines" off
-    full="$(round_trips_of env LC_ALL=C "$floor" "${n%-floor}" "$(db_name)" "$file")"
+    full="$(round_trips_of 0 env LC_ALL=C "$floor" "${n%-floor}" "$(db_name)" "$file")"
     check_rows "$dir/import${n%-floor}.meta" "floor of import ${n%-floor}, $lines lines, counting round trips"
     fresh_database "$lines" off
     : > "$dir/empty.txt"
-    empty="$(round_trips_of env LC_ALL=C "$floor" "${n%-floor}" "$(db_name)" "$dir/empty.txt")"
+    empty="$(round_trips_of 0 env LC_ALL=C "$floor" "${n%-floor}" "$(db_name)" "$dir/empty.txt")"
   elif [[ "$n" == baseline ]]; then
     fresh_database "$lines" off
-    full="$(round_trips_of isql-fb -q -bail -i "$dir/baseline.sql")"
+    full="$(round_trips_of 0 isql-fb -q -bail -i "$dir/baseline.sql")"
     check_rows "$dir/baseline.meta" "baseline, $lines lines, counting round trips"
     grep -v -E '^(INSERT|COMMIT)' "$dir/baseline.sql" > "$dir/baseline-empty.sql"
     fresh_database "$lines" off
-    empty="$(round_trips_of isql-fb -q -bail -i "$dir/baseline-empty.sql")"
+    empty="$(round_trips_of 0 isql-fb -q -bail -i "$dir/baseline-empty.sql")"
   else
+    # utimport, or with N-cmp the build of --compare.
+    local exe="$utimport" label="$n"
+    if [[ "$n" == *-cmp ]]; then exe="$compare"; n="${n%-cmp}"; fi
     local file="$dir/$(input_file "$n")"
     fresh_database "$lines" off "$(database_kind "$n")"
-    cp "$utimport" "$run_dir/utimport"
+    cp "$exe" "$run_dir/utimport"
     write_ini
-    full="$(round_trips_of env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
-    check_import "$n" "$dir/import$n.meta" "import $n, $lines lines, counting round trips" 0
+    full="$(round_trips_of "0 1" env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
+    check_import "$n" "$dir/import$n.meta" "import $label, $lines lines, counting round trips" "$(cat "$run_dir/trace_code")"
     mv "$file" "$file.full"
     : > "$file"
     fresh_database "$lines" off "$(database_kind "$n")"
-    cp "$utimport" "$run_dir/utimport"
+    cp "$exe" "$run_dir/utimport"
     write_ini
-    empty="$(round_trips_of env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
+    empty="$(round_trips_of 0 env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
     mv "$file.full" "$file"
+    n="$label"
   fi
   printf '%s\t%s\t%s\n' "$n" "$lines" "$((full - empty))" >> "$work/round_trips.tsv"
   echo "   $n: $((full - empty)) round trips for $lines lines"
@@ -580,6 +590,7 @@ for lines in "${size_list[@]}"; do
     for n in baseline "${import_list[@]}"; do
       count_round_trips "$n" "$lines"
       if [[ "$n" != baseline ]] && has_floor "$n"; then count_round_trips "$n-floor" "$lines"; fi
+      if [[ "$n" != baseline && -n "$compare" ]]; then count_round_trips "$n-cmp" "$lines"; fi
     done
   fi
 done
