@@ -1,5 +1,7 @@
 #include "input/FieldMapping.h"
 
+#include <string_view>
+
 #include "db/DataModule.h"
 #include "db/Transaction.h"
 #include "input/FieldLengths.h"
@@ -19,22 +21,29 @@ std::string Literal(const std::string& value) { return value.empty() ? "null" : 
 
 }  // namespace
 
-std::string CutToLength(const std::string& value, int keep) {
+namespace {
+
+// CutToLength as a view of value: the field is copied once, cut and trimmed.
+std::string_view CutView(std::string_view value, int keep) {
   if (keep < 0) keep = 0;
   if (value.size() <= static_cast<size_t>(keep)) return value;
-  std::string cut = value.substr(0, keep);
+  std::string_view cut = value.substr(0, keep);
   size_t quotes = 0;
   while (quotes < cut.size() && cut[cut.size() - 1 - quotes] == '\'') ++quotes;
-  if (quotes % 2 == 1) cut.pop_back();
+  if (quotes % 2 == 1) cut.remove_suffix(1);
   return cut;
 }
+
+}  // namespace
+
+std::string CutToLength(const std::string& value, int keep) { return std::string(CutView(value, keep)); }
 
 std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
   const std::string upper_name = UpperCase(name);
   const FieldDefinition d = Definition().Find(upper_name);
   const auto count = static_cast<int>(state_.line_fields.size());
   if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, state_.line_number));
-  std::string result;
+  std::string_view result;
   if (d.position < count) {
     if (d.position < 0)
       throw Error(Format(kMsgListIndexOutOfBounds, d.position) +
@@ -43,7 +52,7 @@ std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
   }
   if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.line_number));
   const int limit = FieldLengthLimit(state_.import_number, upper_name);
-  return Trim(CutToLength(result, limit - reserve));
+  return Trim(CutView(result, limit - reserve));
 }
 
 const LineDefinition& FieldMapping::Definition() {

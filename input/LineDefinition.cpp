@@ -1,5 +1,7 @@
 #include "input/LineDefinition.h"
 
+#include <string_view>
+
 #include "db/Query.h"
 #include "db/QueryRead.h"
 #include "text/Format.h"
@@ -16,9 +18,9 @@ namespace {
 const char* const kDefinitionRows =
     "Select FieldNameEng,FieldIndex,Required,BaseTable From tbExportFields where (ExportID=%d)";
 
-std::string WithoutTrailingBlanks(const std::string& text) {
+std::string_view WithoutTrailingBlanks(std::string_view text) {
   const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
 // BaseTable=1 as the server compares it: a number equal to 1.
@@ -35,9 +37,9 @@ void LineDefinition::Read(Query& q, std::int32_t import_number) {
   ReadRows(q, Format(kDefinitionRows, import_number), [this](Query& rows) {
     for (; !rows.Eof(); rows.Next()) {
       const Field name = rows.Fields(0);
-      Row row{name.IsNull(), name.AsString(), {}, rows.Fields(1).Value(), rows.Fields(2).Value(),
+      Row row{name.IsNull(), name.AsString(), 0, rows.Fields(1).Value(), rows.Fields(2).Value(),
               IsOne(rows.Fields(3).Value())};
-      row.match_name = WithoutTrailingBlanks(row.name);
+      row.match_length = WithoutTrailingBlanks(row.name).size();
       rows_.push_back(std::move(row));
     }
     field_index_column_ = rows.Fields(1).Column();
@@ -48,10 +50,10 @@ void LineDefinition::Read(Query& q, std::int32_t import_number) {
 
 FieldDefinition LineDefinition::Find(const std::string& upper_name) const {
   static const DbValue kNoRow{};
-  const std::string wanted = WithoutTrailingBlanks(upper_name);
+  const std::string_view wanted = WithoutTrailingBlanks(upper_name);
   const Row* found = nullptr;
   for (const Row& row : rows_) {
-    if (!row.name_null && row.match_name == wanted) {
+    if (!row.name_null && std::string_view(row.name).substr(0, row.match_length) == wanted) {
       found = &row;
       break;
     }

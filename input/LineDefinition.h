@@ -41,8 +41,8 @@ class LineDefinition {
  private:
   struct Row {
     bool name_null;
-    std::string name;        // as stored
-    std::string match_name;  // without trailing blanks, which SQL comparison ignores
+    std::string name;         // as stored
+    std::size_t match_length;  // of name without trailing blanks, which SQL comparison ignores
     DbValue field_index;
     DbValue required;
     bool base_table;
