@@ -19,10 +19,6 @@ const char* const kBaseTableRows = "Select FieldNameEng From tbExportFields wher
 
 std::string Literal(const std::string& value) { return value.empty() ? "null" : "'" + value + "'"; }
 
-}  // namespace
-
-namespace {
-
 // CutToLength as a view of value: the field is copied once, cut and trimmed.
 std::string_view CutView(std::string_view value, int keep) {
   if (keep < 0) keep = 0;
