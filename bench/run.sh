@@ -3,6 +3,7 @@
 #   bench/run.sh [--sizes 10000,100000,1000000] [--runs 3] [--imports 4,1,3,5]
 #                [--fw-sizes 10000] [--localities 100000] [--server] [--round-trips]
 #                [--work /tmp/utimport-bench] [--build-dir build] [--timeout 7200]
+#                [--compare EXE]
 # Builds utimport, generates deterministic input files (bench/generate.awk)
 # for imports 4, 1, 3 and 5 at each size, and for every import, size and run
 # imports the file into a fresh database made from schema/ and the
@@ -17,6 +18,14 @@
 # do what it should. Prints a table of lines/s (the median of the runs, with
 # min and max), CPU seconds, peak RSS and the ratio to the baseline, and
 # writes it to WORK/report.txt; the raw figures go to WORK/results.tsv.
+#
+# Imports 4 and 1 also run a floor (bench/floor, target bench_floor): a
+# small program that leaves the same rows through the plain client API with
+# prepared statements and parameters, the definition read once and one
+# transaction a line. Its rows are compared with utimport's row by row, and
+# the report gives utimport's lines/s as a share of the floor's. --compare
+# EXE runs another build of utimport (e.g. of an earlier commit) in the same
+# runs, as contender "N-cmp", so that both are measured under one load.
 #
 # The databases are opened in embedded mode, or with --server through the
 # Firebird server that scripts/firebird_server.sh runs on 127.0.0.1 (port
@@ -43,8 +52,9 @@ round_trips=0
 work="/tmp/utimport-bench"
 build="$root/build"
 run_timeout=7200
+compare=""
 
-usage() { sed -n '2,5p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 64; }
+usage() { sed -n '2,6p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 64; }
 
 while [[ $# -gt 0 ]]; do
   case "$1" in
@@ -61,6 +71,7 @@ while [[ $# -gt 0 ]]; do
     --build-dir) build="$2"; shift 2 ;;
     --localities) localities="$2"; shift 2 ;;
     --timeout) run_timeout="$2"; shift 2 ;;
+    --compare) compare="$2"; shift 2 ;;
     -h|--help) usage ;;
     *) echo "run.sh: unknown option $1" >&2; usage ;;
   esac
@@ -82,6 +93,10 @@ check_list --imports "$imports"
 # Paths given relative to where the command was started.
 build="$(realpath -m -- "$build")"
 work="$(realpath -m -- "$work")"
+if [[ -n "$compare" ]]; then
+  compare="$(realpath -m -- "$compare")"
+  [[ -x "$compare" ]] || die "--compare: no executable $compare"
+fi
 IFS=, read -r -a size_list <<<"$sizes"
 IFS=, read -r -a import_list <<<"$imports"
 IFS=, read -r -a fw_list <<<"$fw_sizes"
@@ -131,8 +146,12 @@ fi
 echo "== Building utimport in $build"
 cd "$root"
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" --target utimport -j "$(nproc)" >/dev/null || die "the build of utimport failed"
+cmake --build "$build" --target utimport bench_floor -j "$(nproc)" >/dev/null || die "the build of utimport failed"
 utimport="$build/utimport"
+floor="$build/bench_floor"
+
+# Imports that have a floor.
+has_floor() { [[ "$1" == 1 || "$1" == 4 ]]; }
 
 # ------------------------------------------------------------------ input
 
@@ -211,6 +230,27 @@ check_rows() {
     got="$(awk -v t="$table" '$1 == "ROWS" && $2 == t { print $3 }' <<<"$counted")"
     [[ "$got" == "$want" ]] || die "$what: $table holds ${got:-?} rows, expected $want"$'\n'"$counted"
   done
+}
+
+# Every row of the tables that import $1 writes, one line a row with its
+# columns joined by "|" (NULL as ~), sorted; timestamps, which say when a
+# row was written, are left out.
+dump_rows() {
+  local tables names columns script="SET HEADING OFF;"$'\n' t
+  case "$1" in
+    1) tables="TBACCOUNTGROUPS TBACCOUNTVALUES TBACCOUNTS TBACCOUNTSUPDATE TBGTS TBPHONES" ;;
+    4) tables="TBBADPHONES" ;;
+  esac
+  names="'$(sed "s/ /','/g" <<<"$tables")'"
+  columns="$(isql_run <<<"SET HEADING OFF;
+SELECT 'COLUMN', TRIM(RF.RDB\$RELATION_NAME), TRIM(RF.RDB\$FIELD_NAME) FROM RDB\$RELATION_FIELDS RF
+  JOIN RDB\$FIELDS F ON F.RDB\$FIELD_NAME = RF.RDB\$FIELD_SOURCE
+  WHERE RF.RDB\$RELATION_NAME IN ($names) AND F.RDB\$FIELD_TYPE <> 35
+  ORDER BY RF.RDB\$RELATION_NAME, RF.RDB\$FIELD_POSITION;")"
+  for t in $tables; do
+    script+="SELECT 'ROW|$t'$(awk -v t="$t" '$1 == "COLUMN" && $2 == t { printf "||'"'"'|'"'"'||COALESCE(CAST(%s AS VARCHAR(200)),'"'"'~'"'"')", $3 }' <<<"$columns") FROM $t;"$'\n'
+  done
+  isql_run <<<"$script" | sed -n 's/ *$//; /^ROW|/p' | LC_ALL=C sort
 }
 
 # The event log must end the run with the expected counts and nothing else
@@ -298,17 +338,40 @@ database_kind() { if [[ "$1" == 3 || "$1" == 5 ]]; then echo localities; else ec
 # Import 5 reads its rates under Russian regional settings.
 import_locale() { if [[ "$1" == 5 ]]; then echo ru_RU.UTF-8; else echo C; fi; }
 
+# run_import N LINES FW RUN [EXE LABEL]: utimport (or the build EXE, reported
+# as LABEL) on the file of import N.
 run_import() {
-  local n="$1" lines="$2" fw="$3" run="$4"
-  local what="import $n, $lines lines, forced writes $fw, run $run"
+  local n="$1" lines="$2" fw="$3" run="$4" exe="${5:-$utimport}" label="${6:-$1}"
+  local what="import $label, $lines lines, forced writes $fw, run $run"
   fresh_database "$lines" "$fw" "$(database_kind "$n")"
-  cp "$utimport" "$run_dir/utimport"
+  cp "$exe" "$run_dir/utimport"
   write_ini
   local code pending
-  timed "$n" "$lines" "$fw" "$run" env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n"
+  timed "$label" "$lines" "$fw" "$run" env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n"
   check_import "$n" "$work/input/$lines/import$n.meta" "$what" "$code"
   printf '%s\n' "$pending" >> "$results"
   report_run "$pending" 1
+  # What the floor's rows are compared with.
+  if has_floor "$n" && [[ "$label" == "$n" ]]; then dump_rows "$n" > "$work/rows-$n.txt"; fi
+}
+
+# The floor of import N on the same file: the counts it prints, the rows
+# each table holds, and every row against the rows utimport left.
+run_floor() {
+  local n="$1" lines="$2" fw="$3" run="$4"
+  local what="floor of import $n, $lines lines, forced writes $fw, run $run" meta_file="$work/input/$lines/import$n.meta"
+  fresh_database "$lines" "$fw" "$(database_kind "$n")"
+  local code pending
+  timed "$n-floor" "$lines" "$fw" "$run" env LC_ALL=C "$floor" "$n" "$(db_name)" "$work/input/$lines/$(input_file "$n")"
+  [[ "$code" == 0 ]] || die "$what: exit code $code"$'\n'"$(head -n 20 "$run_dir/stdout.txt")"
+  grep -qx "lines $(meta lines "$meta_file") errors $(meta errors "$meta_file")" "$run_dir/stdout.txt" ||
+    die "$what: counted $(cat "$run_dir/stdout.txt"), expected lines $(meta lines "$meta_file") errors $(meta errors "$meta_file")"
+  check_rows "$meta_file" "$what"
+  dump_rows "$n" > "$work/rows-$n-floor.txt"
+  cmp -s "$work/rows-$n.txt" "$work/rows-$n-floor.txt" ||
+    die "$what: its rows differ from utimport's"$'\n'"$(diff "$work/rows-$n.txt" "$work/rows-$n-floor.txt" | head -n 20)"
+  printf '%s\n' "$pending" >> "$results"
+  report_run "$pending" 0
 }
 
 run_baseline() {
@@ -331,10 +394,16 @@ run_baseline() {
 # need no answer (isql-fb tells the server when a statement may be
 # cancelled) and writes what it has held back (closing a cursor, dropping
 # a statement) just before the request that waits.
+# round_trips_of CODES command...: CODES are the exit codes that the command
+# may end with (utimport ends with 1 when the file has rejected lines); the
+# one it ended with is left in $run_dir/trace_code for the checks.
 round_trips_of() {
-  local trace="$run_dir/strace.txt"
-  strace -f --seccomp-bpf -qq -e trace=sendto,recvfrom -o "$trace" "$@" > "$run_dir/stdout.txt" 2>&1 ||
-    die "$* ended with exit code $? under strace"$'\n'"$(head -n 20 "$run_dir/stdout.txt")"
+  local trace="$run_dir/strace.txt" allowed="$1" code=0
+  shift
+  strace -f --seccomp-bpf -qq -e trace=sendto,recvfrom -o "$trace" "$@" > "$run_dir/stdout.txt" 2>&1 || code=$?
+  [[ " $allowed " == *" $code "* ]] ||
+    die "$* ended with exit code $code under strace"$'\n'"$(head -n 20 "$run_dir/stdout.txt")"
+  echo "$code" > "$run_dir/trace_code"
   awk '$2 ~ /^sendto\(/ { sent[$1] = 1 }
        $2 ~ /^recvfrom\(/ { if (sent[$1]) trips++; sent[$1] = 0 }
        END { print trips + 0 }' "$trace"
@@ -346,27 +415,39 @@ round_trips_of() {
 # checked like any other. Appends "target lines round-trips" to round_trips.tsv.
 count_round_trips() {
   local n="$1" lines="$2" dir="$work/input/$2" full empty
-  if [[ "$n" == baseline ]]; then
+  if [[ "$n" == *-floor ]]; then
+    local file="$dir/$(input_file "${n%-floor}")"
     fresh_database "$lines" off
-    full="$(round_trips_of isql-fb -q -bail -i "$dir/baseline.sql")"
+    full="$(round_trips_of 0 env LC_ALL=C "$floor" "${n%-floor}" "$(db_name)" "$file")"
+    check_rows "$dir/import${n%-floor}.meta" "floor of import ${n%-floor}, $lines lines, counting round trips"
+    fresh_database "$lines" off
+    : > "$dir/empty.txt"
+    empty="$(round_trips_of 0 env LC_ALL=C "$floor" "${n%-floor}" "$(db_name)" "$dir/empty.txt")"
+  elif [[ "$n" == baseline ]]; then
+    fresh_database "$lines" off
+    full="$(round_trips_of 0 isql-fb -q -bail -i "$dir/baseline.sql")"
     check_rows "$dir/baseline.meta" "baseline, $lines lines, counting round trips"
     grep -v -E '^(INSERT|COMMIT)' "$dir/baseline.sql" > "$dir/baseline-empty.sql"
     fresh_database "$lines" off
-    empty="$(round_trips_of isql-fb -q -bail -i "$dir/baseline-empty.sql")"
+    empty="$(round_trips_of 0 isql-fb -q -bail -i "$dir/baseline-empty.sql")"
   else
+    # utimport, or with N-cmp the build of --compare.
+    local exe="$utimport" label="$n"
+    if [[ "$n" == *-cmp ]]; then exe="$compare"; n="${n%-cmp}"; fi
     local file="$dir/$(input_file "$n")"
     fresh_database "$lines" off "$(database_kind "$n")"
-    cp "$utimport" "$run_dir/utimport"
+    cp "$exe" "$run_dir/utimport"
     write_ini
-    full="$(round_trips_of env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
-    check_import "$n" "$dir/import$n.meta" "import $n, $lines lines, counting round trips" 0
+    full="$(round_trips_of "0 1" env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
+    check_import "$n" "$dir/import$n.meta" "import $label, $lines lines, counting round trips" "$(cat "$run_dir/trace_code")"
     mv "$file" "$file.full"
     : > "$file"
     fresh_database "$lines" off "$(database_kind "$n")"
-    cp "$utimport" "$run_dir/utimport"
+    cp "$exe" "$run_dir/utimport"
     write_ini
-    empty="$(round_trips_of env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
+    empty="$(round_trips_of 0 env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
     mv "$file.full" "$file"
+    n="$label"
   fi
   printf '%s\t%s\t%s\n' "$n" "$lines" "$((full - empty))" >> "$work/round_trips.tsv"
   echo "   $n: $((full - empty)) round trips for $lines lines"
@@ -385,7 +466,13 @@ report_run() {
 # ----------------------------------------------------------------- report
 
 report() {
-  awk -F '\t' -v sizes="$sizes" -v imports="$imports" '
+  local targets="" n
+  for n in "${import_list[@]}"; do
+    targets+=",$n"
+    if has_floor "$n"; then targets+=",$n-floor"; fi
+    if [[ -n "$compare" ]]; then targets+=",$n-cmp"; fi
+  done
+  awk -F '\t' -v sizes="$sizes" -v targets="$targets" '
     function median(list, k,   v, n, i, j, t) {
       n = split(list, v, " ")
       for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
@@ -394,17 +481,18 @@ report() {
     }
     NR > 1 {
       key = $1 SUBSEP $2 SUBSEP $3
-      net = $5 - ($1 == "baseline" ? 0 : 1)
+      # utimport waits its designed second; isql-fb and the floor do not.
+      net = $5 - ($1 == "baseline" || $1 ~ /-floor$/ ? 0 : 1)
       speed[key] = speed[key] " " (net > 0 ? $2 / net : 0)
       cpu[key] = cpu[key] " " ($6 + $7)
       rss[key] = rss[key] " " ($8 / 1024)
       seen[key] = 1
     }
     END {
-      printf "%-9s %9s %4s %28s %8s %12s %10s\n", "import", "lines", "fw", "lines/s median (min-max)", "CPU s", "peak RSS MB", "ratio"
+      printf "%-9s %9s %4s %28s %8s %12s %10s %8s\n", "import", "lines", "fw", "lines/s median (min-max)", "CPU s", "peak RSS MB", "ratio", "/floor"
       ns = split(sizes, size, ",")
       for (i = 2; i <= ns; i++) for (j = i; j > 1 && size[j - 1] + 0 > size[j] + 0; j--) { t = size[j]; size[j] = size[j - 1]; size[j - 1] = t }
-      ni = split("baseline," imports, target, ",")
+      ni = split("baseline" targets, target, ",")
       for (s = 1; s <= ns; s++) for (f = 1; f <= 2; f++) {
         fw = f == 1 ? "off" : "on"
         base = "baseline" SUBSEP size[s] SUBSEP fw
@@ -418,8 +506,16 @@ report() {
           c = median(cpu[key], "c")
           m = median(rss[key], "m")
           mrss[target[t], size[s], fw] = m
-          printf "%-9s %9d %4s %28s %8.2f %12.1f %10s\n", target[t], size[s], fw, range, c, m,
-                 target[t] == "baseline" ? "1.00" : sprintf("%.2f", baseSpeed > 0 ? v / baseSpeed : 0)
+          # The share of the floor of the same import, where it has one.
+          imp = target[t]; sub(/-.*/, "", imp)
+          floorKey = imp "-floor" SUBSEP size[s] SUBSEP fw
+          share = "-"
+          if (target[t] != "baseline" && (floorKey in seen)) {
+            fv = median(speed[floorKey], "f")
+            share = sprintf("%.2f", fv > 0 ? v / fv : 0)
+          }
+          printf "%-9s %9d %4s %28s %8.2f %12.1f %10s %8s\n", target[t], size[s], fw, range, c, m,
+                 target[t] == "baseline" ? "1.00" : sprintf("%.2f", baseSpeed > 0 ? v / baseSpeed : 0), share
         }
       }
       # The growth of peak RSS between the two largest sizes that each import
@@ -482,12 +578,20 @@ for lines in "${size_list[@]}"; do
   for fw in "${fws[@]}"; do
     for ((run = 1; run <= runs; run++)); do
       run_baseline "$lines" "$fw" "$run"
-      for n in "${import_list[@]}"; do run_import "$n" "$lines" "$fw" "$run"; done
+      for n in "${import_list[@]}"; do
+        run_import "$n" "$lines" "$fw" "$run"
+        if has_floor "$n"; then run_floor "$n" "$lines" "$fw" "$run"; fi
+        if [[ -n "$compare" ]]; then run_import "$n" "$lines" "$fw" "$run" "$compare" "$n-cmp"; fi
+      done
     done
   done
   if [[ "$round_trips" == 1 && "$lines" == "${size_list[0]}" ]]; then
     echo "== Counting the round trips of each line, $lines lines"
-    for n in baseline "${import_list[@]}"; do count_round_trips "$n" "$lines"; done
+    for n in baseline "${import_list[@]}"; do
+      count_round_trips "$n" "$lines"
+      if [[ "$n" != baseline ]] && has_floor "$n"; then count_round_trips "$n-floor" "$lines"; fi
+      if [[ "$n" != baseline && -n "$compare" ]]; then count_round_trips "$n-cmp" "$lines"; fi
+    done
   fi
 done
 rm -rf "$run_dir" "$work/input"

@@ -38,10 +38,12 @@ class Field {
   std::int32_t AsInteger() const { return ValueAsInteger(column_, Value()); }
   double AsFloat() const { return ValueAsFloat(column_, Value()); }
   std::string AsString() const { return ValueAsString(column_, Value()); }
+  // The value as read and its column, for a reader that keeps them beyond
+  // the query's current row.
+  const DbValue& Value() const;
+  const DbColumn& Column() const { return column_; }
 
  private:
-  const DbValue& Value() const;
-
   const DbColumn& column_;
   const DbValue* value_;
 };

@@ -50,6 +50,7 @@ void Transaction::Start() {
   if (Active()) throw Error("Transaction is already active");
   if (!db_.Connected()) throw Error("Database not connected");
   std::vector<char> tpb = BuildTpb();
+  ++serial_;
   ISC_STATUS_ARRAY status{};
   Fb().start_transaction(status, &handle_, 1, db_.Handle(), static_cast<unsigned short>(tpb.size()),
                          tpb.data());
@@ -59,6 +60,7 @@ void Transaction::Start() {
 
 void Transaction::Commit() {
   if (!Active()) throw Error(kMsgNotActive);
+  ++serial_;
   ISC_STATUS_ARRAY status{};
   Fb().commit_transaction(status, &handle_);
   db_.Check(status);
@@ -66,6 +68,7 @@ void Transaction::Commit() {
 
 void Transaction::CommitRetaining() {
   if (!Active()) throw Error(kMsgNotActive);
+  ++serial_;
   ISC_STATUS_ARRAY status{};
   Fb().commit_retaining(status, &handle_);
   db_.Check(status);
@@ -73,6 +76,7 @@ void Transaction::CommitRetaining() {
 
 void Transaction::Rollback() {
   if (!Active()) throw Error(kMsgNotActive);
+  ++serial_;
   ISC_STATUS_ARRAY status{};
   Fb().rollback_transaction(status, &handle_);
   db_.Check(status);
@@ -80,6 +84,7 @@ void Transaction::Rollback() {
 
 void Transaction::RollbackQuietly() {
   if (!Active()) return;
+  ++serial_;
   ISC_STATUS_ARRAY status{};
   Fb().rollback_transaction(status, &handle_);
   handle_ = 0;  // the handle is useless either way once the connection goes

@@ -6,6 +6,7 @@
 
 #include <ibase.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ class Transaction : private ConnectionUser {
 
   isc_tr_handle* Handle() { return &handle_; }
 
+  // Which transaction this is: a number that changes whenever one starts or
+  // ends (a commit that retains the handle included), so that what was read
+  // in one transaction can tell that it belongs to an earlier one.
+  std::uint64_t Serial() const { return serial_; }
+
  private:
   void ReleaseHandles() override { RollbackQuietly(); }  // the connection closes
   void RollbackQuietly();
@@ -43,6 +49,7 @@ class Transaction : private ConnectionUser {
   Database& db_;
   std::vector<std::string> params_;
   isc_tr_handle handle_ = 0;
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace utimport

@@ -5,13 +5,10 @@
 #include <string_view>
 
 #include "text/Cp1251.h"
-#include "text/Format.h"
 
 namespace utimport {
 
 namespace {
-
-const char* const kKeyTemplate = "%d_%s";
 
 // Decimal with an optional sign, nothing else around it.
 std::optional<int> ParseLimit(std::string_view text) {
@@ -42,6 +39,19 @@ int FieldLengthTable::Limit(const std::string& key) const {
   const std::string wanted = UpperCase(key);
   for (const Key& k : keys_)
     if (k.upper_name == wanted) return k.limit;
+  return kDefaultLimit;
+}
+
+int FieldLengthTable::Limit(std::int32_t import_number, std::string_view upper_name) const {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, import_number);
+  const std::string_view number(digits, static_cast<std::size_t>(end - digits));
+  for (const Key& k : keys_) {
+    const std::string_view key = k.upper_name;
+    if (key.size() == number.size() + 1 + upper_name.size() && key.substr(0, number.size()) == number &&
+        key[number.size()] == '_' && key.substr(number.size() + 1) == upper_name)
+      return k.limit;
+  }
   return kDefaultLimit;
 }
 
@@ -76,7 +86,7 @@ const FieldLengthTable& FieldLengths() {
 }
 
 int FieldLengthLimit(std::int32_t import_number, const std::string& upper_name) {
-  return FieldLengths().Limit(Format(kKeyTemplate, import_number, upper_name));
+  return FieldLengths().Limit(import_number, upper_name);
 }
 
 }  // namespace utimport

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace utimport {
@@ -22,6 +23,10 @@ class FieldLengthTable {
   // The first row whose key equals `key` without regard to letter case, its
   // text after the first "=" read as an integer; kDefaultLimit otherwise.
   int Limit(const std::string& key) const;
+  // Limit() under the key "%d_%s" of import_number and upper_name, an
+  // upper-cased field name, without building the key: every field that a
+  // line reads looks its limit up.
+  int Limit(std::int32_t import_number, std::string_view upper_name) const;
 
  private:
   struct Key {

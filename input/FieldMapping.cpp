@@ -1,7 +1,9 @@
 #include "input/FieldMapping.h"
 
+#include <string_view>
+
 #include "db/DataModule.h"
-#include "db/QueryRead.h"
+#include "db/Transaction.h"
 #include "input/FieldLengths.h"
 #include "input/InputMessages.h"
 #include "platform/Error.h"
@@ -13,42 +15,31 @@ namespace utimport {
 
 namespace {
 
-struct FieldDefinition {
-  int position;  // counted from 0; negative when the field has no usable row
-  bool required;
-};
-
-FieldDefinition LookUp(Query& q1, std::int32_t import_number, const std::string& upper_name) {
-  return ReadFirstRow(
-      q1,
-      Format("Select FieldIndex,Required From tbExportFields where (ExportID=%d) and (FieldNameEng='%s')",
-             import_number, upper_name),
-      [](Query& row) {
-        return FieldDefinition{row.FieldByName("FieldIndex").AsInteger() - 1,
-                               row.FieldByName("Required").AsInteger() == 1};
-      });
-}
+const char* const kBaseTableRows = "Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)";
 
 std::string Literal(const std::string& value) { return value.empty() ? "null" : "'" + value + "'"; }
 
-}  // namespace
-
-std::string CutToLength(const std::string& value, int keep) {
+// CutToLength as a view of value: the field is copied once, cut and trimmed.
+std::string_view CutView(std::string_view value, int keep) {
   if (keep < 0) keep = 0;
   if (value.size() <= static_cast<size_t>(keep)) return value;
-  std::string cut = value.substr(0, keep);
+  std::string_view cut = value.substr(0, keep);
   size_t quotes = 0;
   while (quotes < cut.size() && cut[cut.size() - 1 - quotes] == '\'') ++quotes;
-  if (quotes % 2 == 1) cut.pop_back();
+  if (quotes % 2 == 1) cut.remove_suffix(1);
   return cut;
 }
 
+}  // namespace
+
+std::string CutToLength(const std::string& value, int keep) { return std::string(CutView(value, keep)); }
+
 std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
   const std::string upper_name = UpperCase(name);
-  const FieldDefinition d = LookUp(dm_.q1, state_.import_number, upper_name);
+  const FieldDefinition d = Definition().Find(upper_name);
   const auto count = static_cast<int>(state_.line_fields.size());
   if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, state_.line_number));
-  std::string result;
+  std::string_view result;
   if (d.position < count) {
     if (d.position < 0)
       throw Error(Format(kMsgListIndexOutOfBounds, d.position) +
@@ -57,29 +48,43 @@ std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
   }
   if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.line_number));
   const int limit = FieldLengthLimit(state_.import_number, upper_name);
-  return Trim(CutToLength(result, limit - reserve));
+  return Trim(CutView(result, limit - reserve));
+}
+
+const LineDefinition& FieldMapping::Definition() {
+  const Transaction& tr = dm_.tr;
+  const bool current = read_ && tr.Active() && tr.Serial() == read_serial_ &&
+                       state_.line_number == read_line_ && state_.import_number == read_import_;
+  if (!current) {
+    read_ = false;
+    // Starts the line's transaction when it is inactive, as a lookup did.
+    definition_.Read(dm_.q1, state_.import_number);
+    read_ = true;
+    read_serial_ = tr.Serial();
+    read_line_ = state_.line_number;
+    read_import_ = state_.import_number;
+  }
+  return definition_;
 }
 
 BaseTableLists FieldMapping::BuildBaseTableLists() {
-  const std::string sql =
-      Format("Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)", state_.import_number);
-  return ReadRows(dm_.q, sql, [this](Query& q) {
-    BaseTableLists lists;
-    for (; !q.Eof(); q.Next()) {
-      const std::string column = q.FieldByName("FieldNameEng").AsString();
-      const std::string literal = Literal(GetFieldValue(column, 0));
-      if (lists.columns.empty()) {
-        lists.columns = column;
-        lists.values = literal;
-        lists.assignments = column + "=" + literal;
-      } else {
-        lists.columns += "," + column;
-        lists.values += ", " + literal;
-        lists.assignments += "," + column + "=" + literal;
-      }
+  // The statement that a failure of this line shows, as when it selected
+  // the rows itself.
+  dm_.q.SetSQL(Format(kBaseTableRows, state_.import_number));
+  BaseTableLists lists;
+  for (const std::string& column : Definition().BaseTableColumns()) {
+    const std::string literal = Literal(GetFieldValue(column, 0));
+    if (lists.columns.empty()) {
+      lists.columns = column;
+      lists.values = literal;
+      lists.assignments = column + "=" + literal;
+    } else {
+      lists.columns += "," + column;
+      lists.values += ", " + literal;
+      lists.assignments += "," + column + "=" + literal;
     }
-    return lists;
-  });
+  }
+  return lists;
 }
 
 int FieldMapping::LengthLimit(const std::string& key) { return FieldLengths().Limit(key); }

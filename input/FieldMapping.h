@@ -1,11 +1,15 @@
 // FieldMapping: the fields of the current line by name. The import
 // definition (tbExportFields) says where a field stands in the line, whether
 // the line must carry it and whether it is a column of the import's base
-// table. Nothing is cached: every call looks the definition up again, inside
-// the line's transaction.
+// table. The definition is read once a line, inside the line's transaction,
+// on the first lookup of that line (LineDefinition); a lookup in another
+// transaction or for another line number reads it again.
 #pragma once
 
+#include <cstdint>
+
 #include "importers/RecordContext.h"
+#include "input/LineDefinition.h"
 
 namespace utimport {
 
@@ -13,10 +17,11 @@ class FieldMapping : public LineFields {
  public:
   FieldMapping(RunState& state, DataModule& dm) : state_(state), dm_(dm) {}
 
-  // Runs its lookup on q1, so that BuildBaseTableLists can call it while it
-  // walks its own result on q.
+  // Reads the line's definition on q1 when the line has not read it yet.
   std::string GetFieldValue(const std::string& name, int reserve) override;
-  // Leaves q closed.
+  // Sets on q, and leaves closed there, the base-table statement that used to
+  // select the rows, so that a line failing here is logged with it as before;
+  // the rows come from the line's definition.
   BaseTableLists BuildBaseTableLists() override;
   int LengthLimit(const std::string& key) override;
   // The program runs unattended and asks nobody: skip all once skip_all is
@@ -24,8 +29,18 @@ class FieldMapping : public LineFields {
   int AskDuplicateAction(const std::string& caption, const std::string& question, int answers) override;
 
  private:
+  // The definition of the line in hand, read when this line has not read it.
+  const LineDefinition& Definition();
+
   RunState& state_;
   DataModule& dm_;
+  LineDefinition definition_;
+  // Which line the definition was read for: the transaction it was read in
+  // (Transaction::Serial), the line number and the import.
+  bool read_ = false;
+  std::uint64_t read_serial_ = 0;
+  std::int32_t read_line_ = 0;
+  std::int32_t read_import_ = 0;
 };
 
 // Cuts value to at most keep characters; a cut that would leave half of a

@@ -7,8 +7,12 @@
 namespace utimport {
 
 std::string FormatList(std::string_view tmpl, const FormatArg* args, std::size_t count) {
+  // Sized once: every statement of a line is built here, some with long values.
+  std::size_t size = tmpl.size();
+  for (std::size_t a = 0; a < count; ++a)
+    size += std::holds_alternative<std::string_view>(args[a]) ? std::get<std::string_view>(args[a]).size() : 20;
   std::string out;
-  out.reserve(tmpl.size() + 32);
+  out.reserve(size);
   std::size_t next = 0;
   std::size_t i = 0;
   while (i < tmpl.size()) {

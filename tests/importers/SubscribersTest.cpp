@@ -493,6 +493,40 @@ TEST_F(SubscribersTest, RequiredGroupNameMissingFailsTheLine) {
   EXPECT_EQ(Snapshot(h), before);
 }
 
+
+// The statement that a failed line's entry shows is the last one set on q.
+// The line reads its definition elsewhere (on q1, once), so a failure before
+// any statement of the line shows what was there before, and a failure while
+// the base-table lists are built shows their statement, as when that
+// statement selected the base-table fields itself.
+struct LoggedStatementCase {
+  const char* name;
+  std::string line;
+  std::string statement;  // the text left on q
+};
+
+const LoggedStatementCase kLoggedStatements[] = {
+    {"group name missing after the account lookup", Line("888", "", "5553003"),
+     "Select AccountGts,AccountID From tbGts where (AccountGts=888)"},
+    {"required base-table field empty, new account", Line("888", "Новая", "5553003", "Ленина", ""),
+     "Select FieldNameEng From tbExportFields where (ExportID=1) and (BaseTable=1)"},
+    {"required base-table field empty, number kept", Line("555", "Новая", "5551001", "Ленина", ""),
+     "Select FieldNameEng From tbExportFields where (ExportID=1) and (BaseTable=1)"},
+};
+
+class SubscriberLoggedStatementTest : public SubscribersTest,
+                                      public ::testing::WithParamInterface<LoggedStatementCase> {};
+
+TEST_P(SubscriberLoggedStatementTest, IsTheStatementLastSetOnQ) {
+  SeedAccounts();
+  h.Sql("update tbExportFields set Required=1 where ExportID=1 and FieldNameEng='FIO'");
+  h.state.replace_all = true;  // a stored number is replaced without a question
+  EXPECT_FALSE(Failure(GetParam().line).empty());
+  EXPECT_EQ(h.dm.q.SQL(), GetParam().statement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import1, SubscriberLoggedStatementTest, ::testing::ValuesIn(kLoggedStatements), CaseName());
+
 }  // namespace
 
 }  // namespace utimport

@@ -216,6 +216,7 @@ TEST(BuildBaseTableLists, OneFieldAndNoField) {
 
   h.Sql("update tbExportFields set BaseTable=0 where ExportID=9");
   h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,BaseTable) values(8,'ELSEWHERE',1,1)");
+  RollbackTransaction(h.dm.tr);  // the next line reads the changed definition
   const BaseTableLists none = h.fields.BuildBaseTableLists();
   EXPECT_EQ(none.columns, "");
   EXPECT_EQ(none.values, "");
