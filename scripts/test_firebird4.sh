@@ -94,15 +94,18 @@ gtest() {
 }
 
 # The demo's output without what differs from run to run: the clock in the
-# event log, the name of the database, and the time of the run that import 4
-# stores with a blocked number.
+# event log, the name of the database, the time of the run that import 4
+# stores with a blocked number, and the run's own directory and hour file,
+# which the summary line of a run with rejected lines names.
 normalized_demo() {
   local today
   today="$(LC_ALL=C date +%d-%b-%Y | tr '[:lower:]' '[:upper:]')"
   sed -n '/^=== Import/,$p' "$1" |
     sed -E -e 's/^(  )[0-9]{2}:[0-9]{2}:[0-9]{2} /\1hh:mm:ss /' \
       -e 's/(Подключение к БД ")[^"]*"/\1<DBFile>"/' \
-      -e "s/$today [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{4}/<time of the run>/g"
+      -e "s/$today [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{4}/<time of the run>/g" \
+      -e "s|$work/demo-[^/]*/|<demo>/|g" \
+      -e 's|Logs/[0-9]{4}_[0-9]{2}_[0-9]{2}/[0-9]{2}_|Logs/<day>/<hour>_|g'
 }
 
 # Runs the demo in build/firebird4-logs/NAME with the given environment
