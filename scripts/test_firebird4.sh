@@ -46,6 +46,11 @@ password_file="$("${chroot_script[@]}" password-file)"
 # the chroot and outside it.
 work="$(mktemp -d "$BASE/work-XXXXXX")"
 chmod 755 "$work"
+# Firebird 3's embedded engine on this side of the chroot (the reference
+# demo) keeps its locks apart from /tmp/firebird, where the shared server
+# and the legs beside this one keep theirs: see scripts/test_windows.sh.
+export FIREBIRD_LOCK="$work/fblock"
+mkdir -p "$FIREBIRD_LOCK"
 
 cleanup() {
   "${chroot_script[@]}" stop || true

@@ -105,6 +105,15 @@ work="$(mktemp -d /tmp/utimport-wine.XXXXXX)"
 chmod 755 "$work"
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
+# The embedded engine of every process of this leg (isql-fb, gfix, both
+# builds) keeps its locks in a directory of the leg's own instead of
+# /tmp/firebird, which the shared server and the legs beside this one use.
+# No database of theirs is opened here, and an embedded CREATE DATABASE
+# waits for an answer from every process registered in the engine's shared
+# user-mapping table: one that stops answering there (seen: the shared
+# server, after a run of the package test) would hold this leg for good.
+export FIREBIRD_LOCK="$work/fblock"
+mkdir -p "$FIREBIRD_LOCK"
 # No Mono and no Gecko: their installers would ask, and nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
