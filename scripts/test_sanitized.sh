@@ -34,34 +34,26 @@ export ASAN_OPTIONS="detect_leaks=1:exitcode=86:log_path=$reports/asan:strict_st
 # that, suppress by their library names only (LSAN_OPTIONS=suppressions=),
 # never a frame of ours.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
+# LeakSanitizer stops every thread of the process with ptrace at exit and
+# walks each one's thread-local storage for pointers. Its tracer crashed
+# doing that to the engine's threads while they ended ("Tracer caught signal
+# 11"), at every exit on a machine with many cores, on a few on two; the
+# process then ended with a fatal error of LeakSanitizer's own instead of a
+# verdict. With thread-local storage left out of the roots the crash is gone,
+# and nothing can hide behind it: a block that only thread-local storage
+# holds would now be reported, not spared (the C library's own such blocks
+# match LeakSanitizer's built-in suppression, which is not printed).
+export LSAN_OPTIONS="use_tls=0:print_suppressions=0"
 
-# LeakSanitizer stops every thread of the process with ptrace before it
-# looks for leaks at exit; now and then its tracer crashes while the embedded
-# Firebird engine's threads are ending ("Tracer caught signal 11"), which
-# ends the process with a fatal error of LeakSanitizer's own, not with a
-# finding. Such a report says nothing of our code: it is shown, not counted,
-# and CTest runs the test again, up to three times more (--repeat
-# until-pass:4: on a busy machine the crash has come twice in a row), so the
-# test has to pass on a run of its own all the same.
-tracer_crash_only() {
-  grep -q 'Tracer caught signal' "$1" &&
-    ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:' "$1"
-}
-
-# Prints the reports written so far; false when there are any findings.
+# Prints the reports written so far; false when there are any.
 no_reports() {
   compgen -G "$reports/*" >/dev/null || return 0
-  local file found=0
+  local file
   for file in "$reports"/*; do
-    if tracer_crash_only "$file"; then
-      echo "test_sanitized: LeakSanitizer's tracer crashed (no finding), $file:" >&2
-    else
-      echo "test_sanitized: sanitizer report $file:" >&2
-      found=1
-    fi
+    echo "test_sanitized: sanitizer report $file:" >&2
     cat "$file" >&2
   done
-  return "$found"
+  return 1
 }
 
 cmake --build "$build" -j2 || { no_reports || true; exit 1; }
@@ -75,13 +67,7 @@ fi
 bash scripts/firebird_server.sh start
 
 status=0
-# This test ends with a connection whose commit a trigger refused; at the
-# exit of its process LeakSanitizer's tracer crashes every time while it
-# stops the engine's threads. It runs with everything but the leak check.
-leak_check_crashes='^Connection\.DisconnectFailureIsLoggedAndStopsThere$'
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --repeat until-pass:4 -E "$leak_check_crashes" "$@" ||
-  status=$?
-ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
-  ctest --test-dir "$build" --output-on-failure -R "$leak_check_crashes" || status=$?
+# Each test runs once: a test that fails, fails the leg.
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@" || status=$?
 no_reports || exit 1
 exit "$status"
