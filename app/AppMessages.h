@@ -15,6 +15,19 @@ inline const std::string kMsgApplicationError = "ERROR:\"%s\"";
 // last line taken (0 when none was).
 inline const std::string kMsgStoppedByCommand = Win1251("Импорт остановлен командой после строки № %d");
 
+// The first entry of a check (--check), before the connection's; every
+// later entry of the check carries kCheckEntryMark at the end of its first
+// line, so that a check's entries read apart from a run's in a shared hour
+// file.
+inline const std::string kMsgCheckStarted = Win1251("Проверка файла: изменения не сохраняются");
+inline const std::string kCheckEntryMark = Win1251(" [проверка]");
+// --max-rejected: the limit, and the line after which the run stopped.
+inline const std::string kMsgRejectLimitReached = Win1251(
+    "ERROR:Достигнут предел отклоненных строк (--max-rejected %d): импорт прерван после строки № %d");
+// --metrics-file: the file, and the system's reason.
+inline const std::string kMsgMetricsUnwritable =
+    Win1251("Не удалось записать показатели запуска в файл \"%s\": %s");
+
 // One run per import number: the lock file beside the executable, by number.
 inline const std::string kImportLockFile = "import-%d.lock";
 // The import number, the lock file, and kMsgLockHolder or nothing.

@@ -2,9 +2,13 @@
 // happens. Options begin with "--" (or are -h) and may stand anywhere; the
 // first argument that is not an option is the import number, and further
 // ones have no effect. "--" ends the options: what follows is taken as it
-// stands, so that an argument beginning with "--" can still be given.
+// stands, so that an argument beginning with "--" can still be given. An
+// option that takes a value has it in the next argument or after "="
+// (--max-rejected 10, --max-rejected=10).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,14 +19,26 @@ struct CommandLine {
     kRun,         // run the import named by the first of args
     kHelp,        // --help or -h: print the usage and end
     kVersion,     // --version: print the version and end
-    kUsageError,  // an unknown option: nothing is read or touched
+    kUsageError,  // an unknown option or a bad value: nothing is read or touched
   };
   Action action = Action::kRun;
   // The arguments that are not options, in their order; the import number
   // is the first of them (missing or empty: the run logs that it has none).
   std::vector<std::string> args;
-  // For kUsageError: the argument that was not understood.
-  std::string unknown;
+  // For kUsageError: what was not understood, as the refusal says it
+  // ("unknown option --bogus", "--max-rejected needs a whole number above
+  // 0, not abc").
+  std::string refusal;
+
+  // --check: every line is applied as a run would apply it, and everything
+  // is rolled back at the end; rejected lines go to import.check.log.
+  bool check = false;
+  // --max-rejected N: the run stops, as a run that cannot go on, after its
+  // Nth rejected line. Without it there is no limit.
+  std::optional<std::int32_t> max_rejected;
+  // --metrics-file PATH: where the run's figures go at its end, in the
+  // Prometheus text format (a directory: utimport_N.prom in it).
+  std::optional<std::string> metrics_file;
 
   // Whether the run has an import number to look for; without one it
   // reports that the import is not defined.

@@ -25,12 +25,29 @@ bool IsMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HA
 // Russian Windows console speaks code page 866, its files 1251): the menu's
 // captions are named by their place and meaning, and spelt in Latin letters.
 constexpr const char* kUsage =
-    "Usage: utimport IMPORT_NUMBER\n"
+    "Usage: utimport [OPTIONS] IMPORT_NUMBER\n"
     "       utimport --help | --version\n"
     "\n"
     "Runs the import IMPORT_NUMBER once and ends: reads its definition from\n"
     "tbExport and tbExportFields, reads the input file that the definition names,\n"
     "and applies every non-empty line in a transaction of its own.\n"
+    "\n"
+    "Options (before or after the number; a value also as --option=value):\n"
+    "  --check               apply every line as a run would, in one transaction\n"
+    "                        with a savepoint per line, and roll it all back: the\n"
+    "                        database keeps nothing (generator values aside);\n"
+    "                        rejected lines go to import.check.log\n"
+    "  --max-rejected N      stop after the Nth rejected line, as a failed run\n"
+    "                        (exit code 3)\n"
+    "  --metrics-file PATH   at the end of every run, write its figures to PATH in\n"
+    "                        the Prometheus text format (a directory: utimport_N.prom\n"
+    "                        in it, as node_exporter's textfile collector reads them)\n"
+    "Examples:\n"
+    "  utimport --check 4 && utimport 4\n"
+    "  utimport --max-rejected 100 --metrics-file /var/lib/prometheus/node-exporter 4\n"
+#ifndef _WIN32
+    "On a terminal a run shows its progress on standard error.\n"
+#endif
     "\n"
     "Imports: 1 subscribers, 2 organisation accounts, 3 localities,\n"
     "         4 blocked numbers, 5 zones and tariffs, 6 account activation.\n"
@@ -43,14 +60,15 @@ constexpr const char* kUsage =
 #else
     "  Logs/          event log, Logs/YYYY_MM_DD/HH_utimport.log, Windows-1251\n"
 #endif
-    "  import.log     rejected lines, exactly as read\n"
+    "  import.log     rejected lines, exactly as read (a check: import.check.log)\n"
     "  import-N.lock  held while import N runs; a second run of N ends at once\n"
     "\n"
     "Exit codes:\n"
     "  0  every non-empty line was imported\n"
     "  1  the run went to the end of the file; some lines were rejected\n"
     "  2  the database connection could not be opened\n"
-    "  3  the run failed as a whole (see the ERROR: entry, also on stderr)\n"
+    "  3  the run failed as a whole (see the ERROR: entry, also on stderr), or\n"
+    "     reached the limit of --max-rejected\n"
     "  4  a command stopped the run before the end of the file, or unloaded\n"
     "     the program before the run\n"
     "Codes 1 and 4 end with a summary line on stderr (lines taken, imported,\n"
@@ -100,8 +118,8 @@ int PrintVersion() {
   return Print(stdout, version.c_str());
 }
 
-int RefuseCommandLine(const std::string& unknown_option) {
-  const std::string text = "utimport: unknown option " + unknown_option + "\n\n" + kUsage;
+int RefuseCommandLine(const std::string& refusal) {
+  const std::string text = "utimport: " + refusal + "\n\n" + kUsage;
   Print(stderr, text.c_str());
   return kExitRunFailed;
 }

@@ -16,9 +16,10 @@ int PrintHelp();
 // --version: the version on standard output. Returns the exit code (0).
 int PrintVersion();
 
-// A command line with an option that is not known: says which on standard
-// error, followed by the usage. Returns the exit code of a failed run (3).
-int RefuseCommandLine(const std::string& unknown_option);
+// A command line that cannot be understood (an option that is not known, an
+// option without its value): says why on standard error, followed by the
+// usage. Returns the exit code of a failed run (3).
+int RefuseCommandLine(const std::string& refusal);
 
 // The usage on standard error, for a command line that names no import.
 void WriteUsageToStandardError();

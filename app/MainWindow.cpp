@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "app/AppMessages.h"
+#include "app/ProgressLine.h"
+#include "app/RunMetrics.h"
 #include "app/RunSummary.h"
 #include "db/Connection.h"
 #include "db/DataModule.h"
@@ -23,11 +25,10 @@ constexpr int kStartDelayMs = 1000;
 
 // The menu: stop, a separator, unload; both commands are enabled at all
 // times.
-MainWindow::MainWindow(Application& app, DataModule& dm, std::vector<std::string> args,
-                       std::string ini_path)
+MainWindow::MainWindow(Application& app, DataModule& dm, CommandLine command_line, std::string ini_path)
     : app_(app),
       dm_(dm),
-      args_(std::move(args)),
+      command_line_(std::move(command_line)),
       ini_path_(std::move(ini_path)),
       tray_icon_(app, kAppTitle,
                  {{kCaptionStop, [this] { OnStop(); }},
@@ -94,7 +95,8 @@ void MainWindow::OnUnload() {
 }
 
 bool MainWindow::LockImportNumber() {
-  const std::int32_t number = args_.empty() ? 0 : ParseProfileInteger(args_[0]).value_or(0);
+  const std::vector<std::string>& args = command_line_.args;
+  const std::int32_t number = args.empty() ? 0 : ParseProfileInteger(args[0]).value_or(0);
   if (number == 0) return true;  // the definition's check reports it
   const std::string path = ExecutableDir() + Format(kImportLockFile, number);
   import_lock_ = std::make_unique<FileLock>(path);
@@ -118,28 +120,67 @@ bool MainWindow::LockImportNumber() {
 
 RunOutcome MainWindow::RunImport() {
   if (!LockImportNumber()) return RunOutcome::kFailed;
+  if (command_line_.check) {
+    WriteLog(kMsgCheckStarted);
+    SetEntryMark(kCheckEntryMark);
+  }
   if (!ConnectDatabase(dm_, ini_path_, state_.verbose)) return RunOutcome::kConnectionFailed;
   const Session session(dm_, state_.verbose);
   return ImportOnConnection();
 }
 
 RunOutcome MainWindow::ImportOnConnection() {
-  if (!LoadImportDefinition(state_, dm_, args_)) return RunOutcome::kFailed;
+  if (!LoadImportDefinition(state_, dm_, command_line_.args)) return RunOutcome::kFailed;
   if (state_.verbose == 1) WriteLog(Format(kMsgImportStarted, state_.import_name));
   state_.line_number = 0;
   state_.error_count = 0;
-  const LoopEnd end = ProcessFile(state_, dm_, [this] { app_.ProcessMessages(); });
+  LoopOptions options;
+  options.check = command_line_.check;
+  options.max_rejected = command_line_.max_rejected.value_or(0);
+  // A person at a terminal sees the run move; nobody else gets a byte more.
+  std::optional<ProgressLine> progress;
+  if (StandardErrorIsTerminal()) {
+    progress.emplace();
+    options.progress = [&progress](const LoopProgress& p) { progress->Update(p); };
+  }
+  const LoopEnd end = ProcessFile(state_, dm_, [this] { app_.ProcessMessages(); }, options);
+  progress.reset();
   if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, state_.line_number));
+  if (end == LoopEnd::kRejectLimit)
+    WriteLog(Format(kMsgRejectLimitReached, options.max_rejected, state_.line_number));
   if (state_.verbose == 1)
     WriteLog(Format(kMsgImportFinished, state_.import_name, state_.line_number, state_.error_count));
   if (end == LoopEnd::kStopped) return RunOutcome::kStopped;
+  if (end == LoopEnd::kRejectLimit) return RunOutcome::kFailed;
   return state_.error_count > 0 ? RunOutcome::kLinesRejected : RunOutcome::kCompleted;
 }
 
 void MainWindow::WriteRunSummary() const {
-  const std::optional<std::string> summary =
-      RunSummary(ExitCode(), state_.line_number, state_.error_count, RejectedLinesPath(), GlobalLogFiles());
+  const std::optional<std::string> summary = RunSummary(ExitCode(), state_.line_number, state_.error_count,
+                                                        RejectedLinesPath(command_line_.check), GlobalLogFiles());
   if (summary) WriteStandardErrorLine(*summary);
+}
+
+void MainWindow::WriteRunMetrics() const {
+  if (!command_line_.metrics_file) return;
+  RunFigures figures;
+  figures.import_number = command_line_.args.empty() ? std::string() : command_line_.args.front();
+  figures.check = command_line_.check;
+  const auto seconds_since_epoch = [](std::chrono::system_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+  };
+  figures.start_time = seconds_since_epoch(started_at_);
+  figures.end_time = seconds_since_epoch(std::chrono::system_clock::now());
+  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  figures.exit_code = ExitCode();
+  figures.lines_taken = state_.line_number;
+  figures.lines_rejected = state_.error_count;
+  const std::string path = MetricsFilePath(*command_line_.metrics_file, figures.import_number, figures.check);
+  if (const std::optional<std::string> failure = WriteMetricsFile(path, figures)) {
+    const std::string message = Format(kMsgMetricsUnwritable, PathForLog(path), *failure);
+    WriteLog(message);
+    WriteStandardErrorLine(message);
+  }
 }
 
 void MainWindow::LogApplicationException(const std::exception& error) {

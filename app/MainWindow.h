@@ -5,10 +5,12 @@
 // OnStop and OnUnload: from the icon's menu on Windows, as signals on Linux.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/RunOutcome.h"
 #include "importers/RunState.h"
 #include "platform/TrayIcon.h"
@@ -23,9 +25,9 @@ class DataModule;
 class MainWindow {
  public:
   // Adds the icon, takes the operator's commands and requests to close,
-  // and enables the start timer. args: the command-line arguments after the
-  // program name; ini_path: the settings file.
-  MainWindow(Application& app, DataModule& dm, std::vector<std::string> args, std::string ini_path);
+  // and enables the start timer. command_line: the arguments, read;
+  // ini_path: the settings file.
+  MainWindow(Application& app, DataModule& dm, CommandLine command_line, std::string ini_path);
   // Removes the icon.
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
@@ -56,12 +58,19 @@ class MainWindow {
   // Once the program is about to end: the summary of a run that ends with
   // exit code 1 or 4 to standard error (see RunSummary).
   void WriteRunSummary() const;
+  // Once the program is about to end, with --metrics-file: the run's
+  // figures (see RunMetrics). A file that cannot be written is said in the
+  // log and on standard error; the exit code stays the run's.
+  void WriteRunMetrics() const;
 
  private:
   Application& app_;
   DataModule& dm_;
-  std::vector<std::string> args_;
+  CommandLine command_line_;
   std::string ini_path_;
+  // When the process began, for the run's figures.
+  std::chrono::system_clock::time_point started_at_ = std::chrono::system_clock::now();
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   // Takes the lock of the import number of the command line, when it has
   // one; false when another run of that import holds it (logged).
   bool LockImportNumber();

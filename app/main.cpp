@@ -28,16 +28,17 @@ namespace {
 
 // The window adds the icon before the loop runs and removes it when it goes
 // out of scope, before the process ends.
-int RunApplication(std::vector<std::string> args) {
+int RunApplication(CommandLine command_line) {
   Application app;
   app.SetTitle(kAppTitle);
   DataModule dm;
-  MainWindow window(app, dm, std::move(args), SettingsFilePath());
+  MainWindow window(app, dm, std::move(command_line), SettingsFilePath());
   try {
     app.Run();
   } catch (const std::exception& e) {
     window.LogApplicationException(e);
   }
+  window.WriteRunMetrics();
   window.WriteRunSummary();
   return window.ExitCode();
 }
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kVersion:
       return PrintVersion();
     case CommandLine::Action::kUsageError:
-      return RefuseCommandLine(command_line.unknown);
+      return RefuseCommandLine(command_line.refusal);
     case CommandLine::Action::kRun:
       break;
   }
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
 #endif
 
   try {
-    return RunApplication(std::move(command_line.args));
+    return RunApplication(std::move(command_line));
   } catch (const std::exception& e) {
     // The application itself could not be set up (on Windows: its window,
     // when there is no desktop to make it on). Nothing has run.

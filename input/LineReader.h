@@ -40,6 +40,11 @@ class LineReader {
   // gives an empty line. Raises Error as AtEnd does.
   Line ReadLine();
 
+  // Bytes of the file taken so far (lines read, the mark skipped), and the
+  // file's size when it was opened: how far the reading has come.
+  std::uint64_t Position() const { return consumed_ - (filled_ - next_); }
+  std::uint64_t Size() const { return size_at_open_; }
+
  private:
   bool Fill();
 

@@ -16,6 +16,7 @@
 #include "input/InputMessages.h"
 #include "input/LineReader.h"
 #include "input/LineSplitter.h"
+#include "input/LineTransaction.h"
 #include "log/GlobalLog.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
@@ -36,6 +37,8 @@ constexpr int kImportActivation = 6;
 // Characters a terminated line may carry: the buffer less terminator and NUL.
 constexpr int kMaxLineLength = static_cast<int>(LineReader::kLineBufferSize) - 2;
 const char* const kRejectedLinesFile = "import.log";
+// A check's rejected lines: beside import.log, never in it.
+const char* const kCheckRejectedLinesFile = "import.check.log";
 // An account password that import 2 may write as a base-table field.
 const char* const kPasswordColumn = "PWD";
 
@@ -70,21 +73,23 @@ void ReadBracketedValues(const RunState& state, DataModule& dm, ReferenceValues&
   }
 }
 
-// Handles the failure of one line. When import.log cannot take the line, or
-// the rollback fails (the line's work could then be committed with the next
-// line's), the run cannot go on: raises, after the rollback all the same,
-// naming the line, so that the run's last entry says where it stopped.
-void RejectLine(RunState& state, DataModule& dm, const std::string& taken, const std::string& error) {
+// Handles the failure of one line. When the rejected-lines file cannot take
+// the line, or the rollback fails (the line's work could then be committed
+// with the next line's), the run cannot go on: raises, after the rollback
+// all the same, naming the line, so that the run's last entry says where it
+// stopped.
+void RejectLine(RunState& state, DataModule& dm, LineTransaction& line_tr, const std::string& taken,
+                const std::string& error, bool check) {
   ++state.error_count;
   WriteLog(LineFailureEntry(state.line_number, error, dm.q.SQL()));
   std::optional<std::string> fatal;
   try {
-    AppendLineToFile(taken, kRejectedLinesFile);
+    AppendLineToFile(taken, check ? kCheckRejectedLinesFile : kRejectedLinesFile);
   } catch (const std::exception& e) {
     fatal = e.what();
   }
   try {
-    RollbackTransaction(dm.tr);
+    line_tr.Rollback();
   } catch (const std::exception& e) {
     if (!fatal) fatal = e.what();
   }
@@ -162,7 +167,9 @@ void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messag
   if (process_messages) process_messages();
 }
 
-std::string RejectedLinesPath() { return ExecutableDir() + kRejectedLinesFile; }
+std::string RejectedLinesPath(bool check) {
+  return ExecutableDir() + (check ? kCheckRejectedLinesFile : kRejectedLinesFile);
+}
 
 void AppendLineToFile(const std::string& line, const std::string& file_name) {
   const std::string path = ExecutableDir() + file_name;
@@ -183,7 +190,7 @@ void SleepMilliseconds(std::int32_t milliseconds) {
 }
 
 LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& process_messages,
-                    const PauseFn& pause) {
+                    const LoopOptions& options) {
   state.line_number = 0;
   state.error_count = 0;
   state.replace_all = false;
@@ -195,6 +202,9 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& pr
 
   FieldMapping fields(state, dm);
   RecordContext ctx{values, state, fields, dm};
+  // A check's one transaction is rolled back when this goes, however the
+  // loop ends; a run's lines are committed or rolled back one by one.
+  LineTransaction line_tr(dm.tr, options.check);
   while (!ReadInput(state, [&] { return reader.AtEnd(); })) {
     state.line_fields.clear();
     const LineReader::Line line = ReadInput(state, [&] { return reader.ReadLine(); });
@@ -206,15 +216,22 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& pr
       if (line.too_long) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
       SplitLine(Win1251Line(taken), state.divider, state.line_fields);
       // Not a TransactionScope: a failed line is rolled back only after its
-      // entry and its copy in import.log, and a failed rollback stops the run.
-      BeginTransaction(dm.tr);
+      // entry and its copy in the rejected-lines file, and a failed rollback
+      // stops the run.
+      line_tr.Begin();
       ImportRecord(state.import_number, ctx);
-      EndTransaction(dm.tr);
-      if (state.sleep_pause > 0) pause(state.sleep_pause);
+      line_tr.Commit();
+      if (state.sleep_pause > 0) options.pause(state.sleep_pause);
     } catch (const ConnectionLost& e) {
       StopAtLostConnection(state, dm, e);
     } catch (const std::exception& e) {
-      RejectLine(state, dm, taken, e.what());
+      RejectLine(state, dm, line_tr, taken, e.what(), options.check);
+    }
+    if (options.progress)
+      options.progress({state.line_number, state.error_count, reader.Position(), reader.Size()});
+    if (options.max_rejected > 0 && state.error_count >= options.max_rejected) {
+      state.line_fields.clear();
+      return LoopEnd::kRejectLimit;
     }
   }
   state.line_fields.clear();

@@ -25,25 +25,48 @@ using PauseFn = std::function<void(std::int32_t milliseconds)>;
 // without measuring time.
 void SleepMilliseconds(std::int32_t milliseconds);
 
-// How the loop ended: at the end of the file, or at a line read after a
-// stop was requested (that line neither counted nor imported).
-enum class LoopEnd { kEndOfFile, kStopped };
+// How far a run has come, after a counted line is done with.
+struct LoopProgress {
+  std::int32_t lines_taken;
+  std::int32_t lines_rejected;
+  std::uint64_t bytes_read;   // of the input file, the line just done included
+  std::uint64_t bytes_total;  // the file's size when it was opened
+};
+
+// What the command line adds to the loop; the defaults are a plain run.
+struct LoopOptions {
+  // --check: one transaction with a savepoint per line, rolled back at the
+  // end (LineTransaction); rejected lines go to import.check.log.
+  bool check = false;
+  // --max-rejected: the loop ends after this many rejected lines; 0 for no
+  // limit.
+  std::int32_t max_rejected = 0;
+  PauseFn pause = SleepMilliseconds;
+  // Called after every counted line (imported or rejected); may be empty.
+  std::function<void(const LoopProgress&)> progress;
+};
+
+// How the loop ended: at the end of the file; at a line read after a stop
+// was requested (that line neither counted nor imported); or right after
+// the rejected line that reached the limit of LoopOptions::max_rejected.
+enum class LoopEnd { kEndOfFile, kStopped, kRejectLimit };
 
 // Raises Error when the run cannot go on: the default tariff policy cannot
 // be read, the input file cannot be opened or read, or a failed line cannot
-// be written to import.log or rolled back (after the rollback all the same);
-// ConnectionLost when the connection is gone, the line in hand neither
-// rejected nor applied. Once lines are read, the error names the line where
-// the run stopped.
+// be written to the rejected-lines file or rolled back (after the rollback
+// all the same); ConnectionLost when the connection is gone, the line in
+// hand neither rejected nor applied. Once lines are read, the error names
+// the line where the run stopped.
 LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& process_messages,
-                    const PauseFn& pause = SleepMilliseconds);
+                    const LoopOptions& options = {});
 
 // Adds one to counter, writes a progress entry every 1,000, and serves
 // pending commands.
 void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messages);
 
-// import.log beside the executable, where the loop copies rejected lines.
-std::string RejectedLinesPath();
+// import.log beside the executable, where the loop copies rejected lines;
+// import.check.log for a check.
+std::string RejectedLinesPath(bool check = false);
 
 // Appends line and CR LF to the named file beside the executable, creating
 // it when missing. Raises Error when the file cannot be opened or written.

@@ -1,5 +1,6 @@
 #include "log/GlobalLog.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -31,6 +32,14 @@ const std::string kMsgLogFileUnwritable = Win1251(
     "ошибок");
 
 std::unique_ptr<EventLog> GlobalLog;
+std::string EntryMark;
+
+std::string Marked(const std::string& message) {
+  if (EntryMark.empty()) return message;
+  std::string marked = message;
+  marked.insert(std::min(marked.find("\r\n"), marked.size()), EntryMark);
+  return marked;
+}
 
 // An entry that cannot reach its hour file (the directory not writable or
 // made by another account, the disk full) goes to standard error instead,
@@ -79,7 +88,8 @@ void CreateGlobalLog() {
 // Log destructors do not raise, so there is nothing to swallow here.
 void FreeGlobalLog() { GlobalLog.reset(); }
 
-bool WriteLog(const std::string& message) {
+bool WriteLog(const std::string& text) {
+  const std::string message = Marked(text);
   // A failure of the run as a whole goes to standard error as well, where
   // the scheduler that started the run looks, even when no log is written.
   if (message.starts_with(kRunFailurePrefix)) WriteStandardErrorLine(message);
@@ -91,6 +101,8 @@ bool WriteLog(const std::string& message) {
     return false;
   }
 }
+
+void SetEntryMark(std::string mark) { EntryMark = std::move(mark); }
 
 std::vector<std::string> GlobalLogFiles() {
   try {

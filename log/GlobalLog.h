@@ -28,6 +28,11 @@ void FreeGlobalLog();
 // that names the file and the reason.
 bool WriteLog(const std::string& message);
 
+// From now on every entry carries mark at the end of its first line (before
+// its first line end), in the hour file and on standard error alike; an
+// empty mark ends that.
+void SetEntryMark(std::string mark);
+
 // The hour files that GlobalLog has written entries to in this process, in
 // the order of their first entry. Never raises.
 std::vector<std::string> GlobalLogFiles();

@@ -710,7 +710,7 @@ help_says() {
 }
 help_lacks() { ! grep -qiF -- "$1" "$work/help.out" || { echo "        \"$1\" in the help"; return 1; }; }
 check "exit code 0" exit_code_is 0
-check "the usage is there" help_says 'Usage: utimport IMPORT_NUMBER'
+check "the usage is there" help_says 'Usage: utimport [OPTIONS] IMPORT_NUMBER'
 check "the event log as Windows names it" help_says 'Logs\YYYY_MM_DD\HH_utimport.exe.log'
 check "the icon's menu gives the commands" help_says 'icon in the notification area'
 check "the menu's first item stops" help_says "first item, \"Ostanovit'\" (stop)"

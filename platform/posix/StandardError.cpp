@@ -66,11 +66,15 @@ std::string WithLfLineEnds(const std::string& text) {
 
 }  // namespace
 
-void WriteStandardErrorLine(const std::string& cp1251_text) {
-  const std::string encoding = LocaleEncoding();
-  const std::string lines = WithLfLineEnds(cp1251_text);
-  std::string text = IsAscii(encoding) ? Utf8(lines) : Converted(lines, encoding);
-  text += '\n';
+namespace {
+
+// Whether a status line stands on the terminal now.
+bool status_shown = false;
+
+// "\r" goes to the line's start, ESC [ K erases to its end.
+constexpr const char* kClearLine = "\r\x1b[K";
+
+void WriteAll(const std::string& text) {
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
@@ -79,6 +83,35 @@ void WriteStandardErrorLine(const std::string& cp1251_text) {
     data += written;
     left -= static_cast<std::size_t>(written);
   }
+}
+
+std::string InLocaleEncoding(const std::string& cp1251_text) {
+  const std::string encoding = LocaleEncoding();
+  const std::string lines = WithLfLineEnds(cp1251_text);
+  return IsAscii(encoding) ? Utf8(lines) : Converted(lines, encoding);
+}
+
+}  // namespace
+
+void WriteStandardErrorLine(const std::string& cp1251_text) {
+  std::string text = status_shown ? kClearLine : "";
+  status_shown = false;
+  text += InLocaleEncoding(cp1251_text);
+  text += '\n';
+  WriteAll(text);
+}
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void WriteStandardErrorStatus(const std::string& cp1251_text) {
+  WriteAll(kClearLine + InLocaleEncoding(cp1251_text));
+  status_shown = true;
+}
+
+void ClearStandardErrorStatus() {
+  if (!status_shown) return;
+  status_shown = false;
+  WriteAll(kClearLine);
 }
 
 }  // namespace utimport

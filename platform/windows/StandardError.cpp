@@ -17,4 +17,9 @@ void WriteStandardErrorLine(const std::string& cp1251_text) {
   WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+// Nobody watches a console of a program that has none.
+bool StandardErrorIsTerminal() { return false; }
+void WriteStandardErrorStatus(const std::string&) {}
+void ClearStandardErrorStatus() {}
+
 }  // namespace utimport

@@ -42,6 +42,11 @@ const MessageCase kMessages[] = {
     {"kMsgLockUnavailable", &kMsgLockUnavailable,
      "Не удалось взять блокировку импорта %d (файл \"%s\": %s): импорт выполняется без защиты от "
      "второго запуска"},
+    {"kMsgCheckStarted", &kMsgCheckStarted, "Проверка файла: изменения не сохраняются"},
+    {"kCheckEntryMark", &kCheckEntryMark, " [проверка]"},
+    {"kMsgRejectLimitReached", &kMsgRejectLimitReached,
+     "ERROR:Достигнут предел отклоненных строк (--max-rejected %d): импорт прерван после строки № %d"},
+    {"kMsgMetricsUnwritable", &kMsgMetricsUnwritable, "Не удалось записать показатели запуска в файл \"%s\": %s"},
     {"kMsgTrayIconCreateFailed", &kMsgTrayIconCreateFailed, "TrayIcon Shell_NotifyIcon(Create): "},
     {"kCaptionStop", &kCaptionStop, "Остановить"},
     {"kCaptionUnload", &kCaptionUnload, "Выгрузить"},

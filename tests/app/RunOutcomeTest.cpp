@@ -175,8 +175,8 @@ TEST_F(RunOutcomeTest, HelpAndVersionAnswerWithoutTouchingAnything) {
     std::string output_start;
   };
   const Case cases[] = {
-      {{"--help"}, "Usage: utimport IMPORT_NUMBER\n"},
-      {{"-h"}, "Usage: utimport IMPORT_NUMBER\n"},
+      {{"--help"}, "Usage: utimport [OPTIONS] IMPORT_NUMBER\n"},
+      {{"-h"}, "Usage: utimport [OPTIONS] IMPORT_NUMBER\n"},
       {{"--version"}, std::string("utimport ") + UT_VERSION + "\n"},
       {{"--version", "4"}, std::string("utimport ") + UT_VERSION + "\n"},
   };
@@ -197,7 +197,8 @@ TEST_F(RunOutcomeTest, HelpAndVersionAnswerWithoutTouchingAnything) {
   const RunResult help = Run({"--help"});
   for (const char* needed : {"import.ini", "Logs/YYYY_MM_DD/HH_utimport.log", "import.log",
                              "  1  the run went to the end", "  4  a command stopped", "summary line on stderr",
-                             "SIGUSR1", "SIGHUP"})
+                             "SIGUSR1", "SIGHUP", "--check", "import.check.log", "--max-rejected N",
+                             "--metrics-file PATH", "utimport --check 4 && utimport 4"})
     EXPECT_NE(help.output.find(needed), std::string::npos) << needed;
   for (const char* windows_only : {".exe", "Logs\\", "notification area", "menu"})
     EXPECT_EQ(help.output.find(windows_only), std::string::npos) << windows_only;

@@ -90,7 +90,9 @@ class RecordLoopTest : public ::testing::Test {
   }
 
   void Run(const ProcessMessagesFn& process_messages = {}) {
-    ProcessFile(h.state, h.dm, process_messages, [this](std::int32_t ms) { pauses.push_back({h.state.line_number, ms}); });
+    LoopOptions options;
+    options.pause = [this](std::int32_t ms) { pauses.push_back({h.state.line_number, ms}); };
+    ProcessFile(h.state, h.dm, process_messages, options);
   }
 
   std::vector<std::string> Numbers() { return h.Texts("select NumberA from tbBadPhones order by NumberA"); }

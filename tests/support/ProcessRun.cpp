@@ -321,11 +321,14 @@ std::string InstalledCopy::ImportLog() const {
 
 std::string InstalledCopy::ImportLogUtf8() const { return Utf8(ImportLog()); }
 
+std::string InstalledCopy::CheckLog() const { return ReadFile(fs::path(dir_) / "import.check.log"); }
+
 std::vector<std::string> InstalledCopy::LogFiles() const { return LogFileNames(dir_); }
 
 void InstalledCopy::ClearLogs() const {
   fs::remove_all(fs::path(dir_) / "Logs");
   fs::remove(fs::path(dir_) / "import.log");
+  fs::remove(fs::path(dir_) / "import.check.log");
 }
 
 }  // namespace utimport

@@ -84,9 +84,12 @@ class InstalledCopy {
   std::string LogUtf8() const;        // the same, converted to UTF-8
   std::string ImportLog() const;      // <dir>/import.log, Windows-1251; "" when missing
   std::string ImportLogUtf8() const;  // the same, converted to UTF-8
+  // <dir>/import.check.log, where a check (--check) puts rejected lines.
+  std::string CheckLog() const;
   // The log files, relative to <dir>/Logs, in name order (day/hour).
   std::vector<std::string> LogFiles() const;
-  // Removes the Logs tree and import.log, so that the next run starts clean.
+  // Removes the Logs tree, import.log and import.check.log, so that the
+  // next run starts clean.
   void ClearLogs() const;
 
  private:

@@ -1,0 +1,47 @@
+// LineTransaction: how the record loop brackets the work of each line. A
+// run gives every line a transaction of its own on tr: committed when the
+// line is imported, rolled back when it fails. A check (--check) runs the
+// whole file in one transaction with a savepoint per line: a failed line
+// goes back to its savepoint, a good one stays for the lines after it to
+// see, and everything is rolled back when the check ends, however it ends.
+// The savepoint statements never run on a query, so that the statement a
+// failure entry shows is the importer's, as in a run.
+#pragma once
+
+#include <memory>
+
+namespace utimport {
+
+class Statement;
+class Transaction;
+
+class LineTransaction {
+ public:
+  LineTransaction(Transaction& tr, bool check);
+  // A check: rolls everything back; a failure there is swallowed, since
+  // nothing of a rolled-back or lost transaction can remain.
+  ~LineTransaction();
+  LineTransaction(const LineTransaction&) = delete;
+  LineTransaction& operator=(const LineTransaction&) = delete;
+
+  // Before the line's first statement.
+  void Begin();
+  // The line is imported.
+  void Commit();
+  // The line failed: nothing it wrote remains. Raises when that cannot be
+  // done (the line's work could then go out with the next line).
+  void Rollback();
+
+ private:
+  // Prepares text once and runs it in tr.
+  void Run(std::unique_ptr<Statement>& statement, const char* text);
+
+  Transaction& tr_;
+  const bool check_;
+  bool savepoint_set_ = false;  // a check's line in hand has its savepoint
+  std::unique_ptr<Statement> savepoint_;
+  std::unique_ptr<Statement> release_;
+  std::unique_ptr<Statement> undo_;
+};
+
+}  // namespace utimport

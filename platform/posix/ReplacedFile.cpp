@@ -1,0 +1,45 @@
+#include "platform/ReplacedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/File.h"
+#include "platform/posix/OwnedCreation.h"
+
+namespace utimport {
+
+namespace {
+
+constexpr mode_t kEveryoneReads = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;  // 0644
+
+std::string Reason(int error) { return std::strerror(error); }
+
+}  // namespace
+
+std::optional<std::string> ReplaceFileContents(const std::string& path, std::string_view contents) {
+  // Beside the target, so that the rename stays on one file system; named
+  // by the process, so that two runs never write into one temporary file.
+  const std::string temporary = path + ".tmp." + std::to_string(getpid());
+  File file = File::Adopt(OpenOrCreateOwned(temporary, O_WRONLY | O_TRUNC | O_CLOEXEC, kEveryoneReads));
+  if (!file.Valid()) return Reason(file.LastError());
+  std::optional<std::string> failure;
+  if (fchmod(file.Descriptor(), kEveryoneReads) != 0) failure = Reason(errno);
+  const std::int64_t written = failure ? 0 : file.Write(contents);
+  if (!failure && written != static_cast<std::int64_t>(contents.size()))
+    failure = Reason(written < 0 ? file.LastError() : EIO);
+  // On disk before it takes the old file's place, or a crash could leave
+  // an empty file there.
+  if (!failure && fsync(file.Descriptor()) != 0) failure = Reason(errno);
+  if (!file.Close() && !failure) failure = Reason(file.LastError());
+  if (!failure && std::rename(temporary.c_str(), path.c_str()) != 0) failure = Reason(errno);
+  if (failure) unlink(temporary.c_str());
+  return failure;
+}
+
+}  // namespace utimport
