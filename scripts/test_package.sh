@@ -21,7 +21,10 @@
 #   the run is checked against SystemCallFilter= and
 #   RestrictAddressFamilies=. Import 4 on an embedded database, import 5
 #   through the Firebird server on 127.0.0.1 (the rate 0,75 stored as 0.75),
-#   import 6 by the cron line of the manual (15.01.2026 10:15:00 read);
+#   a check of import 4 by the options of the environment file
+#   (UTIMPORT_OPTIONS: --check, --metrics-file into node_exporter's
+#   directory), import 6 by the cron line of the manual (15.01.2026 10:15:00
+#   read);
 # - upgrading to a later version, removing, installing again (with a locale
 #   that is missing generated on the way) and purging, with what each keeps
 #   or removes.
@@ -82,6 +85,8 @@ work=""
 manifest_installed=false
 # A locale that the test has the package generate, removed again at the end.
 generated_locale=""
+# The metrics directory, when the test made it.
+made_metrics_dir=""
 cleanup() {
   if dpkg-query -W utimport >/dev/null 2>&1; then
     "${APT[@]}" purge utimport >/dev/null 2>&1 || dpkg --purge utimport >/dev/null 2>&1
@@ -91,6 +96,7 @@ cleanup() {
     sed -i "/^${generated_locale//./\\.} /d" /etc/locale.gen
     localedef --delete-from-archive "${generated_locale%%.*}.utf8" 2>/dev/null
   fi
+  [[ -n "$made_metrics_dir" ]] && rm -rf "$made_metrics_dir"
   [[ -n "$work" ]] && rm -rf "$work"
 }
 trap cleanup EXIT
@@ -107,8 +113,9 @@ fi
 
 bash scripts/install_firebird.sh >/dev/null
 # lintian, hardening-check (devscripts) and man check the package; bwrap and
-# strace build and watch the service's sandbox; python3 holds apt's lock.
-bash scripts/install_missing.sh systemd lintian devscripts man-db bubblewrap strace python3 >/dev/null
+# strace build and watch the service's sandbox; python3 holds apt's lock;
+# setfacl (acl) grants the account the metrics directory, as an operator would.
+bash scripts/install_missing.sh systemd lintian devscripts man-db bubblewrap strace python3 acl >/dev/null
 work="$(mktemp -d /tmp/utimport-package-test.XXXXXX)"
 # The account reads the input file and opens the database from here.
 chmod 755 "$work"
@@ -271,8 +278,8 @@ as_account() { setpriv --reuid="$ACCOUNT" --regid="$ACCOUNT" --init-groups "$@";
 refused_to_account() { ! as_account "$@" 2>/dev/null; }
 check "the account cannot make files in the directory" refused_to_account touch "$DIR/planted"
 check "the account cannot change import.ini" refused_to_account sh -c ": >> '$DIR/import.ini'"
-check "the regional settings: ru_RU.UTF-8 for rates and dates" \
-  same "$(grep -v '^#' "$SETTINGS" | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8"
+check "the regional settings: ru_RU.UTF-8 for rates and dates, and no options" \
+  same "$(grep -v -e '^#' -e '^$' "$SETTINGS" | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS="
 locale_exists() { PERL_BADLANG=0 perl -MPOSIX -e 'exit(setlocale(LC_ALL, $ARGV[0]) ? 0 : 1)' "$1"; }
 check "their locale registered in /etc/locale.gen and generated" \
   eval 'grep -qx "ru_RU.UTF-8 UTF-8" /etc/locale.gen && locale_exists ru_RU.UTF-8'
@@ -348,6 +355,26 @@ program += [(RET, 0, 0, 0x00050000 | 97),  # SECCOMP_RET_ERRNO | EAFNOSUPPORT
 sys.stdout.buffer.write(b"".join(struct.pack("<HBBI", *op) for op in program))
 PY
 }
+# The words of ExecStart= for INSTANCE, one a line, as systemd makes them
+# with the environment NAME=value...: a word that is $NAME alone becomes
+# the variable's value split at blanks (none for an empty one), ${NAME} its
+# value as one word.
+exec_start_words() {
+  local instance="$1" word name value entry
+  shift
+  declare -A values=()
+  for entry; do values[${entry%%=*}]="${entry#*=}"; done
+  for word in $(unit_value ExecStart "$instance"); do
+    if [[ "$word" =~ ^\$([A-Za-z_][A-Za-z0-9_]*)$ ]]; then
+      value="${values[${BASH_REMATCH[1]}]:-}"
+      for name in $value; do echo "$name"; done
+    elif [[ "$word" =~ ^\$\{([A-Za-z_][A-Za-z0-9_]*)\}$ ]]; then
+      echo "${values[${BASH_REMATCH[1]}]:-}"
+    else
+      echo "$word"
+    fi
+  done
+}
 # run_as_service INSTANCE TRACE: the service's command line for INSTANCE, run
 # the way systemd would run it: as User= and Group=, with UMask=, from /,
 # with a clean environment and EnvironmentFile=; in the sandbox of the unit
@@ -371,8 +398,8 @@ run_as_service() {
       return 125
     fi
   done
-  read -ra argv <<<"$(unit_value ExecStart "$instance")"
   mapfile -t environment < <(unit_environment)
+  mapfile -t argv < <(exec_start_words "$instance" "${environment[@]}")
   # shellcheck disable=SC2046 # one family a word
   address_family_filter $(unit_value RestrictAddressFamilies) > "$trace-families.bpf" || return 125
   (
@@ -478,11 +505,13 @@ use_database() {
   printf '[DB]\nDBFile=%s\nDBUser=SYSDBA\nDBPass=%s\nDBLang=WIN1251\nProtocol=1\n' "$1" "${2:-}" > "$DIR/import.ini"
 }
 
-check "the service runs the program that the command on PATH leads to" \
-  same "$(unit_value ExecStart)" "$(readlink -f /usr/bin/utimport) 4"
+check "the service runs the program that the command on PATH leads to, with the options of its environment" \
+  same "$(unit_value ExecStart)" "$(readlink -f /usr/bin/utimport) \$UTIMPORT_OPTIONS 4"
 check "the service runs as the account" same "$(unit_value User)" "$ACCOUNT"
-check "the service's environment: the regional settings" \
-  same "$(unit_environment | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8"
+check "the service's environment: the regional settings, no options" \
+  same "$(unit_environment | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS="
+check "the service's command line without options: the program and the import number" \
+  same "$(exec_start_words 4 $(unit_environment) | paste -sd ' ')" "$DIR/utimport 4"
 
 # Import 4 on an embedded database.
 use_database "$work/demo.fdb"
@@ -522,11 +551,44 @@ check "import 5, through the server: every system call within the unit's filter"
 check "import 5, through the server: socket families, namespaces, personality, scheduling as the unit allows" \
   families_allowed "$work/trace-5"
 
+# A check of import 4 that also leaves its figures for node_exporter, by the
+# options that the environment file gives every scheduled run: the account
+# writes import.check.log and the metrics file, and nothing else changes.
+metrics_dir=/var/lib/prometheus/node-exporter
+if [[ ! -e "$metrics_dir" ]]; then
+  made_metrics_dir="$(d="$metrics_dir"; while [[ ! -e "$(dirname "$d")" ]]; do d="$(dirname "$d")"; done; echo "$d")"
+  mkdir -p "$metrics_dir"
+fi
+# As an operator grants the account the collector's directory.
+setfacl -m "u:$ACCOUNT:rwx" "$metrics_dir"
+settings_before="$(cat "$SETTINGS")"
+sed -i "s|^UTIMPORT_OPTIONS=.*|UTIMPORT_OPTIONS=--check --metrics-file $metrics_dir|" "$SETTINGS"
+use_database "$work/demo.fdb"
+rows_before="$(query "$work/demo.fdb" 'SELECT NumberA, Status, AddDate FROM tbBadPhones ORDER BY 1;')"
+import_log_before="$(cat "$DIR/import.log")"
+code=0
+run_as_service 4 "$work/trace-check" 2>"$work/stderr" || code=$?
+check "a check by the service's options: exit code 1, two lines rejected" same "$code" 1
+check "its rejected lines in import.check.log, the account's, 600" \
+  same "$(tr -d '\r' < "$DIR/import.check.log" | paste -sd '|') $(stat -c '%U %a' "$DIR/import.check.log")" ";1|;0 $ACCOUNT 600"
+check "import.log as it was" same "$(cat "$DIR/import.log")" "$import_log_before"
+check "the database as it was" same "$(query "$work/demo.fdb" 'SELECT NumberA, Status, AddDate FROM tbBadPhones ORDER BY 1;')" "$rows_before"
+check "the summary names import.check.log" grep -q 'отклоненные строки в "/opt/utimport/import.check.log"' "$work/stderr"
+metrics_file="$metrics_dir/utimport_4_check.prom"
+check "the check's figures for the collector, the account's, 644" \
+  same "$(grep -c '^utimport_run_exit_code{import="4",mode="check"} 1$' "$metrics_file") $(stat -c '%U %a' "$metrics_file")" "1 $ACCOUNT 644"
+check "a check: every system call within the unit's filter" syscalls_allowed "$work/trace-check"
+printf '%s\n' "$settings_before" > "$SETTINGS"
+rm -f "$metrics_file"
+setfacl -x "u:$ACCOUNT" "$metrics_dir"
+if [[ -n "$made_metrics_dir" ]]; then rm -rf "$made_metrics_dir" && made_metrics_dir=""; fi
+
 # Import 6 by the cron line of the manual page, run by cron's shell as the
 # account with cron's bare environment.
 use_database "$work/demo.fdb"
 cron_line="$(zcat /usr/share/man/man1/utimport.1.gz | grep -E '^30 2 \* \* \*' | sed 's/\\-/-/g')"
-cron_command="$(awk '{ $1 = $2 = $3 = $4 = $5 = $6 = ""; sub(/^ +/, ""); print }' <<<"$cron_line" | sed 's/utimport 4/utimport 6/g')"
+cron_command="$(awk '{ $1 = $2 = $3 = $4 = $5 = $6 = ""; sub(/^ +/, ""); print }' <<<"$cron_line" |
+  sed -E 's/(utimport( \$UTIMPORT_OPTIONS)?) 4/\1 6/g')"
 check "the manual's cron line runs utimport as the account, with the regional settings" \
   same "$(awk '{ print $6 }' <<<"$cron_line") $(grep -c "\. $SETTINGS" <<<"$cron_line")" "$ACCOUNT 1"
 code=0
