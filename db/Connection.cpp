@@ -23,7 +23,7 @@ std::string MessageOf(const std::exception& e) { return e.what(); }
 // happen. Closing only releases what is left on this side.
 void ReleaseLostConnection(DataModule& dm) {
   try {
-    dm.db.Close();
+    dm.connection.Close();
   } catch (...) {
   }
 }
@@ -40,13 +40,13 @@ bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& 
     return false;
   }
   try {
-    dm.db.SetDatabaseName(ReadIniString(ini_path, "DB", "DBFile"));
-    dm.db.SetParam("user_name", ReadIniString(ini_path, "DB", "DBUser"));
-    dm.db.SetParam("password", ReadIniString(ini_path, "DB", "DBPass"));
-    dm.db.SetParam("lc_ctype", ReadIniString(ini_path, "DB", "DBLang"));
+    dm.connection.SetDatabaseName(ReadIniString(ini_path, "DB", "DBFile"));
+    dm.connection.SetParam("user_name", ReadIniString(ini_path, "DB", "DBUser"));
+    dm.connection.SetParam("password", ReadIniString(ini_path, "DB", "DBPass"));
+    dm.connection.SetParam("lc_ctype", ReadIniString(ini_path, "DB", "DBLang"));
     verbose = ReadIniInteger(ini_path, "DB", "Protocol");
-    dm.db.Open();
-    if (verbose == 1) WriteLog(Format(kMsgConnected, PathForLog(dm.db.DatabaseName())));
+    dm.connection.Open();
+    if (verbose == 1) WriteLog(Format(kMsgConnected, PathForLog(dm.connection.DatabaseName())));
     return true;
   } catch (const std::exception& e) {
     // The client library's own texts name files in the file system's
@@ -57,13 +57,13 @@ bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& 
 }
 
 void DisconnectDatabase(DataModule& dm, std::int32_t verbose) {
-  if (dm.db.Lost()) {
+  if (dm.connection.Lost()) {
     ReleaseLostConnection(dm);
     return;
   }
   try {
-    if (dm.tr.Active()) dm.tr.Commit();
-    dm.db.Close();
+    if (dm.transaction.Active()) dm.transaction.Commit();
+    dm.connection.Close();
     if (verbose == 1) WriteLog(kMsgDisconnected);
   } catch (const ConnectionLost&) {
     ReleaseLostConnection(dm);

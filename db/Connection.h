@@ -10,11 +10,11 @@ namespace utimport {
 class DataModule;
 
 // Reads [DB] of the settings file (DBFile, DBUser, DBPass, DBLang,
-// Protocol), sets verbose from Protocol and opens dm.db. Returns false when
+// Protocol), sets verbose from Protocol and opens dm.connection. Returns false when
 // the connection failed (logged as an "ERROR:" entry).
 bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& verbose);
 
-// Commits an active `tr` and closes the connection. A connection found gone
+// Commits an active `transaction` and closes the connection. A connection found gone
 // during the run is only released, without an entry.
 void DisconnectDatabase(DataModule& dm, std::int32_t verbose);
 

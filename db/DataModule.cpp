@@ -3,11 +3,11 @@
 namespace utimport {
 
 DataModule::DataModule()
-    : tr(db, {"read_committed", "rec_version", "nowait"}),
-      q(tr),
-      q1(tr),
-      trR(db, {"read", "read_committed", "rec_version", "nowait"}) {
-  db.SetParam("lc_ctype", "WIN1251");
+    : transaction(connection, {"read_committed", "rec_version", "nowait"}),
+      query(transaction),
+      definition_query(transaction),
+      read_transaction(connection, {"read", "read_committed", "rec_version", "nowait"}) {
+  connection.SetParam("lc_ctype", "WIN1251");
 }
 
 }  // namespace utimport

@@ -1,9 +1,10 @@
 // DataModule: the database side of the program. It owns the one connection,
 // its two transactions and its two queries; every part of the program that
-// touches the database uses these and no others. `q` runs every statement
-// but the field-mapping lookups, which run on `q1`; both run in `tr`, one
-// transaction per input line. `trR` is the read-only transaction bracketed
-// around the reference reads before the first line.
+// touches the database uses these and no others. `query` runs every
+// statement but the reads of the import's field definitions, which run on
+// `definition_query`; both run in `transaction`, one transaction per input
+// line. `read_transaction` is the read-only transaction bracketed around the
+// reference reads before the first line.
 #pragma once
 
 #include "db/Database.h"
@@ -17,19 +18,19 @@ namespace utimport {
 // order of the members: each of them is on the connection's list of users
 // for as long as it lives (ConnectionUsers.h).
 struct DataModuleConnection {
-  Database db;
+  Database connection;
 };
 
 class DataModule : public DataModuleConnection {
  public:
   DataModule();
 
-  // The queries run in tr, which is therefore declared before them: built
-  // first, destroyed last.
-  Transaction tr;
-  Query q;
-  Query q1;
-  Transaction trR;
+  // The queries run in `transaction`, which is therefore declared before
+  // them: built first, destroyed last.
+  Transaction transaction;
+  Query query;
+  Query definition_query;
+  Transaction read_transaction;
 };
 
 }  // namespace utimport

@@ -1,5 +1,5 @@
 // The generator reader and the readers of the run-wide reference values.
-// All run on the query they are given (the main query `q`), and so in its
+// All run on the query they are given (the main `query` of the data module), and so in its
 // transaction, which they start when it is inactive.
 #pragma once
 

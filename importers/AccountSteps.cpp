@@ -90,7 +90,7 @@ void RunStatement(Query& q, const std::string& sql) {
 
 std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authorization_type,
                                       const std::string& group_lookup) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   const std::string lookup =
       Format(group_lookup, LowerCase(ctx.fields.GetFieldValue(kGroupNameField, 0)), authorization_type);
   const std::int32_t key = LookUpInteger(q, lookup);
@@ -103,7 +103,7 @@ std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authoriza
 }
 
 std::int32_t FindOrCreateAccountValue(RecordContext& ctx) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   const std::string lookup = Format(kSqlFindAccountValue, ValueName(ctx.fields));
   const std::int32_t key = LookUpInteger(q, lookup);
   if (key != 0) return key;
@@ -113,7 +113,7 @@ std::int32_t FindOrCreateAccountValue(RecordContext& ctx) {
 
 std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int32_t value_key,
                            std::int32_t group_key) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   const std::int32_t account_id = GetGeneratorValue(q, kTmpAccountGenerator, kTmpAccountStep);
   RunStatement(q, Format(kSqlInsertAccount, account_id, value_key, group_key, fio));
   RunStatement(q, Format(kSqlResetAccountUpdate, ctx.values.emitter_kc_id, account_id));
@@ -122,12 +122,12 @@ std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int3
 
 void InsertBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t account_key) {
   const BaseTableLists lists = ListsOrFail(ctx, table);
-  RunStatement(ctx.dm.q, Format(table.insert_sql, lists.columns, ctx.values.emitter_kc_id, account_key, lists.values));
+  RunStatement(ctx.dm.query, Format(table.insert_sql, lists.columns, ctx.values.emitter_kc_id, account_key, lists.values));
 }
 
 void UpdateBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t account_key) {
   const BaseTableLists lists = ListsOrFail(ctx, table);
-  RunStatement(ctx.dm.q, Format(table.update_sql, lists.assignments, ctx.values.emitter_kc_id, account_key));
+  RunStatement(ctx.dm.query, Format(table.update_sql, lists.assignments, ctx.values.emitter_kc_id, account_key));
 }
 
 }  // namespace utimport

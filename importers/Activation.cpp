@@ -54,7 +54,7 @@ std::int32_t CheckAccount(RecordContext& ctx, std::int32_t account) {
     bool found;
     std::int32_t status;
   };
-  const Found row = ReadFirstRow(ctx.dm.q, Format(kSqlCheckAccount, ctx.values.emitter_kc_id, account),
+  const Found row = ReadFirstRow(ctx.dm.query, Format(kSqlCheckAccount, ctx.values.emitter_kc_id, account),
                                  [](Query& q) {
                                    const std::int32_t status = q.FieldByName("Status").AsInteger();
                                    return Found{!q.FieldByName("AccountID").IsNull(), status};
@@ -68,7 +68,7 @@ void UpdateFirstAccess(RecordContext& ctx, std::int32_t account) {
   if (text.empty()) return;
   const std::optional<LocalDateTime> first_access = ToDateTime(ctx, text);
   if (!first_access) throw Error(kMsgBadFirstAccess);
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   q.SetSQL(Format(kSqlUpdateFirstAccess, ctx.values.emitter_kc_id, account));
   q.ParamByName("FirstAccess").SetTimestamp(*first_access);
   q.ExecSQL();
@@ -85,7 +85,7 @@ void UpdateStartTime(RecordContext& ctx, std::int32_t account) {
   if (!start_time) throw Error(kMsgBadStartTime);
   const std::optional<std::int32_t> days = ParseInteger(days_text);
   if (!days || *days == kRefusedDaysLimit) throw Error(kMsgBadDaysLimit);
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   q.SetSQL(Format(kSqlUpdateStartTime, *days, ctx.values.emitter_kc_id, account));
   // Spelt otherwise than in the statement: parameters match without regard
   // to case.
@@ -102,7 +102,7 @@ void ImportActivation(RecordContext& ctx) {
   UpdateStartTime(ctx, account);
   // Only after both updates: a line that fails in them leaves the account
   // inactive.
-  if (status == kStatusNotActive) RunStatement(ctx.dm.q, Format(kSqlResetStatus, ctx.values.emitter_kc_id, account));
+  if (status == kStatusNotActive) RunStatement(ctx.dm.query, Format(kSqlResetStatus, ctx.values.emitter_kc_id, account));
 }
 
 }  // namespace utimport

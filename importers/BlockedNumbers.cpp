@@ -34,7 +34,7 @@ void Insert(Query& q, const std::string& number, const std::string& status) {
 }  // namespace
 
 void ImportBlockedNumber(RecordContext& ctx) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   const std::string number = ctx.fields.GetFieldValue("NUMBERA", 0);
   const StoredNumber stored = LookUp(q, number);
   const std::string status = ctx.fields.GetFieldValue("STATUS", 0);

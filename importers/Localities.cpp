@@ -87,7 +87,7 @@ void CheckJoinedLength(LineFields& fields, const std::string& stored_name, const
 }
 
 void UpdateLocality(RecordContext& ctx, const BestMatch& match, const LocalityLists& lists) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   const std::string stored_full_code = QuoteSQLString(match.full_code, false);
   const std::string name = ctx.fields.GetFieldValue(kNameField, 0);
   if (NameAlreadyStored(match.name, name)) {
@@ -115,14 +115,14 @@ void InsertLocality(RecordContext& ctx, const BestMatch& match, const std::strin
   const std::string code = NewCode(match, quoted_full_code);
   const std::string sql = match.id == 0 ? Format(kSqlInsertAtTop, columns, code, lists.lists.values)
                                         : Format(kSqlInsertBeneath, columns, match.id, code, lists.lists.values);
-  RunStatement(ctx.dm.q, sql);
+  RunStatement(ctx.dm.query, sql);
 }
 
 }  // namespace
 
 void ImportLocality(RecordContext& ctx) {
   const std::string full_code = ctx.fields.GetFieldValue(kFullCodeField, 0);
-  const BestMatch match = FindBestMatch(ctx.dm.q, full_code);
+  const BestMatch match = FindBestMatch(ctx.dm.query, full_code);
   const LocalityLists lists = BuildLocalityLists(ctx.fields);
   if (match.MatchKey() == full_code)
     UpdateLocality(ctx, match, lists);

@@ -61,7 +61,7 @@ void ImportOrganisation(RecordContext& ctx) {
   const std::int32_t value_key = FindOrCreateAccountValue(ctx);
   const std::string personal_account = ctx.fields.GetFieldValue("PERSONALACCOUNT", 0);
   const std::int32_t account_key =
-      LookUpInteger(ctx.dm.q, Format(kSqlFindPersonalAccount, personal_account), "AccountID");
+      LookUpInteger(ctx.dm.query, Format(kSqlFindPersonalAccount, personal_account), "AccountID");
   if (account_key == 0)
     InsertBaseTableRow(ctx, kPersonalAccounts, CreateAccount(ctx, kNewAccountFio, value_key, group_key));
   else if (ReplaceStoredAccount(ctx))

@@ -110,7 +110,7 @@ bool NumberStored(Query& q, const std::string& number) {
 // the rest of the run.
 NumberCheck CheckDuplicatePhone(RecordContext& ctx) {
   if (Number(ctx.fields).empty()) return NumberCheck::kNoNumber;
-  if (!NumberStored(ctx.dm.q, Number(ctx.fields))) return NumberCheck::kNew;
+  if (!NumberStored(ctx.dm.query, Number(ctx.fields))) return NumberCheck::kNew;
   RunState& state = ctx.state;
   if (state.replace_all) return NumberCheck::kReplace;
   if (state.skip_all) return NumberCheck::kSkip;
@@ -134,7 +134,7 @@ NumberCheck CheckDuplicatePhone(RecordContext& ctx) {
 void InsertPhone(RecordContext& ctx, std::int32_t account_key) {
   const std::string number = Number(ctx.fields);
   const Address a = ReadAddress(ctx.fields);
-  RunStatement(ctx.dm.q, Format(kSqlInsertPhone, ctx.values.emitter_kc_id, account_key, number, a.gname, a.street,
+  RunStatement(ctx.dm.query, Format(kSqlInsertPhone, ctx.values.emitter_kc_id, account_key, number, a.gname, a.street,
                                 a.house, a.appartment, a.additional_info));
 }
 
@@ -145,13 +145,13 @@ std::int32_t CreateSubscriberAccount(RecordContext& ctx, std::int32_t value_key,
 }
 
 void SetValueAndGroup(RecordContext& ctx, std::int32_t account_key, std::int32_t value_key, std::int32_t group_key) {
-  RunStatement(ctx.dm.q, Format(kSqlSetValueAndGroup, value_key, group_key, ctx.values.emitter_kc_id, account_key));
+  RunStatement(ctx.dm.query, Format(kSqlSetValueAndGroup, value_key, group_key, ctx.values.emitter_kc_id, account_key));
 }
 
 // Path A: the number goes to the account the line names, which is created
 // when it is not stored.
 void FileNewNumber(RecordContext& ctx) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   std::int32_t account_key =
       LookUpInteger(q, Format(kSqlFindAccountPathA, AccountNumberLiteral(ctx.fields)), "AccountID");
   const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType);
@@ -166,7 +166,7 @@ void FileNewNumber(RecordContext& ctx) {
 // Path B, same account: every row of the number takes the line's address,
 // whatever account or authorisation type it belongs to.
 void KeepNumber(RecordContext& ctx, std::int32_t current_account, std::int32_t group_key, std::int32_t value_key) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   RunStatement(q, Format(kSqlSetGroupAndValue, group_key, value_key, ctx.values.emitter_kc_id, current_account));
   UpdateBaseTableRow(ctx, kGts, current_account);
   const Address a = ReadAddress(ctx.fields);
@@ -177,7 +177,7 @@ void KeepNumber(RecordContext& ctx, std::int32_t current_account, std::int32_t g
 // Path B, another account: the number leaves its account and goes to the
 // one the line names. A stored target keeps its group and value.
 void MoveNumber(RecordContext& ctx, std::int32_t group_key, std::int32_t value_key) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   RunStatement(q, Format(kSqlDeleteNumber, Number(ctx.fields), kAuthorizationType));
   const std::int32_t target =
       LookUpInteger(q, Format(kSqlFindTargetAccount, AccountNumberLiteral(ctx.fields)), "AccountID");
@@ -193,7 +193,7 @@ void MoveNumber(RecordContext& ctx, std::int32_t group_key, std::int32_t value_k
 // current account has under this emitter; an account without a tbGts row
 // here counts as number 0, and so does a line without an account number.
 void ReplaceNumber(RecordContext& ctx) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType, kSqlFindAccountGroupPathB);
   const std::int32_t value_key = FindOrCreateAccountValue(ctx);
   const std::int32_t current_account =
@@ -211,7 +211,7 @@ void ReplaceNumber(RecordContext& ctx) {
 // account loses all its telephone rows under this emitter, whatever their
 // authorisation type, and keeps its tbGts row.
 void UpdateAccountOnly(RecordContext& ctx) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   if (ctx.fields.GetFieldValue("ACCOUNTGTS", 0).empty()) throw Error(kMsgSubscriberAccountMissing);
   const std::int32_t account_key =
       LookUpInteger(q, Format(kSqlFindAccountPathC, AccountNumberLiteral(ctx.fields)), "AccountID");

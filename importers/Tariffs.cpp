@@ -198,7 +198,7 @@ void BindLocality(Query& q, std::int32_t locality_id, std::int32_t zone) {
 // Files the locality of the line's full code and binds it to the line's
 // output zone, which it returns; a locality needs a name and a zone.
 std::int32_t ImportLocalityPart(RecordContext& ctx, const std::string& quoted_full_code) {
-  Query& q = ctx.dm.q;
+  Query& q = ctx.dm.query;
   const std::string quoted_name = ctx.fields.GetFieldValue("GEOGRAPHYNAME", 0);
   if (quoted_name.empty()) throw Error(kMsgLocalityNameMissing);
   const std::int32_t locality_id = FindOrFileLocality(q, quoted_full_code, quoted_name);
@@ -281,10 +281,10 @@ void ImportTariff(RecordContext& ctx) {
   // locality part has then made already.
   if (zone == kNoZone) {
     zone = ReadInteger(ctx.fields, kOutputZoneField, kNoZone);
-    MakeSureZoneExists(ctx.dm.q, zone);
+    MakeSureZoneExists(ctx.dm.query, zone);
   }
   if (const std::optional<Tariff> tariff = ReadTariff(ctx, zone))
-    StoreTariff(ctx.dm.q, *tariff, ctx.values.current_term_id);
+    StoreTariff(ctx.dm.query, *tariff, ctx.values.current_term_id);
 }
 
 }  // namespace utimport

@@ -52,13 +52,13 @@ std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
 }
 
 const LineDefinition& FieldMapping::Definition() {
-  const Transaction& tr = dm_.tr;
+  const Transaction& tr = dm_.transaction;
   const bool current = read_ && tr.Active() && tr.Serial() == read_serial_ &&
                        state_.line_number == read_line_ && state_.import_number == read_import_;
   if (!current) {
     read_ = false;
     // Starts the line's transaction when it is inactive, as a lookup did.
-    definition_.Read(dm_.q1, state_.import_number);
+    definition_.Read(dm_.definition_query, state_.import_number);
     read_ = true;
     read_serial_ = tr.Serial();
     read_line_ = state_.line_number;
@@ -70,7 +70,7 @@ const LineDefinition& FieldMapping::Definition() {
 BaseTableLists FieldMapping::BuildBaseTableLists() {
   // The statement that a failure of this line shows, as when it selected
   // the rows itself.
-  dm_.q.SetSQL(Format(kBaseTableRows, state_.import_number));
+  dm_.query.SetSQL(Format(kBaseTableRows, state_.import_number));
   BaseTableLists lists;
   for (const std::string& column : Definition().BaseTableColumns()) {
     const std::string literal = Literal(GetFieldValue(column, 0));

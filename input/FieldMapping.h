@@ -17,9 +17,9 @@ class FieldMapping : public LineFields {
  public:
   FieldMapping(RunState& state, DataModule& dm) : state_(state), dm_(dm) {}
 
-  // Reads the line's definition on q1 when the line has not read it yet.
+  // Reads the line's definition on definition_query when the line has not read it yet.
   std::string GetFieldValue(const std::string& name, int reserve) override;
-  // Sets on q, and leaves closed there, the base-table statement that used to
+  // Sets on the data module's query, and leaves closed there, the base-table statement that used to
   // select the rows, so that a line failing here is logged with it as before;
   // the rows come from the line's definition.
   BaseTableLists BuildBaseTableLists() override;

@@ -57,8 +57,8 @@ bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std
     return false;
   }
   try {
-    TransactionScope read(dm.tr);
-    ReadFirstRow(dm.q, Format("Select * From tbExport where (ExportID=%d)", state.import_number),
+    TransactionScope read(dm.transaction);
+    ReadFirstRow(dm.query, Format("Select * From tbExport where (ExportID=%d)", state.import_number),
                  [&state](Query& row) {
                    ReadDefinitionRow(state, row);
                    return true;

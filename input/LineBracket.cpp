@@ -1,4 +1,4 @@
-#include "input/LineTransaction.h"
+#include "input/LineBracket.h"
 
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -16,9 +16,9 @@ constexpr const char* kUndoToSavepoint = "ROLLBACK TO SAVEPOINT UTIMPORT_LINE";
 
 }  // namespace
 
-LineTransaction::LineTransaction(Transaction& tr, bool check) : tr_(tr), check_(check) {}
+LineBracket::LineBracket(Transaction& tr, bool check) : tr_(tr), check_(check) {}
 
-LineTransaction::~LineTransaction() {
+LineBracket::~LineBracket() {
   // The prepared statements go first, while the connection is there to
   // drop them.
   savepoint_.reset();
@@ -31,23 +31,24 @@ LineTransaction::~LineTransaction() {
   }
 }
 
-void LineTransaction::Run(std::unique_ptr<Statement>& statement, const char* text) {
+void LineBracket::Run(std::unique_ptr<Statement>& statement, const char* text) {
   if (!statement) statement = std::make_unique<Statement>(tr_, text, false);
   statement->Execute(tr_, nullptr);
 }
 
-void LineTransaction::Begin() {
+void LineBracket::Begin() {
   if (!check_) {
     BeginTransaction(tr_);
     return;
   }
-  // The reads before the first line leave tr active; the check goes on in it.
+  // The reads before the first line leave the transaction active; the check
+  // goes on in it.
   if (!tr_.Active()) tr_.Start();
   Run(savepoint_, kSetSavepoint);
   savepoint_set_ = true;
 }
 
-void LineTransaction::Commit() {
+void LineBracket::Commit() {
   if (!check_) {
     EndTransaction(tr_);
     return;
@@ -56,7 +57,7 @@ void LineTransaction::Commit() {
   Run(release_, kReleaseSavepoint);
 }
 
-void LineTransaction::Rollback() {
+void LineBracket::Rollback() {
   if (!check_) {
     RollbackTransaction(tr_);
     return;

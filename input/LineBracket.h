@@ -1,6 +1,7 @@
-// LineTransaction: how the record loop brackets the work of each line. A
-// run gives every line a transaction of its own on tr: committed when the
-// line is imported, rolled back when it fails. A check (--check) runs the
+// LineBracket: how the record loop brackets the work of each line. A run
+// gives every line a transaction of its own on the data module's
+// transaction: committed when the line is imported, rolled back when it
+// fails. A check (--check) runs the
 // whole file in one transaction with a savepoint per line: a failed line
 // goes back to its savepoint, a good one stays for the lines after it to
 // see, and everything is rolled back when the check ends, however it ends.
@@ -15,14 +16,14 @@ namespace utimport {
 class Statement;
 class Transaction;
 
-class LineTransaction {
+class LineBracket {
  public:
-  LineTransaction(Transaction& tr, bool check);
+  LineBracket(Transaction& tr, bool check);
   // A check: rolls everything back; a failure there is swallowed, since
   // nothing of a rolled-back or lost transaction can remain.
-  ~LineTransaction();
-  LineTransaction(const LineTransaction&) = delete;
-  LineTransaction& operator=(const LineTransaction&) = delete;
+  ~LineBracket();
+  LineBracket(const LineBracket&) = delete;
+  LineBracket& operator=(const LineBracket&) = delete;
 
   // Before the line's first statement.
   void Begin();

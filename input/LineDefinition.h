@@ -23,7 +23,7 @@ struct FieldDefinition {
 
 class LineDefinition {
  public:
-  // Reads the rows of import_number on q (q1 of the data module), in the
+  // Reads the rows of import_number on q (definition_query of the data module), in the
   // order in which the server returns them, and closes q again.
   void Read(Query& q, std::int32_t import_number);
 

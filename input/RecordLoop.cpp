@@ -16,7 +16,7 @@
 #include "input/InputMessages.h"
 #include "input/LineReader.h"
 #include "input/LineSplitter.h"
-#include "input/LineTransaction.h"
+#include "input/LineBracket.h"
 #include "log/GlobalLog.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
@@ -42,12 +42,12 @@ const char* const kCheckRejectedLinesFile = "import.check.log";
 // An account password that import 2 may write as a base-table field.
 const char* const kPasswordColumn = "PWD";
 
-// Reads inside the read-only bracket of trR. A failure is swallowed: the
+// Reads inside the read-only bracket of read_transaction. A failure is swallowed: the
 // loop starts all the same, with what was read so far.
 template <typename Reads>
 void ReadInBracket(DataModule& dm, Reads reads) {
   try {
-    TransactionScope bracket(dm.trR);
+    TransactionScope bracket(dm.read_transaction);
     reads();
     bracket.Commit();
   } catch (...) {
@@ -56,20 +56,20 @@ void ReadInBracket(DataModule& dm, Reads reads) {
 
 ReferenceValues ReadReferenceValues(DataModule& dm) {
   ReferenceValues values;
-  values.emitter_kc_id = GetEmitterKCID(dm.q);
-  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.q);
+  values.emitter_kc_id = GetEmitterKCID(dm.query);
+  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.query);
   return values;
 }
 
 void ReadBracketedValues(const RunState& state, DataModule& dm, ReferenceValues& values) {
   if (state.import_number == kImportTariff) {
     ReadInBracket(dm, [&] {
-      values.current_term_id = GetCurrentTermID(dm.q);
-      values.default_currency_id = GetDefaultCurrencyID(dm.q);
+      values.current_term_id = GetCurrentTermID(dm.query);
+      values.default_currency_id = GetDefaultCurrencyID(dm.query);
     });
   }
   if (state.import_number == kImportActivation) {
-    ReadInBracket(dm, [&] { values.emitter_kc_id = GetEmitterKCID(dm.q); });
+    ReadInBracket(dm, [&] { values.emitter_kc_id = GetEmitterKCID(dm.query); });
   }
 }
 
@@ -78,10 +78,10 @@ void ReadBracketedValues(const RunState& state, DataModule& dm, ReferenceValues&
 // with the next line's), the run cannot go on: raises, after the rollback
 // all the same, naming the line, so that the run's last entry says where it
 // stopped.
-void RejectLine(RunState& state, DataModule& dm, LineTransaction& line_tr, const std::string& taken,
+void RejectLine(RunState& state, DataModule& dm, LineBracket& line_bracket, const std::string& taken,
                 const std::string& error, bool check) {
   ++state.error_count;
-  WriteLog(LineFailureEntry(state.line_number, error, dm.q.SQL()));
+  WriteLog(LineFailureEntry(state.line_number, error, dm.query.SQL()));
   std::optional<std::string> fatal;
   try {
     AppendLineToFile(taken, check ? kCheckRejectedLinesFile : kRejectedLinesFile);
@@ -89,7 +89,7 @@ void RejectLine(RunState& state, DataModule& dm, LineTransaction& line_tr, const
     fatal = e.what();
   }
   try {
-    line_tr.Rollback();
+    line_bracket.Rollback();
   } catch (const std::exception& e) {
     if (!fatal) fatal = e.what();
   }
@@ -102,7 +102,7 @@ void RejectLine(RunState& state, DataModule& dm, LineTransaction& line_tr, const
 // reach the server; the server drops the line's work with the connection.
 [[noreturn]] void StopAtLostConnection(const RunState& state, DataModule& dm, const ConnectionLost& lost) {
   try {
-    RollbackTransaction(dm.tr);
+    RollbackTransaction(dm.transaction);
   } catch (...) {
   }
   throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.Message(), state.line_number));
@@ -204,7 +204,7 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& pr
   RecordContext ctx{values, state, fields, dm};
   // A check's one transaction is rolled back when this goes, however the
   // loop ends; a run's lines are committed or rolled back one by one.
-  LineTransaction line_tr(dm.tr, options.check);
+  LineBracket line_bracket(dm.transaction, options.check);
   while (!ReadInput(state, [&] { return reader.AtEnd(); })) {
     state.line_fields.clear();
     const LineReader::Line line = ReadInput(state, [&] { return reader.ReadLine(); });
@@ -218,14 +218,14 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& pr
       // Not a TransactionScope: a failed line is rolled back only after its
       // entry and its copy in the rejected-lines file, and a failed rollback
       // stops the run.
-      line_tr.Begin();
+      line_bracket.Begin();
       ImportRecord(state.import_number, ctx);
-      line_tr.Commit();
+      line_bracket.Commit();
       if (state.sleep_pause > 0) options.pause(state.sleep_pause);
     } catch (const ConnectionLost& e) {
       StopAtLostConnection(state, dm, e);
     } catch (const std::exception& e) {
-      RejectLine(state, dm, line_tr, taken, e.what(), options.check);
+      RejectLine(state, dm, line_bracket, taken, e.what(), options.check);
     }
     if (options.progress)
       options.progress({state.line_number, state.error_count, reader.Position(), reader.Size()});

@@ -36,7 +36,7 @@ struct LoopProgress {
 // What the command line adds to the loop; the defaults are a plain run.
 struct LoopOptions {
   // --check: one transaction with a savepoint per line, rolled back at the
-  // end (LineTransaction); rejected lines go to import.check.log.
+  // end (LineBracket); rejected lines go to import.check.log.
   bool check = false;
   // --max-rejected: the loop ends after this many rejected lines; 0 for no
   // limit.

@@ -75,10 +75,10 @@ TEST(Connection, MessagesFollowProtocol) {
     DataModule dm;
     std::int32_t verbose = -1;
     ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << Joined(log);
-    EXPECT_TRUE(dm.db.Connected());
+    EXPECT_TRUE(dm.connection.Connected());
     EXPECT_EQ(verbose, c.verbose) << c.protocol_line;
     DisconnectDatabase(dm, verbose);
-    EXPECT_FALSE(dm.db.Connected());
+    EXPECT_FALSE(dm.connection.Connected());
     const Entries expected =
         c.verbose == 1 ? Entries{Connected(base.path()), kDisconnected} : Entries{};
     EXPECT_EQ(log.Utf8Entries(), expected) << c.protocol_line;
@@ -93,12 +93,12 @@ TEST(Connection, DisconnectCommitsTheOpenTransaction) {
     DataModule dm;
     std::int32_t verbose = 0;
     ASSERT_TRUE(ConnectDatabase(dm, ini, verbose));
-    dm.q.SetSQL("insert into tbTerms (TermID, StartDate) values (1, '2001-01-01')");
-    dm.q.ExecSQL();
-    ASSERT_TRUE(dm.tr.Active());
+    dm.query.SetSQL("insert into tbTerms (TermID, StartDate) values (1, '2001-01-01')");
+    dm.query.ExecSQL();
+    ASSERT_TRUE(dm.transaction.Active());
     DisconnectDatabase(dm, verbose);
-    EXPECT_FALSE(dm.tr.Active());
-    EXPECT_FALSE(dm.db.Connected());
+    EXPECT_FALSE(dm.transaction.Active());
+    EXPECT_FALSE(dm.connection.Connected());
   }
   EXPECT_EQ(base.QueryText("select count(*) from tbTerms;"), "1");
   EXPECT_EQ(log.Entries(), Entries{});
@@ -121,9 +121,9 @@ SET TERM ;^
   DataModule dm;
   std::int32_t verbose = 0;
   ASSERT_TRUE(ConnectDatabase(dm, ini, verbose));
-  dm.q.SetSQL("select RDB$SET_CONTEXT('USER_TRANSACTION', 'refuse', '1') from RDB$DATABASE");
-  dm.q.Open();
-  dm.q.Close();
+  dm.query.SetSQL("select RDB$SET_CONTEXT('USER_TRANSACTION', 'refuse', '1') from RDB$DATABASE");
+  dm.query.Open();
+  dm.query.Close();
   log.Clear();
   DisconnectDatabase(dm, verbose);
   const Entries entries = log.Utf8Entries();
@@ -133,7 +133,7 @@ SET TERM ;^
   EXPECT_NE(entries[0].find("commit refused by the test"), std::string::npos) << entries[0];
   EXPECT_EQ(entries[0].back(), '"');
   // The close after the failed commit is not carried out.
-  EXPECT_TRUE(dm.db.Connected());
+  EXPECT_TRUE(dm.connection.Connected());
 }
 
 TEST(Connection, FailuresAreLoggedWithTheServersText) {
@@ -163,7 +163,7 @@ TEST(Connection, FailuresAreLoggedWithTheServersText) {
     DataModule dm;
     std::int32_t verbose = 0;
     EXPECT_FALSE(ConnectDatabase(dm, ini, verbose)) << c.name;
-    EXPECT_FALSE(dm.db.Connected()) << c.name;
+    EXPECT_FALSE(dm.connection.Connected()) << c.name;
     const Entries entries = log.Utf8Entries();
     ASSERT_EQ(entries.size(), 1u) << c.name;
     const std::string inner = FailureText(entries[0]);
@@ -190,12 +190,12 @@ TEST(Connection, ThroughTheServerWithTheRightPassword) {
 
 // The character set of our own attachment, as the server reports it.
 int AttachmentCharset(DataModule& dm) {
-  dm.q.SetSQL(
+  dm.query.SetSQL(
       "select MON$CHARACTER_SET_ID from MON$ATTACHMENTS "
       "where MON$ATTACHMENT_ID = CURRENT_CONNECTION");
-  dm.q.Open();
-  int id = dm.q.Fields(0).AsInteger();
-  dm.q.Close();
+  dm.query.Open();
+  int id = dm.query.Fields(0).AsInteger();
+  dm.query.Close();
   return id;
 }
 
@@ -217,10 +217,10 @@ TEST(Connection, CharacterSetComesFromDBLang) {
     const std::string ini = WriteIni(base.dir(), IniFor(base.path(), c.db_lang_line));
     CapturedLog log;
     DataModule dm;
-    ASSERT_EQ(dm.db.Params(), std::vector<std::string>{"lc_ctype=WIN1251"});
+    ASSERT_EQ(dm.connection.Params(), std::vector<std::string>{"lc_ctype=WIN1251"});
     std::int32_t verbose = 0;
     ASSERT_TRUE(ConnectDatabase(dm, ini, verbose)) << c.db_lang_line;
-    std::vector<std::string> sorted = dm.db.Params();
+    std::vector<std::string> sorted = dm.connection.Params();
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::string> expected = c.params;
     std::sort(expected.begin(), expected.end());

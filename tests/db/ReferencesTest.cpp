@@ -19,13 +19,13 @@ class Connected {
  public:
   explicit Connected(const std::string& setup_sql = "") {
     if (!setup_sql.empty()) base.Exec(setup_sql);
-    dm.db.SetDatabaseName(base.path());
-    dm.db.SetParam("user_name", "SYSDBA");
-    dm.db.Open();
+    dm.connection.SetDatabaseName(base.path());
+    dm.connection.SetParam("user_name", "SYSDBA");
+    dm.connection.Open();
   }
   // Detaches, so that isql can look at the file.
   TestDatabase& Detached() {
-    dm.db.Close();
+    dm.connection.Close();
     return base;
   }
 
@@ -35,34 +35,34 @@ class Connected {
 
 TEST(GetGeneratorValue, StepMinusOneAndZero) {
   Connected c("SET GENERATOR gnTmpAccountID TO -5;");
-  EXPECT_EQ(GetGeneratorValue(c.dm.q, "gnTmpAccountID", -1), -6);
-  EXPECT_FALSE(c.dm.q.Active());
-  EXPECT_EQ(c.dm.q.SQL(), "SELECT GEN_ID(gnTmpAccountID,-1) FROM RDB$DATABASE");
-  EXPECT_EQ(GetGeneratorValue(c.dm.q, "gnTmpAccountID", 0), -6);
-  EXPECT_EQ(GetGeneratorValue(c.dm.q, "gnTmpAccountID", 0), -6);
-  EXPECT_EQ(c.dm.q.SQL(), "SELECT GEN_ID(gnTmpAccountID,0) FROM RDB$DATABASE");
-  EXPECT_EQ(GetGeneratorValue(c.dm.q, "gnTmpAccountID", -1), -7);
+  EXPECT_EQ(GetGeneratorValue(c.dm.query, "gnTmpAccountID", -1), -6);
+  EXPECT_FALSE(c.dm.query.Active());
+  EXPECT_EQ(c.dm.query.SQL(), "SELECT GEN_ID(gnTmpAccountID,-1) FROM RDB$DATABASE");
+  EXPECT_EQ(GetGeneratorValue(c.dm.query, "gnTmpAccountID", 0), -6);
+  EXPECT_EQ(GetGeneratorValue(c.dm.query, "gnTmpAccountID", 0), -6);
+  EXPECT_EQ(c.dm.query.SQL(), "SELECT GEN_ID(gnTmpAccountID,0) FROM RDB$DATABASE");
+  EXPECT_EQ(GetGeneratorValue(c.dm.query, "gnTmpAccountID", -1), -7);
   // Generators live outside transactions: the step stays even after a rollback.
-  c.dm.tr.Rollback();
+  c.dm.transaction.Rollback();
   EXPECT_EQ(c.Detached().QueryText("select gen_id(gnTmpAccountID, 0) from rdb$database;"), "-7");
 }
 
 TEST(GetGeneratorValue, UnknownGeneratorPassesTheServersError) {
   Connected c;
   try {
-    GetGeneratorValue(c.dm.q, "gnNoSuchGenerator", 0);
+    GetGeneratorValue(c.dm.query, "gnNoSuchGenerator", 0);
     FAIL() << "no error for an unknown generator";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("GNNOSUCHGENERATOR"), std::string::npos) << e.what();
   }
-  EXPECT_FALSE(c.dm.q.Active());
+  EXPECT_FALSE(c.dm.query.Active());
 }
 
 TEST(GetGeneratorValue, StartsTheTransactionOfTheQueryAndLeavesItActive) {
   Connected c;
-  ASSERT_FALSE(c.dm.tr.Active());
-  EXPECT_EQ(GetGeneratorValue(c.dm.q, "gnAccountGroupID", 0), 0);
-  EXPECT_TRUE(c.dm.tr.Active());
+  ASSERT_FALSE(c.dm.transaction.Active());
+  EXPECT_EQ(GetGeneratorValue(c.dm.query, "gnAccountGroupID", 0), 0);
+  EXPECT_TRUE(c.dm.transaction.Active());
 }
 
 // A DBOptions row for one option: NULL value, no row, or the given text.
@@ -82,8 +82,8 @@ TEST(GetEmitterKCID, ReadsTheOptionAndGivesZeroOnAnyFailure) {
   };
   for (const Case& k : cases) {
     Connected c(OptionRow("KCNAME", k.value));
-    EXPECT_EQ(GetEmitterKCID(c.dm.q), k.expected) << (k.value ? k.value : "no row");
-    EXPECT_FALSE(c.dm.q.Active());
+    EXPECT_EQ(GetEmitterKCID(c.dm.query), k.expected) << (k.value ? k.value : "no row");
+    EXPECT_FALSE(c.dm.query.Active());
   }
 }
 
@@ -112,11 +112,11 @@ TEST_P(OptionReaders, ReadTheOptionAndPassOnEveryFailure) {
     Connected c(OptionRow(r.option, k.value) + OptionRow("OTHER", "'99'"));
     const char* what = k.value ? k.value : "no row";
     if (k.ok) {
-      EXPECT_EQ(r.read(c.dm.q), k.expected) << r.option << " " << what;
+      EXPECT_EQ(r.read(c.dm.query), k.expected) << r.option << " " << what;
     } else {
-      EXPECT_THROW(r.read(c.dm.q), Error) << r.option << " " << what;
+      EXPECT_THROW(r.read(c.dm.query), Error) << r.option << " " << what;
     }
-    EXPECT_FALSE(c.dm.q.Active()) << r.option << " " << what;
+    EXPECT_FALSE(c.dm.query.Active()) << r.option << " " << what;
   }
 }
 
@@ -141,16 +141,16 @@ TEST(GetCurrentTermID, LatestTermThatHasBegun) {
   };
   for (const Case& k : cases) {
     Connected c(k.terms);
-    EXPECT_EQ(GetCurrentTermID(c.dm.q), k.expected) << k.terms;
-    EXPECT_EQ(c.dm.q.SQL(), "Select * From int_getcurrentterm");
-    EXPECT_FALSE(c.dm.q.Active());
+    EXPECT_EQ(GetCurrentTermID(c.dm.query), k.expected) << k.terms;
+    EXPECT_EQ(c.dm.query.SQL(), "Select * From int_getcurrentterm");
+    EXPECT_FALSE(c.dm.query.Active());
   }
 }
 
 TEST(GetCurrentTermID, MissingRelationPassesTheError) {
   Connected c("DROP PROCEDURE int_getcurrentterm;");
-  EXPECT_THROW(GetCurrentTermID(c.dm.q), Error);
-  EXPECT_FALSE(c.dm.q.Active());
+  EXPECT_THROW(GetCurrentTermID(c.dm.query), Error);
+  EXPECT_FALSE(c.dm.query.Active());
 }
 
 }  // namespace

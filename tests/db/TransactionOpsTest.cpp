@@ -22,15 +22,15 @@ namespace {
 class TransactionOps : public ::testing::Test {
  protected:
   TransactionOps() {
-    dm.db.SetDatabaseName(base.path());
-    dm.db.SetParam("user_name", "SYSDBA");
-    dm.db.Open();
+    dm.connection.SetDatabaseName(base.path());
+    dm.connection.SetParam("user_name", "SYSDBA");
+    dm.connection.Open();
   }
 
   void Insert(int id) {
-    dm.q.SetSQL("insert into tbTerms (TermID, StartDate) values (" + std::to_string(id) +
+    dm.query.SetSQL("insert into tbTerms (TermID, StartDate) values (" + std::to_string(id) +
                 ", '2001-01-01')");
-    dm.q.ExecSQL();
+    dm.query.ExecSQL();
   }
 
   // Rows of tbTerms as the observer sees them now.
@@ -45,31 +45,31 @@ class TransactionOps : public ::testing::Test {
 
   TestDatabase base;
   DataModule dm;
-  Transaction observer{dm.db, {"read_committed", "rec_version", "nowait"}};
+  Transaction observer{dm.connection, {"read_committed", "rec_version", "nowait"}};
   Query seen{observer};
 };
 
 TEST_F(TransactionOps, BeginStartsAnInactiveTransaction) {
-  ASSERT_FALSE(dm.tr.Active());
-  BeginTransaction(dm.tr);
-  EXPECT_TRUE(dm.tr.Active());
+  ASSERT_FALSE(dm.transaction.Active());
+  BeginTransaction(dm.transaction);
+  EXPECT_TRUE(dm.transaction.Active());
   // The read-only transaction of the data module starts the same way.
-  BeginTransaction(dm.trR);
-  EXPECT_TRUE(dm.trR.Active());
+  BeginTransaction(dm.read_transaction);
+  EXPECT_TRUE(dm.read_transaction.Active());
 }
 
 TEST_F(TransactionOps, BeginOnAnActiveTransactionCommitsAndRetains) {
-  BeginTransaction(dm.tr);
+  BeginTransaction(dm.transaction);
   Insert(1);
   EXPECT_EQ(Seen(), 0);  // not committed yet
-  BeginTransaction(dm.tr);
-  EXPECT_TRUE(dm.tr.Active());
+  BeginTransaction(dm.transaction);
+  EXPECT_TRUE(dm.transaction.Active());
   EXPECT_EQ(Seen(), 1);
   // The retained transaction goes on working, and a rollback now takes back
   // only what came after the commit.
   Insert(2);
-  RollbackTransaction(dm.tr);
-  EXPECT_FALSE(dm.tr.Active());
+  RollbackTransaction(dm.transaction);
+  EXPECT_FALSE(dm.transaction.Active());
   EXPECT_EQ(Seen(), 1);
 }
 
@@ -85,17 +85,17 @@ TEST_F(TransactionOps, EndCommitsAndRollbackUndoesAnActiveTransaction) {
   };
   int committed = 0;
   for (const Case& c : cases) {
-    BeginTransaction(dm.tr);
+    BeginTransaction(dm.transaction);
     Insert(10 + committed);
-    c.op(dm.tr);
-    EXPECT_FALSE(dm.tr.Active()) << c.name;
+    c.op(dm.transaction);
+    EXPECT_FALSE(dm.transaction.Active()) << c.name;
     committed += c.seen_after;
     EXPECT_EQ(Seen(), committed) << c.name;
   }
 }
 
 TEST_F(TransactionOps, EndAndRollbackOnAnInactiveTransactionDoNothing) {
-  for (Transaction* tr : {&dm.tr, &dm.trR}) {
+  for (Transaction* tr : {&dm.transaction, &dm.read_transaction}) {
     ASSERT_FALSE(tr->Active());
     EXPECT_NO_THROW(EndTransaction(*tr));
     EXPECT_FALSE(tr->Active());
@@ -103,11 +103,11 @@ TEST_F(TransactionOps, EndAndRollbackOnAnInactiveTransactionDoNothing) {
     EXPECT_FALSE(tr->Active());
   }
   // Twice in a row after a real end, too.
-  BeginTransaction(dm.tr);
-  EndTransaction(dm.tr);
-  EXPECT_NO_THROW(EndTransaction(dm.tr));
-  EXPECT_NO_THROW(RollbackTransaction(dm.tr));
-  EXPECT_FALSE(dm.tr.Active());
+  BeginTransaction(dm.transaction);
+  EndTransaction(dm.transaction);
+  EXPECT_NO_THROW(EndTransaction(dm.transaction));
+  EXPECT_NO_THROW(RollbackTransaction(dm.transaction));
+  EXPECT_FALSE(dm.transaction.Active());
 }
 
 TEST_F(TransactionOps, DataModuleTransactionsHaveTheirSettings) {
@@ -119,8 +119,8 @@ TEST_F(TransactionOps, DataModuleTransactionsHaveTheirSettings) {
     const char* expected;
   };
   const Case cases[] = {
-      {"tr", dm.tr, "2|0|0"},
-      {"trR", dm.trR, "2|0|1"},
+      {"transaction", dm.transaction, "2|0|0"},
+      {"read_transaction", dm.read_transaction, "2|0|1"},
   };
   for (const Case& c : cases) {
     Query q(c.tr);
@@ -135,16 +135,16 @@ TEST_F(TransactionOps, DataModuleTransactionsHaveTheirSettings) {
 }
 
 TEST_F(TransactionOps, ReadOnlyTransactionRefusesWrites) {
-  Query q(dm.trR);
-  BeginTransaction(dm.trR);
+  Query q(dm.read_transaction);
+  BeginTransaction(dm.read_transaction);
   q.SetSQL("insert into tbTerms (TermID, StartDate) values (1, '2001-01-01')");
   try {
     q.ExecSQL();
-    FAIL() << "a write in trR succeeded";
+    FAIL() << "a write in read_transaction succeeded";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("read-only"), std::string::npos) << e.what();
   }
-  RollbackTransaction(dm.trR);
+  RollbackTransaction(dm.read_transaction);
   EXPECT_EQ(Seen(), 0);
 }
 
@@ -162,13 +162,13 @@ TEST_F(TransactionOps, ScopeKeepsItsWorkOnlyWhenCommitted) {
   int committed = 0;
   for (const Case& c : cases) {
     try {
-      TransactionScope scope(dm.tr);
-      EXPECT_TRUE(dm.tr.Active()) << c.name;
+      TransactionScope scope(dm.transaction);
+      EXPECT_TRUE(dm.transaction.Active()) << c.name;
       Insert(20 + committed);
       c.leave(scope);
     } catch (const std::runtime_error&) {
     }
-    EXPECT_FALSE(dm.tr.Active()) << c.name;
+    EXPECT_FALSE(dm.transaction.Active()) << c.name;
     committed += c.seen_after;
     EXPECT_EQ(Seen(), committed) << c.name;
   }

@@ -164,9 +164,9 @@ class ActivationBadAccountTest : public ActivationTest, public ::testing::WithPa
 
 TEST_P(ActivationBadAccountTest, FailsWithoutLookingTheAccountUp) {
   AddAccount(kInactive);
-  const std::string last_statement = h.dm.q.SQL();
+  const std::string last_statement = h.dm.query.SQL();
   EXPECT_EQ(Failure(Format("%s;31.05.2006;01.06.2006;30", GetParam().account)), Utf8(kMsgBadAccount));
-  EXPECT_EQ(h.dm.q.SQL(), last_statement);
+  EXPECT_EQ(h.dm.query.SQL(), last_statement);
   EXPECT_EQ(Row(h), Expected(kOldMoment, kOldMoment, kOldDays, kInactive));
 }
 
@@ -230,7 +230,7 @@ TEST_P(ActivationStatementTest, LastStatementOfTheLine) {
   const StatementCase& c = GetParam();
   AddAccount(c.status);
   h.Apply(c.line);
-  EXPECT_EQ(h.dm.q.SQL(), c.last_statement);
+  EXPECT_EQ(h.dm.query.SQL(), c.last_statement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import6, ActivationStatementTest, ::testing::ValuesIn(kStatementCases), CaseName());
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Import6, ActivationStatementTest, ::testing::ValuesIn(k
 TEST_F(ActivationTest, FailureInTheSecondUpdateComesBeforeAnyReset) {
   AddAccount(kInactive);
   EXPECT_EQ(Failure("100;31.05.2006;01.06.2006;-1"), Utf8(kMsgBadDaysLimit));
-  EXPECT_EQ(h.dm.q.SQL(), "Update tbAccounts Set FirstAccess=:FirstAccess where (EmitterKCID=3) and (AccountID=100)");
+  EXPECT_EQ(h.dm.query.SQL(), "Update tbAccounts Set FirstAccess=:FirstAccess where (EmitterKCID=3) and (AccountID=100)");
 }
 
 // ---------------------------------------------------------------- settings

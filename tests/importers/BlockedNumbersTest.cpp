@@ -104,7 +104,7 @@ TEST_P(BlockedNumbersTest, Outcome) {
       "Delete from tbBadPhones where (NumberA='" + number + "')",
       "Insert into tbBadPhones(NumberA,Status,AddDate) values('" + number + "',1,:dt)",
   };
-  EXPECT_EQ(h.dm.q.SQL(), last_sql[static_cast<int>(c.last)]);
+  EXPECT_EQ(h.dm.query.SQL(), last_sql[static_cast<int>(c.last)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,7 +149,7 @@ TEST_F(BlockedNumbersTest, NumberIsReadBeforeTheLookupAndStatusAfterIt) {
   // Without a number nothing runs on q; without a STATUS row the lookup has
   // run already when the line fails.
   h.Sql("delete from tbExportFields where FieldNameEng='STATUS'");
-  h.dm.q.SetSQL("select 1 from RDB$DATABASE");
+  h.dm.query.SetSQL("select 1 from RDB$DATABASE");
   std::string message;
   try {
     h.Apply(";1");
@@ -157,7 +157,7 @@ TEST_F(BlockedNumbersTest, NumberIsReadBeforeTheLookupAndStatusAfterIt) {
     message = e.Message();
   }
   EXPECT_EQ(message, Format(kMsgRequiredFieldEmpty, 1));
-  EXPECT_EQ(h.dm.q.SQL(), "select 1 from RDB$DATABASE");
+  EXPECT_EQ(h.dm.query.SQL(), "select 1 from RDB$DATABASE");
 
   message.clear();
   try {
@@ -168,7 +168,7 @@ TEST_F(BlockedNumbersTest, NumberIsReadBeforeTheLookupAndStatusAfterIt) {
   EXPECT_EQ(message, "List index out of bounds (-1)" +
                          Win1251(": поле \"STATUS\" импорта 4 не описано в tbExportFields (нет строки, или "
                                  "FieldIndex меньше 1)"));
-  EXPECT_EQ(h.dm.q.SQL(), "Select NumberA,Status from tbBadPhones where (NumberA='555')");
+  EXPECT_EQ(h.dm.query.SQL(), "Select NumberA,Status from tbBadPhones where (NumberA='555')");
   EXPECT_EQ(h.Count("select NumberA from tbBadPhones"), 1);  // only the other number
 }
 

@@ -247,7 +247,7 @@ class Probe {
       SetGenerators(generators, values);
       h_.state = saved;
       SetStop(stop_at);
-      h_.dm.q.SetSQL("");
+      h_.dm.query.SetSQL("");
       std::string error;
       try {
         ApplyRaw(line);
@@ -256,11 +256,11 @@ class Probe {
       }
       SetStop(0);
       if (error.find("UT_STOPPED") != std::string::npos) {
-        record.writes.push_back(h_.dm.q.SQL());
+        record.writes.push_back(h_.dm.query.SQL());
         continue;
       }
       record.error = error;
-      record.last = h_.dm.q.SQL();
+      record.last = h_.dm.query.SQL();
       record.audit = Texts("select TableName||':'||Op from UT_AUDIT order by ID");
       return record;
     }
@@ -319,18 +319,18 @@ class Probe {
     ++h_.state.line_number;
     SplitLine(line, h_.state.divider, h_.state.line_fields);
     RecordContext ctx{h_.values, h_.state, *h_.line_fields, h_.dm, h_.regional};
-    BeginTransaction(h_.dm.tr);
+    BeginTransaction(h_.dm.transaction);
     try {
       ImportRecord(h_.state.import_number, ctx);
-      EndTransaction(h_.dm.tr);
+      EndTransaction(h_.dm.transaction);
     } catch (...) {
-      RollbackTransaction(h_.dm.tr);
+      RollbackTransaction(h_.dm.transaction);
       throw;
     }
   }
 
   LineHarness& h_;
-  Transaction tr_{h_.dm.db, {"read_committed", "rec_version", "nowait"}};
+  Transaction tr_{h_.dm.connection, {"read_committed", "rec_version", "nowait"}};
   Query q_{tr_};
 };
 

@@ -160,12 +160,12 @@ class ImportRunner {
 
   // Literal values travel in the statement text instead of as parameters.
   void UseLiterals() {
-    h_.dm.q.UseTemplates(false);
-    h_.dm.q1.UseTemplates(false);
+    h_.dm.query.UseTemplates(false);
+    h_.dm.definition_query.UseTemplates(false);
   }
 
   // Statements the main query has prepared so far: templates and texts.
-  std::size_t Prepared() const { return h_.dm.q.PrepareCount(); }
+  std::size_t Prepared() const { return h_.dm.query.PrepareCount(); }
 
   // Applies the lines (Windows-1251) one after the other, each preceded by
   // the statement of its step, from emptied tables with the seeds put back.

@@ -147,7 +147,7 @@ class LocalitiesTest : public ::testing::Test {
     return message;
   }
 
-  std::string LastSql() { return Utf8(h.dm.q.SQL()); }
+  std::string LastSql() { return Utf8(h.dm.query.SQL()); }
 
   static std::string Quoted(const std::string& text) {
     std::string quoted;

@@ -176,7 +176,7 @@ TEST_F(OrganisationsTest, UpdateIsSentWithTwoBlanksBeforeWhere) {
   h.Apply(Line("ЛС-1", "Банки"));
   h.Apply(Line("ЛС-1", "Банки", "ООО Лютик", "Казань"));
   // The order of the assignments is the server's.
-  const std::string sql = Utf8(h.dm.q.SQL());
+  const std::string sql = Utf8(h.dm.query.SQL());
   EXPECT_EQ(sql.rfind("Update tbPersonalAccounts set ", 0), 0u) << sql;
   EXPECT_NE(sql.find("ORGFIO='ООО Лютик'"), std::string::npos) << sql;
   const std::string tail = "'  where (EmitterKCID=3) and (AccountID=-1)";

@@ -231,7 +231,7 @@ TEST_P(SubscriberLookupSpellingTest, PathBHasTwoBlanksBeforeAnd) {
   h.Sql("alter function UFLOWERCASE(S varchar(255)) returns varchar(255) as begin if (S = 'Взрыв') then exception Boom; return lower(S); end");
   h.Sql("insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID) values(60,'Взрыв',0)");
   Failure(Line("555", "Новая", c.number));
-  EXPECT_EQ(Utf8(h.dm.q.SQL()),
+  EXPECT_EQ(Utf8(h.dm.query.SQL()),
             "SELECT AccountGroupID From tbAccountGroups where (UFLOWERCASE(AccountGroupName)='новая')" + c.blanks +
                 "and (AuthorizationTypeID=0)");
 }
@@ -384,7 +384,7 @@ TEST_P(SubscriberBadNumberTest, FailsTheLineAndLeavesNothing) {
   const std::vector<std::string> before = Snapshot(h);
   EXPECT_EQ(Failure(Line(c.account, "Новая", c.number)), c.message);
   EXPECT_EQ(Snapshot(h), before);
-  EXPECT_EQ(h.dm.q.SQL().find("AccountGts=" + Win1251(c.account)), std::string::npos) << "sent to the server";
+  EXPECT_EQ(h.dm.query.SQL().find("AccountGts=" + Win1251(c.account)), std::string::npos) << "sent to the server";
 }
 
 const std::string kNotWhole = Utf8(kMsgSubscriberAccountNotWhole);
@@ -495,7 +495,7 @@ TEST_F(SubscribersTest, RequiredGroupNameMissingFailsTheLine) {
 
 
 // The statement that a failed line's entry shows is the last one set on q.
-// The line reads its definition elsewhere (on q1, once), so a failure before
+// The line reads its definition elsewhere (on definition_query, once), so a failure before
 // any statement of the line shows what was there before, and a failure while
 // the base-table lists are built shows their statement, as when that
 // statement selected the base-table fields itself.
@@ -522,7 +522,7 @@ TEST_P(SubscriberLoggedStatementTest, IsTheStatementLastSetOnQ) {
   h.Sql("update tbExportFields set Required=1 where ExportID=1 and FieldNameEng='FIO'");
   h.state.replace_all = true;  // a stored number is replaced without a question
   EXPECT_FALSE(Failure(GetParam().line).empty());
-  EXPECT_EQ(h.dm.q.SQL(), GetParam().statement);
+  EXPECT_EQ(h.dm.query.SQL(), GetParam().statement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import1, SubscriberLoggedStatementTest, ::testing::ValuesIn(kLoggedStatements), CaseName());

@@ -338,7 +338,7 @@ TEST_P(TariffLoggedStatementTest, ShowsTheLastStatementAsDescribed) {
   StoreLocality(102, std::nullopt, "4'9\"5", "4'9\"5", "Кавычки");
   if (!c.stored_name) h.Sql("update tbGeography set GeographyName=null where GeographyID=101");
   EXPECT_EQ(Failure(TariffLine{.full_code = c.line_code, .name = c.line_name, .zone = "0"}), Utf8(kMsgBadOutputZone));
-  EXPECT_EQ(Utf8(h.dm.q.SQL()), c.sql);
+  EXPECT_EQ(Utf8(h.dm.query.SQL()), c.sql);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -597,13 +597,13 @@ TEST_F(TariffsTest, SameKeyUpdatesTheTariffRowAndAnotherKeyInsertsOne) {
 // before the output zone, the update runs the currency into "where".
 TEST_F(TariffsTest, StatementsAreSentAsWrittenAndTheServerAcceptsThem) {
   h.Apply(TariffLine{.zone = "3", .policy = "1", .service = "2", .input_zone = "5"}.Text());
-  EXPECT_EQ(h.dm.q.SQL(),
+  EXPECT_EQ(h.dm.query.SQL(),
             "Insert into tbMtrParams(TermID,TarifPoliticID,ServiceID,InputZoneID,OutputZoneID,AccountTypeID,Tarif1,"
             "Tarif2,CurrencyID,GraphID,ParamID) values(7,1,2,5,3,1,:Tarif1,:Tarif2,2,:GraphID,:ParamID)");
   EXPECT_EQ(Tariffs(), std::vector<std::string>{"7|1|2|5|3|1|2|~|~"});
   for (const std::string currency : {"3", "-4"}) {
     h.Apply(TariffLine{.zone = "3", .policy = "1", .service = "2", .input_zone = "5", .currency = currency}.Text());
-    EXPECT_EQ(h.dm.q.SQL(),
+    EXPECT_EQ(h.dm.query.SQL(),
               "Update tbMtrParams set Tarif1=:Tarif1,Tarif2=:Tarif2,GraphID=:GraphID,ParamID=:ParamID,CurrencyID=" +
                   currency +
                   "where (TarifPoliticID=1) and (ServiceID=2) and  (OutputZoneID=3) and (InputZoneID=5) and "

@@ -31,7 +31,7 @@ std::string ValueOrError(LineHarness& h, const std::string& name, int reserve = 
   } catch (const Error& e) {
     result = "error: " + e.Message();
   }
-  RollbackTransaction(h.dm.tr);
+  RollbackTransaction(h.dm.transaction);
   return result;
 }
 
@@ -84,7 +84,7 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
       {"LOWSTORED", out_of_bounds(-1, "LOWSTORED")},
   };
   for (const ValueCase& c : cases) EXPECT_EQ(ValueOrError(h, c.name), c.expected) << c.name;
-  EXPECT_FALSE(h.dm.q1.Active());
+  EXPECT_FALSE(h.dm.definition_query.Active());
 }
 
 TEST(GetFieldValue, RequiredChecksSeeTheWholeLineBeforeTheCut) {
@@ -199,8 +199,8 @@ TEST(BuildBaseTableLists, ThreeShapesInOneOrder) {
   EXPECT_EQ(lists.columns, "A,B,C");
   EXPECT_EQ(lists.values, "'x', null, 'it''s'");
   EXPECT_EQ(lists.assignments, "A='x',B=null,C='it''s'");
-  EXPECT_FALSE(h.dm.q.Active());
-  RollbackTransaction(h.dm.tr);
+  EXPECT_FALSE(h.dm.query.Active());
+  RollbackTransaction(h.dm.transaction);
 }
 
 TEST(BuildBaseTableLists, OneFieldAndNoField) {
@@ -216,12 +216,12 @@ TEST(BuildBaseTableLists, OneFieldAndNoField) {
 
   h.Sql("update tbExportFields set BaseTable=0 where ExportID=9");
   h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,BaseTable) values(8,'ELSEWHERE',1,1)");
-  RollbackTransaction(h.dm.tr);  // the next line reads the changed definition
+  RollbackTransaction(h.dm.transaction);  // the next line reads the changed definition
   const BaseTableLists none = h.fields.BuildBaseTableLists();
   EXPECT_EQ(none.columns, "");
   EXPECT_EQ(none.values, "");
   EXPECT_EQ(none.assignments, "");
-  RollbackTransaction(h.dm.tr);
+  RollbackTransaction(h.dm.transaction);
 }
 
 TEST(BuildBaseTableLists, RaisesWhatGetFieldValueRaisesAndClosesQ) {
@@ -251,9 +251,9 @@ TEST(BuildBaseTableLists, RaisesWhatGetFieldValueRaisesAndClosesQ) {
       message = e.Message();
     }
     EXPECT_EQ(message, c.message) << c.name;
-    EXPECT_FALSE(h.dm.q.Active()) << c.name;
-    EXPECT_FALSE(h.dm.q1.Active()) << c.name;
-    RollbackTransaction(h.dm.tr);
+    EXPECT_FALSE(h.dm.query.Active()) << c.name;
+    EXPECT_FALSE(h.dm.definition_query.Active()) << c.name;
+    RollbackTransaction(h.dm.transaction);
   }
 }
 

@@ -1,6 +1,6 @@
 // Loading the import definition from a real tbExport: every failure with
 // its exact event-log entry, and the fields a complete definition fills.
-// After every call the transaction `tr` is inactive and `q` is closed.
+// After every call `transaction` is inactive and `query` is closed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -46,9 +46,9 @@ class Definition {
     if (!rows_sql.empty()) base.Exec(Expand(rows_sql, base.dir()));
     std::ofstream(base.dir() + "/in.txt") << "5550001;1\n";
     mkdir((base.dir() + "/adir").c_str(), 0755);
-    dm.db.SetDatabaseName(base.path());
-    dm.db.SetParam("user_name", "SYSDBA");
-    dm.db.Open();
+    dm.connection.SetDatabaseName(base.path());
+    dm.connection.SetParam("user_name", "SYSDBA");
+    dm.connection.Open();
   }
 
   TestDatabase base;
@@ -82,13 +82,13 @@ TEST_P(DefinitionFailure, IsLoggedAndLeavesTheTransactionInactive) {
   CapturedLog log;
   EXPECT_FALSE(LoadImportDefinition(d.state, d.dm, f.args));
   EXPECT_EQ(log.Utf8Entries(), Entries{Expand(f.expected, d.base.dir())});
-  EXPECT_FALSE(d.dm.tr.Active());
-  EXPECT_FALSE(d.dm.q.Active());
+  EXPECT_FALSE(d.dm.transaction.Active());
+  EXPECT_FALSE(d.dm.query.Active());
   if (f.statement_run) {
-    EXPECT_EQ(d.dm.q.SQL(), "Select * From tbExport where (ExportID=" + f.args[0] + ")");
+    EXPECT_EQ(d.dm.query.SQL(), "Select * From tbExport where (ExportID=" + f.args[0] + ")");
   } else {
-    EXPECT_EQ(d.dm.q.SQL(), "");
-    EXPECT_EQ(d.dm.q.PrepareCount(), 0u);
+    EXPECT_EQ(d.dm.query.SQL(), "");
+    EXPECT_EQ(d.dm.query.PrepareCount(), 0u);
   }
 }
 
@@ -154,7 +154,7 @@ TEST(ImportDefinition, TableMissingIsLoggedWithTheServersText) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].rfind("ERROR:Ошибка подготовки импорта \"", 0), 0u) << entries[0];
   EXPECT_NE(entries[0].find("TBEXPORT"), std::string::npos) << entries[0];
-  EXPECT_FALSE(d.dm.tr.Active());
+  EXPECT_FALSE(d.dm.transaction.Active());
 }
 
 struct Success {
@@ -180,8 +180,8 @@ TEST_P(DefinitionSuccess, FillsTheRunState) {
   EXPECT_EQ(d.state.divider, s.expected_divider);
   EXPECT_EQ(d.state.sleep_pause, std::stoi(s.pause));
   EXPECT_EQ(d.state.file_name, d.base.dir() + "/in.txt");
-  EXPECT_FALSE(d.dm.tr.Active());
-  EXPECT_FALSE(d.dm.q.Active());
+  EXPECT_FALSE(d.dm.transaction.Active());
+  EXPECT_FALSE(d.dm.query.Active());
 }
 
 INSTANTIATE_TEST_SUITE_P(ImportDefinition, DefinitionSuccess,
@@ -208,15 +208,15 @@ TEST(ImportDefinition, ColumnsItDoesNotUseAreIgnored) {
 }
 
 TEST(ImportDefinition, SuccessCommitsAnEarlierOpenTransaction) {
-  // Work left open in `tr` before the call is committed by it, not lost.
+  // Work left open in `transaction` before the call is committed by it, not lost.
   Definition d(DefinitionRow("7", "'x'", "59", "0", kFile));
-  d.dm.q.SetSQL("insert into tbTerms (TermID, StartDate) values (1, '2001-01-01')");
-  d.dm.q.ExecSQL();
-  ASSERT_TRUE(d.dm.tr.Active());
+  d.dm.query.SetSQL("insert into tbTerms (TermID, StartDate) values (1, '2001-01-01')");
+  d.dm.query.ExecSQL();
+  ASSERT_TRUE(d.dm.transaction.Active());
   CapturedLog log;
   ASSERT_TRUE(LoadImportDefinition(d.state, d.dm, {"7"}));
-  EXPECT_FALSE(d.dm.tr.Active());
-  d.dm.db.Close();
+  EXPECT_FALSE(d.dm.transaction.Active());
+  d.dm.connection.Close();
   EXPECT_EQ(d.base.QueryText("select count(*) from tbTerms;"), "1");
 }
 

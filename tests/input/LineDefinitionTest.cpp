@@ -110,7 +110,7 @@ TEST_P(LineDefinitionTest, EveryStateGivesWhatTheLookupOfOneFieldGave) {
   }
   SplitLine("v1;v2;v3;;v5", ';', h.state.line_fields);
   h.state.line_number = 6;
-  BeginTransaction(h.dm.tr);
+  BeginTransaction(h.dm.transaction);
 
   const std::string missing = "error: " + Format(kMsgRequiredFieldMissing, 6);
   const std::string empty = "error: " + Format(kMsgRequiredFieldEmpty, 6);
@@ -147,8 +147,8 @@ TEST_P(LineDefinitionTest, EveryStateGivesWhatTheLookupOfOneFieldGave) {
       EXPECT_EQ(ValueOrError(h, name), "v" + std::to_string(first)) << name;
     }
   }
-  EXPECT_FALSE(h.dm.q1.Active());
-  RollbackTransaction(h.dm.tr);
+  EXPECT_FALSE(h.dm.definition_query.Active());
+  RollbackTransaction(h.dm.transaction);
 }
 
 TEST_P(LineDefinitionTest, BaseTableListsFollowTheServersOrderOfTheBaseTableRows) {
@@ -166,7 +166,7 @@ TEST_P(LineDefinitionTest, BaseTableListsFollowTheServersOrderOfTheBaseTableRows
   Row("A1", "1", "0", "1");
   Row("D4", "4", "0", "1");
   SplitLine("x;;it's;d", ';', h.state.line_fields);
-  BeginTransaction(h.dm.tr);
+  BeginTransaction(h.dm.transaction);
   const BaseTableLists lists = h.fields.BuildBaseTableLists();
   const std::vector<std::string> order =
       h.Texts("Select FieldNameEng From tbExportFields where (ExportID=4) and (BaseTable=1)");
@@ -188,9 +188,9 @@ TEST_P(LineDefinitionTest, BaseTableListsFollowTheServersOrderOfTheBaseTableRows
   EXPECT_EQ(lists.assignments, Joined(assignments));
   EXPECT_EQ(order.size(), 4u);
   // Left on q, as when it selected the rows: a failure shows it.
-  EXPECT_EQ(h.dm.q.SQL(), "Select FieldNameEng From tbExportFields where (ExportID=4) and (BaseTable=1)");
-  EXPECT_FALSE(h.dm.q.Active());
-  RollbackTransaction(h.dm.tr);
+  EXPECT_EQ(h.dm.query.SQL(), "Select FieldNameEng From tbExportFields where (ExportID=4) and (BaseTable=1)");
+  EXPECT_FALSE(h.dm.query.Active());
+  RollbackTransaction(h.dm.transaction);
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportFields, LineDefinitionTest, ::testing::ValuesIn(kSchemas), CaseName());
@@ -222,16 +222,16 @@ TEST_P(DefinitionChangeTest, TakesEffectAtTheNextLineAndNotWithinOne) {
   h.DefineField("NUMBERA", 1);
   h.state.line_fields = {"111", "222", "333"};
   h.state.line_number = 1;
-  BeginTransaction(h.dm.tr);
+  BeginTransaction(h.dm.transaction);
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.before);
   h.Sql(c.change);  // committed by another transaction while the line runs
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.before) << "within the line that read the definition";
-  EndTransaction(h.dm.tr);
+  EndTransaction(h.dm.transaction);
 
   h.state.line_number = 2;
-  BeginTransaction(h.dm.tr);
+  BeginTransaction(h.dm.transaction);
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.after);
-  EndTransaction(h.dm.tr);
+  EndTransaction(h.dm.transaction);
 }
 
 TEST_P(DefinitionChangeTest, TakesEffectAtTheNextLineOfTheSameTransactionToo) {
@@ -242,12 +242,12 @@ TEST_P(DefinitionChangeTest, TakesEffectAtTheNextLineOfTheSameTransactionToo) {
   h.DefineField("NUMBERA", 1);
   h.state.line_fields = {"111", "222", "333"};
   h.state.line_number = 1;
-  BeginTransaction(h.dm.tr);
+  BeginTransaction(h.dm.transaction);
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.before);
   h.Sql(c.change);
   h.state.line_number = 2;
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.after);
-  RollbackTransaction(h.dm.tr);
+  RollbackTransaction(h.dm.transaction);
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportFields, DefinitionChangeTest, ::testing::ValuesIn(kChanges), CaseName());

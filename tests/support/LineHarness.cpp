@@ -14,10 +14,10 @@
 namespace utimport {
 
 LineHarness::LineHarness(std::int32_t import_number, char divider) {
-  dm.db.SetDatabaseName(db_.path());
-  dm.db.SetParam("user_name", "SYSDBA");
-  dm.db.Open();
-  check_tr_ = std::make_unique<Transaction>(dm.db, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
+  dm.connection.SetDatabaseName(db_.path());
+  dm.connection.SetParam("user_name", "SYSDBA");
+  dm.connection.Open();
+  check_tr_ = std::make_unique<Transaction>(dm.connection, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
   check_q_ = std::make_unique<Query>(*check_tr_);
   state.import_number = import_number;
   state.divider = divider;
@@ -26,7 +26,7 @@ LineHarness::LineHarness(std::int32_t import_number, char divider) {
 LineHarness::~LineHarness() {
   check_q_.reset();
   check_tr_.reset();
-  dm.db.Close();
+  dm.connection.Close();
 }
 
 void LineHarness::Sql(const std::string& utf8_statement) {
@@ -46,25 +46,25 @@ void LineHarness::SetOption(const std::string& name, const std::string& value) {
 }
 
 void LineHarness::ReadReferences() {
-  values.emitter_kc_id = GetEmitterKCID(dm.q);
-  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.q);
+  values.emitter_kc_id = GetEmitterKCID(dm.query);
+  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.query);
   if (state.import_number == 5) {
-    values.current_term_id = GetCurrentTermID(dm.q);
-    values.default_currency_id = GetDefaultCurrencyID(dm.q);
+    values.current_term_id = GetCurrentTermID(dm.query);
+    values.default_currency_id = GetDefaultCurrencyID(dm.query);
   }
-  EndTransaction(dm.tr);
+  EndTransaction(dm.transaction);
 }
 
 void LineHarness::Apply(const std::string& utf8_line) {
   ++state.line_number;
   SplitLine(Win1251(utf8_line), state.divider, state.line_fields);
   RecordContext ctx{values, state, *line_fields, dm, regional};
-  BeginTransaction(dm.tr);
+  BeginTransaction(dm.transaction);
   try {
     ImportRecord(state.import_number, ctx);
-    EndTransaction(dm.tr);
+    EndTransaction(dm.transaction);
   } catch (...) {
-    RollbackTransaction(dm.tr);
+    RollbackTransaction(dm.transaction);
     throw;
   }
 }
