@@ -7,7 +7,7 @@
 #include <string>
 
 #include "importers/RunState.h"
-#include "platform/RegionalSettings.h"
+#include "platform/LocaleSettings.h"
 
 namespace utimport {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "log/LogFileSystem.h"
-#include "platform/RegionalSettings.h"
+#include "platform/LocaleSettings.h"
 
 namespace utimport {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Clock.h"
-#include "platform/RegionalSettings.h"
+#include "text/DateTime.h"
+#include "text/RegionalSettings.h"
 
 namespace utimport {
 

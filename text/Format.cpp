@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/Error.h"
+#include <stdexcept>
 
 namespace utimport {
 
@@ -33,7 +33,10 @@ std::string FormatList(std::string_view tmpl, const FormatArg* args, std::size_t
       out += spec;
       continue;
     }
-    if (next >= count) throw Error("Format: too few arguments for \"" + std::string(tmpl) + "\"");
+    // A template and its arguments that do not agree are a slip of the code,
+    // not of the input; the line or the run in hand fails with it all the
+    // same (everything that is caught is a std::exception).
+    if (next >= count) throw std::invalid_argument("Format: too few arguments for \"" + std::string(tmpl) + "\"");
     const FormatArg& a = args[next++];
     if (const auto* n = std::get_if<std::int64_t>(&a)) {
       char digits[24];

@@ -1,4 +1,4 @@
-#include "platform/RegionalSettings.h"
+#include "platform/LocaleSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST_P(FromProcessLocaleTest, ReadsTheLocaleOfTheProcess) {
   const ProcessLocaleCase& c = GetParam();
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr) << "locale " << c.locale << " is missing";
-  RegionalSettings s = RegionalSettings::FromProcessLocale();
+  RegionalSettings s = ProcessRegionalSettings();
   std::setlocale(LC_ALL, saved.c_str());
 
   EXPECT_EQ(s.decimal_separator, c.decimal_separator);

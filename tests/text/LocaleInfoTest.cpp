@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/RegionalSettings.h"
+#include "text/RegionalSettings.h"
 #include "tests/support/CaseName.h"
 
 namespace utimport {

@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "text/DateTime.h"
 
 #include <ctime>
 #include <string_view>

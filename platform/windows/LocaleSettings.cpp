@@ -1,4 +1,4 @@
-#include "platform/RegionalSettings.h"
+#include "platform/LocaleSettings.h"
 
 #include <windows.h>
 
@@ -18,8 +18,8 @@ std::string LocaleString(LCTYPE type) {
 
 // The user's settings, not those of the C runtime's locale: they are what
 // the operator sees in the control panel and writes the input files by.
-RegionalSettings RegionalSettings::FromProcessLocale() {
-  return FromLocaleInfo(LocaleString(LOCALE_SDECIMAL), LocaleString(LOCALE_SSHORTDATE),
+RegionalSettings ProcessRegionalSettings() {
+  return RegionalSettings::FromLocaleInfo(LocaleString(LOCALE_SDECIMAL), LocaleString(LOCALE_SSHORTDATE),
                         LocaleString(LOCALE_STIME));
 }
 

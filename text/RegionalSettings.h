@@ -1,8 +1,7 @@
 // Regional settings: the separators and date order by which numbers, dates
-// and times are written for people. Read once: on Linux from the process
-// locale (main() calls setlocale first), on Windows from the user's locale.
-// A plain value object, so code under test is handed one built directly
-// instead of the process-wide one.
+// and times are written for people, and how they are read from a locale's
+// own strings. A plain value object, so code under test is handed one built
+// directly; the machine's settings come from platform/LocaleSettings.h.
 #pragma once
 
 #include <string>
@@ -16,11 +15,6 @@ struct RegionalSettings {
   char time_separator = ':';
   // The order of day, month and year in a date: "DMY", "MDY" or "YMD".
   std::string date_order = "MDY";
-
-  // The machine's settings: on Linux the current LC_NUMERIC and LC_TIME of
-  // the process (FromLocaleStrings), on Windows the user's locale
-  // (FromLocaleInfo).
-  static RegionalSettings FromProcessLocale();
 
   // From the locale's own strings: the radix character (RADIXCHAR) and the
   // strftime formats of a date (D_FMT) and of a time (T_FMT). Whatever cannot
@@ -41,10 +35,5 @@ struct RegionalSettings {
                                          std::string_view short_date_format,
                                          std::string_view time_separator);
 };
-
-// The settings of the process (FromProcessLocale), read at the first call.
-// On Linux the first call must come after setlocale, or the "C" locale's
-// settings stay for the life of the process.
-const RegionalSettings& CurrentRegionalSettings();
 
 }  // namespace utimport

@@ -1,4 +1,4 @@
-#include "platform/RegionalSettings.h"
+#include "text/RegionalSettings.h"
 
 #include <cctype>
 #include <optional>
@@ -171,11 +171,6 @@ RegionalSettings RegionalSettings::FromLocaleStrings(std::string_view radix,
   auto is_minute = [](char k) { return k == 'M'; };
   if (auto sep = SeparatorAfter(time, IsHourConversion, is_minute)) s.time_separator = *sep;
   return s;
-}
-
-const RegionalSettings& CurrentRegionalSettings() {
-  static const RegionalSettings settings = RegionalSettings::FromProcessLocale();
-  return settings;
 }
 
 }  // namespace utimport
