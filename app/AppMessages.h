@@ -28,8 +28,8 @@ inline const std::string kMsgRejectLimitReached = Win1251(
 inline const std::string kMsgMetricsUnwritable =
     Win1251("Не удалось записать показатели запуска в файл \"%s\": %s");
 
-// One run per import number: the lock file beside the executable, by number.
-inline const std::string kImportLockFile = "import-%d.lock";
+// One run per import number: the lock file beside the executable
+// (ImportLockFileName).
 // The import number, the lock file, and kMsgLockHolder or nothing.
 inline const std::string kMsgImportLocked = Win1251(
     "ERROR:Импорт %d уже выполняется другим процессом (файл блокировки \"%s\"%s): этот запуск "

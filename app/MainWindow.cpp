@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/ExePath.h"
 #include "platform/FileLock.h"
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
 #include "platform/StandardError.h"
@@ -98,7 +99,7 @@ bool MainWindow::LockImportNumber() {
   const std::vector<std::string>& args = command_line_.args;
   const std::int32_t number = args.empty() ? 0 : ParseProfileInteger(args[0]).value_or(0);
   if (number == 0) return true;  // the definition's check reports it
-  const std::string path = ExecutableDir() + Format(kImportLockFile, number);
+  const std::string path = ExecutableDir() + ImportLockFileName(number);
   import_lock_ = std::make_unique<FileLock>(path);
   switch (import_lock_->GetState()) {
     case FileLock::State::kTaken:

@@ -8,6 +8,7 @@
 
 #include "db/DbMessages.h"
 #include "platform/ExePath.h"
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
 #include "text/Format.h"
@@ -21,7 +22,7 @@ constexpr const char* kDatabaseKey = "DBFile";
 
 }  // namespace
 
-std::string SettingsFilePath() { return ExecutableDir() + "import.ini"; }
+std::string SettingsFilePath() { return ExecutableDir() + kSettingsFileName; }
 
 std::string ReadIniString(const std::string& ini_path, const std::string& section, const std::string& key) {
   return ReadProfileString(ini_path, section, key, "");

@@ -20,6 +20,7 @@
 #include "log/GlobalLog.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
+#include "platform/FileNames.h"
 #include "platform/File.h"
 #include "platform/PathText.h"
 #include "platform/PrivateFile.h"
@@ -36,9 +37,6 @@ constexpr int kImportTariff = 5;
 constexpr int kImportActivation = 6;
 // Characters a terminated line may carry: the buffer less terminator and NUL.
 constexpr int kMaxLineLength = static_cast<int>(LineReader::kLineBufferSize) - 2;
-const char* const kRejectedLinesFile = "import.log";
-// A check's rejected lines: beside import.log, never in it.
-const char* const kCheckRejectedLinesFile = "import.check.log";
 // An account password that import 2 may write as a base-table field.
 const char* const kPasswordColumn = "PWD";
 
@@ -84,7 +82,8 @@ void RejectLine(RunState& state, DataModule& dm, LineBracket& line_bracket, cons
   WriteLog(LineFailureEntry(state.line_number, error, dm.query.SQL()));
   std::optional<std::string> fatal;
   try {
-    AppendLineToFile(taken, check ? kCheckRejectedLinesFile : kRejectedLinesFile);
+    // A check's rejected lines go beside import.log, never into it.
+    AppendLineToFile(taken, check ? kCheckRejectedLinesFileName : kRejectedLinesFileName);
   } catch (const std::exception& e) {
     fatal = e.what();
   }
@@ -168,7 +167,7 @@ void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messag
 }
 
 std::string RejectedLinesPath(bool check) {
-  return ExecutableDir() + (check ? kCheckRejectedLinesFile : kRejectedLinesFile);
+  return ExecutableDir() + (check ? kCheckRejectedLinesFileName : kRejectedLinesFileName);
 }
 
 void AppendLineToFile(const std::string& line, const std::string& file_name) {

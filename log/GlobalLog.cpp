@@ -6,6 +6,7 @@
 
 #include "log/HourlyFileLog.h"
 #include "platform/ExePath.h"
+#include "platform/FileNames.h"
 #include "platform/PathText.h"
 #include "platform/StandardError.h"
 #include "text/Cp1251.h"
@@ -14,15 +15,6 @@
 namespace utimport {
 
 namespace {
-
-// The executable's directory and name go between double quotes so that the
-// formatter copies them literally: letters such as "MM" or "SS" in a path
-// must not turn into digits, nor the colon of a drive into a time separator.
-#ifdef _WIN32
-const std::string kGlobalLogTemplate = "\"%sLogs\\\"YYYY\"_\"MM\"_\"DD\"\\\"HH\"_%s.log\"";
-#else
-const std::string kGlobalLogTemplate = "\"%sLogs/\"YYYY\"_\"MM\"_\"DD\"/\"HH\"_%s.log\"";
-#endif
 
 constexpr std::string_view kRunFailurePrefix = "ERROR:";
 
@@ -76,7 +68,7 @@ const GlobalLogLifetime kGlobalLogLifetime;
 
 void CreateGlobalLog() {
   try {
-    std::string pattern = Format(kGlobalLogTemplate, ExecutableDir(), ExecutableName());
+    std::string pattern = EventLogFilePattern(ExecutableDir(), ExecutableName());
     auto log = std::make_unique<HourlyFileLog>(std::move(pattern));
     log->SetDroppedEntryHandler(StandardErrorFallback());
     GlobalLog = std::move(log);

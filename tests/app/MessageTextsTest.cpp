@@ -34,7 +34,6 @@ const MessageCase kMessages[] = {
     {"kMsgImportFinished", &kMsgImportFinished, "Импорт \"%s\" завершен. Импортировано: %d. Ошибок: %d. "},
     {"kMsgApplicationError", &kMsgApplicationError, "ERROR:\"%s\""},
     {"kMsgStoppedByCommand", &kMsgStoppedByCommand, "Импорт остановлен командой после строки № %d"},
-    {"kImportLockFile", &kImportLockFile, "import-%d.lock"},
     {"kMsgImportLocked", &kMsgImportLocked,
      "ERROR:Импорт %d уже выполняется другим процессом (файл блокировки \"%s\"%s): этот запуск "
      "завершен, ничего не изменив"},
