@@ -4,7 +4,7 @@
 #include "app/ProgressLine.h"
 #include "app/RunMetrics.h"
 #include "app/RunSummary.h"
-#include "db/Connection.h"
+#include "app/Connection.h"
 #include "db/DataModule.h"
 #include "input/ImportDefinition.h"
 #include "input/RecordLoop.h"

@@ -11,7 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/RunOutcome.h"
 #include "db/DataModule.h"
-#include "db/Settings.h"
+#include "app/Settings.h"
 #include "log/GlobalLog.h"
 #include "platform/Application.h"
 #include "text/Format.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AppMessages.h"
+#include "app/ConnectionMessages.h"
 #include "db/DbMessages.h"
 #include "importers/ImporterMessages.h"
 #include "input/InputMessages.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/AppMessages.h"
-#include "db/DbMessages.h"
+#include "app/ConnectionMessages.h"
 #include "input/InputMessages.h"
 #include "log/GlobalLog.h"
 #include "platform/Error.h"

@@ -1,4 +1,4 @@
-#include "db/Settings.h"
+#include "app/Settings.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/DbMessages.h"
+#include "app/ConnectionMessages.h"
 #include "platform/ExePath.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"

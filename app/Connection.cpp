@@ -1,12 +1,12 @@
-#include "db/Connection.h"
+#include "app/Connection.h"
 
 #include <exception>
 #include <optional>
 
 #include "db/ConnectionLost.h"
 #include "db/DataModule.h"
-#include "db/DbMessages.h"
-#include "db/Settings.h"
+#include "app/ConnectionMessages.h"
+#include "app/Settings.h"
 #include "log/GlobalLog.h"
 #include "platform/PathText.h"
 #include "text/Format.h"

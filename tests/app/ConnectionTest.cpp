@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "db/Connection.h"
+#include "app/Connection.h"
 #include "db/DataModule.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TestDatabase.h"
