@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ExitCodes.h"
+#include "importers/ImporterTable.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -24,7 +25,7 @@ bool IsMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HA
 // Plain ASCII, so that it reads the same in any terminal's encoding (a
 // Russian Windows console speaks code page 866, its files 1251): the menu's
 // captions are named by their place and meaning, and spelt in Latin letters.
-constexpr const char* kUsage =
+constexpr const char* kUsageBeforeImports =
     "Usage: utimport [OPTIONS] IMPORT_NUMBER\n"
     "       utimport --help | --version\n"
     "\n"
@@ -49,8 +50,9 @@ constexpr const char* kUsage =
     "On a terminal a run shows its progress on standard error.\n"
 #endif
     "\n"
-    "Imports: 1 subscribers, 2 organisation accounts, 3 localities,\n"
-    "         4 blocked numbers, 5 zones and tariffs, 6 account activation.\n"
+    ;
+// After the list of imports.
+constexpr const char* kUsageAfterImports =
     "\n"
     "Files beside the executable:\n"
     "  import.ini     settings, section [DB]: DBFile (a path, or host[/port]:path),\n"
@@ -86,6 +88,26 @@ constexpr const char* kUsage =
     "starts: end without connecting); SIGINT, SIGTERM both; SIGHUP stop.\n";
 #endif
 
+// "Imports: 1 subscribers, 2 organisation accounts, ..." from the importers'
+// table, three a line.
+std::string ImportList() {
+  std::string list = "Imports: ";
+  int on_line = 0;
+  const auto importers = Importers();
+  for (std::size_t i = 0; i < importers.size(); ++i) {
+    if (on_line == 3) {
+      list += "\n         ";
+      on_line = 0;
+    }
+    list += std::to_string(importers[i].number) + " " + importers[i].subject;
+    list += i + 1 < importers.size() ? (on_line == 2 ? "," : ", ") : ".\n";
+    ++on_line;
+  }
+  return list;
+}
+
+std::string Usage() { return kUsageBeforeImports + ImportList() + kUsageAfterImports; }
+
 // A program without a console (Windows) has no standard output or error
 // unless the caller redirected them; then it writes to the console of the
 // command that started it, when there is one.
@@ -111,7 +133,7 @@ int Print(std::FILE* stream, const char* text) {
 
 const char* ProgramVersion() { return UT_VERSION; }
 
-int PrintHelp() { return Print(stdout, kUsage); }
+int PrintHelp() { return Print(stdout, Usage().c_str()); }
 
 int PrintVersion() {
   const std::string version = std::string("utimport ") + ProgramVersion() + "\n";
@@ -119,11 +141,11 @@ int PrintVersion() {
 }
 
 int RefuseCommandLine(const std::string& refusal) {
-  const std::string text = "utimport: " + refusal + "\n\n" + kUsage;
+  const std::string text = "utimport: " + refusal + "\n\n" + Usage();
   Print(stderr, text.c_str());
   return kExitRunFailed;
 }
 
-void WriteUsageToStandardError() { Print(stderr, kUsage); }
+void WriteUsageToStandardError() { Print(stderr, Usage().c_str()); }
 
 }  // namespace utimport

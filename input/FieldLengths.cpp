@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "importers/ImporterTable.h"
 #include "text/Cp1251.h"
 
 namespace utimport {
@@ -56,32 +57,15 @@ int FieldLengthTable::Limit(std::int32_t import_number, std::string_view upper_n
 }
 
 const FieldLengthTable& FieldLengths() {
-  // In the system's order: a lookup takes the first matching row.
-  static const FieldLengthTable table({
-      "1_ACCOUNTGROUPNAME=50",
-      "1_FIO=100",
-      "1_ADDRESS=100",
-      "1_NUMBERA=32",
-      "1_GNAME=100",
-      "1_STREET=100",
-      "1_HOUSE=10",
-      "1_APPARTMENT=10",
-      "1_ADDITIONALINFO=100",
-      "2_ACCOUNTGROUPNAME=50",
-      "2_PERSONALACCOUNT=32",
-      "2_ORGFIO=100",
-      "2_ORGADDRESS=100",
-      "2_PWD=100",
-      "2_ADDITIONALINFO=100",
-      "3_GEOGRAPHYNAME=100",
-      "3_INFSERVICE=72",
-      "3_VRM=72",
-      "3_TECHSERVICE=72",
-      "3_CHIEFSERVICE=72",
-      "4_NUMBERA=32",
-      "5_GEOGRAPHYNAME=100",
-      "5_FULLCODE=32",
-  });
+  // The rows of the importers' table, "<number>_<FIELD>=<limit>", in its
+  // order: a lookup takes the first matching row.
+  static const FieldLengthTable table([] {
+    std::vector<std::string> rows;
+    for (const ImporterEntry& importer : Importers())
+      for (const FieldLimit& field : importer.limits)
+        rows.push_back(std::to_string(importer.number) + "_" + field.field + "=" + std::to_string(field.limit));
+    return rows;
+  }());
   return table;
 }
 

@@ -37,7 +37,8 @@ class FieldLengthTable {
   std::vector<Key> keys_;  // the rows' keys upper-cased, with their limits, in order
 };
 
-// The process-wide table with the system's rows, built at first use.
+// The process-wide table with the rows of the importers' table
+// (importers/ImporterTable.h), built at first use.
 const FieldLengthTable& FieldLengths();
 
 // FieldLengths().Limit() under the key "%d_%s" of the import number and the

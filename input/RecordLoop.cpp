@@ -11,6 +11,7 @@
 #include "db/References.h"
 #include "db/SqlText.h"
 #include "db/TransactionOps.h"
+#include "importers/ImporterTable.h"
 #include "importers/Importers.h"
 #include "input/FieldMapping.h"
 #include "input/InputMessages.h"
@@ -33,15 +34,13 @@ namespace utimport {
 namespace {
 
 constexpr std::int32_t kProgressEvery = 1000;
-constexpr int kImportTariff = 5;
-constexpr int kImportActivation = 6;
 // Characters a terminated line may carry: the buffer less terminator and NUL.
 constexpr int kMaxLineLength = static_cast<int>(LineReader::kLineBufferSize) - 2;
 // An account password that import 2 may write as a base-table field.
 const char* const kPasswordColumn = "PWD";
 
-// Reads inside the read-only bracket of read_transaction. A failure is swallowed: the
-// loop starts all the same, with what was read so far.
+// Reads inside the read-only bracket of read_transaction. A failure is
+// swallowed: the loop starts all the same, with what was read so far.
 template <typename Reads>
 void ReadInBracket(DataModule& dm, Reads reads) {
   try {
@@ -60,14 +59,19 @@ ReferenceValues ReadReferenceValues(DataModule& dm) {
 }
 
 void ReadBracketedValues(const RunState& state, DataModule& dm, ReferenceValues& values) {
-  if (state.import_number == kImportTariff) {
-    ReadInBracket(dm, [&] {
-      values.current_term_id = GetCurrentTermID(dm.query);
-      values.default_currency_id = GetDefaultCurrencyID(dm.query);
-    });
-  }
-  if (state.import_number == kImportActivation) {
-    ReadInBracket(dm, [&] { values.emitter_kc_id = GetEmitterKCID(dm.query); });
+  const ImporterEntry* importer = FindImporter(state.import_number);
+  switch (importer ? importer->bracket_reads : BracketReads::kNone) {
+    case BracketReads::kTermAndCurrency:
+      ReadInBracket(dm, [&] {
+        values.current_term_id = GetCurrentTermID(dm.query);
+        values.default_currency_id = GetDefaultCurrencyID(dm.query);
+      });
+      break;
+    case BracketReads::kEmitterAgain:
+      ReadInBracket(dm, [&] { values.emitter_kc_id = GetEmitterKCID(dm.query); });
+      break;
+    case BracketReads::kNone:
+      break;
   }
 }
 
