@@ -1,21 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/AppMessages.h"
-#include "app/ProgressLine.h"
-#include "app/RunMetrics.h"
-#include "app/RunSummary.h"
-#include "app/Connection.h"
-#include "db/DataModule.h"
-#include "input/ImportDefinition.h"
-#include "input/RecordLoop.h"
+#include "app/Run.h"
 #include "log/GlobalLog.h"
 #include "platform/Application.h"
-#include "platform/ExePath.h"
-#include "platform/FileLock.h"
-#include "platform/FileNames.h"
-#include "platform/IniFile.h"
-#include "platform/PathText.h"
-#include "platform/StandardError.h"
 #include "text/Format.h"
 
 namespace utimport {
@@ -26,11 +14,9 @@ constexpr int kStartDelayMs = 1000;
 
 // The menu: stop, a separator, unload; both commands are enabled at all
 // times.
-MainWindow::MainWindow(Application& app, DataModule& dm, CommandLine command_line, std::string ini_path)
+MainWindow::MainWindow(Application& app, Run& run)
     : app_(app),
-      dm_(dm),
-      command_line_(std::move(command_line)),
-      ini_path_(std::move(ini_path)),
+      run_(run),
       tray_icon_(app, kAppTitle,
                  {{kCaptionStop, [this] { OnStop(); }},
                   {kTrayMenuSeparator, nullptr},
@@ -40,14 +26,12 @@ MainWindow::MainWindow(Application& app, DataModule& dm, CommandLine command_lin
   // the application's loop and handed to the two menu handlers.
   app_.OnStop([this] { OnStop(); });
   app_.OnUnload([this] { OnUnload(); });
-  state_.close_allowed = false;
   // A request to close from outside (the system, another program) goes the
   // way of every close: refused, and the program hidden, until the run is
   // over or the operator unloads it.
   app_.OnCloseRequest([this] { Close(); });
   app_.SetTimer(kStartDelayMs, [this] { OnStartTimer(); });
   app_.EnableTimer(true);
-  state_.verbose = 0;
 }
 
 MainWindow::~MainWindow() { RemoveTrayIcon(); }
@@ -59,7 +43,7 @@ void MainWindow::AddTrayIcon() {
 void MainWindow::RemoveTrayIcon() { tray_icon_.Remove(); }
 
 bool MainWindow::CloseAllowedNow() {
-  if (!state_.close_allowed) {
+  if (!close_allowed_) {
     HideToTray();
     return false;
   }
@@ -77,111 +61,22 @@ void MainWindow::HideToTray() { app_.Hide(); }
 void MainWindow::OnStartTimer() {
   app_.EnableTimer(false);
   try {
-    outcome_ = RunImport();
+    outcome_ = run_.Execute([this] { app_.ProcessMessages(); });
   } catch (const std::exception& e) {
-    state_.close_allowed = true;
+    close_allowed_ = true;
     Close();
     LogApplicationException(e);
     return;
   }
-  state_.close_allowed = true;
+  close_allowed_ = true;
   Close();
 }
 
-void MainWindow::OnStop() { state_.stopped = true; }
+void MainWindow::OnStop() { run_.RequestStop(); }
 
 void MainWindow::OnUnload() {
-  state_.close_allowed = true;
+  close_allowed_ = true;
   Close();
-}
-
-bool MainWindow::LockImportNumber() {
-  const std::vector<std::string>& args = command_line_.args;
-  const std::int32_t number = args.empty() ? 0 : ParseProfileInteger(args[0]).value_or(0);
-  if (number == 0) return true;  // the definition's check reports it
-  const std::string path = ExecutableDir() + ImportLockFileName(number);
-  import_lock_ = std::make_unique<FileLock>(path);
-  switch (import_lock_->GetState()) {
-    case FileLock::State::kTaken:
-      return true;
-    case FileLock::State::kHeldElsewhere: {
-      const std::int64_t holder = import_lock_->HolderId();
-      WriteLog(Format(kMsgImportLocked, number, PathForLog(path),
-                      holder != 0 ? Format(kMsgLockHolder, holder) : std::string()));
-      return false;
-    }
-    case FileLock::State::kUnavailable:
-      // A directory that the account may not write to: the run goes on as
-      // it always could there, unguarded, and the log says so.
-      WriteLog(Format(kMsgLockUnavailable, number, PathForLog(path), import_lock_->Reason()));
-      return true;
-  }
-  return true;
-}
-
-RunOutcome MainWindow::RunImport() {
-  if (!LockImportNumber()) return RunOutcome::kFailed;
-  if (command_line_.check) {
-    WriteLog(kMsgCheckStarted);
-    SetEntryMark(kCheckEntryMark);
-  }
-  if (!ConnectDatabase(dm_, ini_path_, state_.verbose)) return RunOutcome::kConnectionFailed;
-  const Session session(dm_, state_.verbose);
-  return ImportOnConnection();
-}
-
-RunOutcome MainWindow::ImportOnConnection() {
-  if (!LoadImportDefinition(state_, dm_, command_line_.args)) return RunOutcome::kFailed;
-  if (state_.verbose == 1) WriteLog(Format(kMsgImportStarted, state_.import_name));
-  state_.line_number = 0;
-  state_.error_count = 0;
-  LoopOptions options;
-  options.check = command_line_.check;
-  options.max_rejected = command_line_.max_rejected.value_or(0);
-  // A person at a terminal sees the run move; nobody else gets a byte more.
-  std::optional<ProgressLine> progress;
-  if (StandardErrorIsTerminal()) {
-    progress.emplace();
-    options.progress = [&progress](const LoopProgress& p) { progress->Update(p); };
-  }
-  const LoopEnd end = ProcessFile(state_, dm_, [this] { app_.ProcessMessages(); }, options);
-  progress.reset();
-  if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, state_.line_number));
-  if (end == LoopEnd::kRejectLimit)
-    WriteLog(Format(kMsgRejectLimitReached, options.max_rejected, state_.line_number));
-  if (state_.verbose == 1)
-    WriteLog(Format(kMsgImportFinished, state_.import_name, state_.line_number, state_.error_count));
-  if (end == LoopEnd::kStopped) return RunOutcome::kStopped;
-  if (end == LoopEnd::kRejectLimit) return RunOutcome::kFailed;
-  return state_.error_count > 0 ? RunOutcome::kLinesRejected : RunOutcome::kCompleted;
-}
-
-void MainWindow::WriteRunSummary() const {
-  const std::optional<std::string> summary = RunSummary(ExitCode(), state_.line_number, state_.error_count,
-                                                        RejectedLinesPath(command_line_.check), GlobalLogFiles());
-  if (summary) WriteStandardErrorLine(*summary);
-}
-
-void MainWindow::WriteRunMetrics() const {
-  if (!command_line_.metrics_file) return;
-  RunFigures figures;
-  figures.import_number = command_line_.args.empty() ? std::string() : command_line_.args.front();
-  figures.check = command_line_.check;
-  const auto seconds_since_epoch = [](std::chrono::system_clock::time_point t) {
-    return std::chrono::duration<double>(t.time_since_epoch()).count();
-  };
-  figures.start_time = seconds_since_epoch(started_at_);
-  figures.end_time = seconds_since_epoch(std::chrono::system_clock::now());
-  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-  figures.exit_code = ExitCode();
-  figures.lines_taken = state_.line_number;
-  figures.lines_rejected = state_.error_count;
-  const std::string path = MetricsFilePath(*command_line_.metrics_file, figures.import_number, figures.check);
-  if (const std::optional<std::string> failure = WriteMetricsFile(path, figures)) {
-    const std::string message = Format(kMsgMetricsUnwritable, PathForLog(path), *failure);
-    WriteLog(message);
-    WriteStandardErrorLine(message);
-  }
 }
 
 void MainWindow::LogApplicationException(const std::exception& error) {

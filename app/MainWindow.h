@@ -1,40 +1,34 @@
-// MainWindow: the program's main window, never shown. It owns the run state
-// and the notification-area icon with its menu, runs the one import of the
-// process from its one-shot start timer, and decides when the program may
-// end. The operator's stop and unload commands arrive as its handlers
-// OnStop and OnUnload: from the icon's menu on Windows, as signals on Linux.
+// MainWindow: the program's main window, never shown: the shell of the one
+// run of the process (Run). It owns the notification-area icon with its
+// menu, starts the run from its one-shot start timer, hands the operator's
+// stop command to the run, and decides when the program may end. The
+// operator's stop and unload commands arrive as its handlers OnStop and
+// OnUnload: from the icon's menu on Windows, as signals on Linux.
 #pragma once
 
-#include <chrono>
-#include <memory>
-#include <string>
-#include <vector>
+#include <exception>
 
-#include "app/CommandLine.h"
 #include "app/RunOutcome.h"
-#include "importers/RunState.h"
 #include "platform/TrayIcon.h"
 
 namespace utimport {
 
-class FileLock;
-
 class Application;
-class DataModule;
+class Run;
 
 class MainWindow {
  public:
   // Adds the icon, takes the operator's commands and requests to close,
-  // and enables the start timer. command_line: the arguments, read;
-  // ini_path: the settings file.
-  MainWindow(Application& app, DataModule& dm, CommandLine command_line, std::string ini_path);
+  // and enables the start timer.
+  MainWindow(Application& app, Run& run);
   // Removes the icon.
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // Whether the program may end now; while close_allowed is clear it may
-  // not, and the program is hidden instead.
+  // Whether the program may end now; until the run is over (or the
+  // operator unloads the program) it may not, and the program is hidden
+  // instead.
   bool CloseAllowedNow();
   void Close();
   // The start timer: runs the import, then ends the program.
@@ -50,37 +44,15 @@ class MainWindow {
   void AddTrayIcon();
   void RemoveTrayIcon();
 
-  RunOutcome RunImport();
   void LogApplicationException(const std::exception& error);
 
-  RunState& State() { return state_; }
   int ExitCode() const { return ExitCodeFor(outcome_); }
-  // Once the program is about to end: the summary of a run that ends with
-  // exit code 1 or 4 to standard error (see RunSummary).
-  void WriteRunSummary() const;
-  // Once the program is about to end, with --metrics-file: the run's
-  // figures (see RunMetrics). A file that cannot be written is said in the
-  // log and on standard error; the exit code stays the run's.
-  void WriteRunMetrics() const;
 
  private:
   Application& app_;
-  DataModule& dm_;
-  CommandLine command_line_;
-  std::string ini_path_;
-  // When the process began, for the run's figures.
-  std::chrono::system_clock::time_point started_at_ = std::chrono::system_clock::now();
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-  // Takes the lock of the import number of the command line, when it has
-  // one; false when another run of that import holds it (logged).
-  bool LockImportNumber();
-  // The import itself, on an open connection.
-  RunOutcome ImportOnConnection();
-
-  RunState state_;
+  Run& run_;
   TrayIcon tray_icon_;
-  // Held from before the connection until the process ends.
-  std::unique_ptr<FileLock> import_lock_;
+  bool close_allowed_ = false;
   // Until the timer runs the import, an unload ends a run that never began.
   RunOutcome outcome_ = RunOutcome::kUnloadedBeforeRun;
 };

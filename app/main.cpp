@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/InfoOptions.h"
 #include "app/MainWindow.h"
+#include "app/Run.h"
 #include "app/RunOutcome.h"
 #include "db/DataModule.h"
 #include "app/Settings.h"
@@ -26,20 +27,22 @@
 namespace utimport {
 namespace {
 
-// The window adds the icon before the loop runs and removes it when it goes
-// out of scope, before the process ends.
+// The run, then its shell: the window adds the icon before the loop runs
+// and removes it when it goes out of scope, before the process ends; the
+// run's figures and summary are the last things it writes.
 int RunApplication(CommandLine command_line) {
   Application app;
   app.SetTitle(kAppTitle);
   DataModule dm;
-  MainWindow window(app, dm, std::move(command_line), SettingsFilePath());
+  Run run(std::move(command_line), dm, SettingsFilePath());
+  MainWindow window(app, run);
   try {
     app.Run();
   } catch (const std::exception& e) {
     window.LogApplicationException(e);
   }
-  window.WriteRunMetrics();
-  window.WriteRunSummary();
+  run.WriteMetrics(window.ExitCode());
+  run.WriteSummary(window.ExitCode());
   return window.ExitCode();
 }
 

@@ -1,5 +1,5 @@
-// RunState: the fields of the one run of the process. The main window owns
-// it; the record loop and the importers reach it through the reference
+// RunState: the fields of the one run of the process. The run (app/Run)
+// owns it; the record loop and the importers reach it through the reference
 // they are given.
 #pragma once
 
@@ -10,7 +10,6 @@
 namespace utimport {
 
 struct RunState {
-  bool close_allowed = false;
   // 1 turns on the start, finish, connection and disconnection messages.
   std::int32_t verbose = 0;
 

@@ -1,0 +1,117 @@
+#include "app/Run.h"
+
+#include <optional>
+#include <vector>
+
+#include "app/AppMessages.h"
+#include "app/Connection.h"
+#include "app/ProgressLine.h"
+#include "app/RunMetrics.h"
+#include "app/RunSummary.h"
+#include "db/DataModule.h"
+#include "input/ImportDefinition.h"
+#include "log/GlobalLog.h"
+#include "platform/ExePath.h"
+#include "platform/FileLock.h"
+#include "platform/FileNames.h"
+#include "platform/IniFile.h"
+#include "platform/PathText.h"
+#include "platform/StandardError.h"
+#include "text/Format.h"
+
+namespace utimport {
+
+Run::Run(CommandLine command_line, DataModule& dm, std::string ini_path)
+    : command_line_(std::move(command_line)), dm_(dm), ini_path_(std::move(ini_path)) {}
+
+Run::~Run() = default;
+
+RunOutcome Run::Execute(const ProcessMessagesFn& process_messages) {
+  if (!LockImportNumber()) return RunOutcome::kFailed;
+  if (command_line_.check) {
+    WriteLog(kMsgCheckStarted);
+    SetEntryMark(kCheckEntryMark);
+  }
+  if (!ConnectDatabase(dm_, ini_path_, state_.verbose)) return RunOutcome::kConnectionFailed;
+  const Session session(dm_, state_.verbose);
+  return ImportOnConnection(process_messages);
+}
+
+bool Run::LockImportNumber() {
+  const std::vector<std::string>& args = command_line_.args;
+  const std::int32_t number = args.empty() ? 0 : ParseProfileInteger(args[0]).value_or(0);
+  if (number == 0) return true;  // the definition's check reports it
+  const std::string path = ExecutableDir() + ImportLockFileName(number);
+  import_lock_ = std::make_unique<FileLock>(path);
+  switch (import_lock_->GetState()) {
+    case FileLock::State::kTaken:
+      return true;
+    case FileLock::State::kHeldElsewhere: {
+      const std::int64_t holder = import_lock_->HolderId();
+      WriteLog(Format(kMsgImportLocked, number, PathForLog(path),
+                      holder != 0 ? Format(kMsgLockHolder, holder) : std::string()));
+      return false;
+    }
+    case FileLock::State::kUnavailable:
+      // A directory that the account may not write to: the run goes on as
+      // it always could there, unguarded, and the log says so.
+      WriteLog(Format(kMsgLockUnavailable, number, PathForLog(path), import_lock_->Reason()));
+      return true;
+  }
+  return true;
+}
+
+RunOutcome Run::ImportOnConnection(const ProcessMessagesFn& process_messages) {
+  if (!LoadImportDefinition(state_, dm_, command_line_.args)) return RunOutcome::kFailed;
+  if (state_.verbose == 1) WriteLog(Format(kMsgImportStarted, state_.import_name));
+  state_.line_number = 0;
+  state_.error_count = 0;
+  LoopOptions options;
+  options.check = command_line_.check;
+  options.max_rejected = command_line_.max_rejected.value_or(0);
+  // A person at a terminal sees the run move; nobody else gets a byte more.
+  std::optional<ProgressLine> progress;
+  if (StandardErrorIsTerminal()) {
+    progress.emplace();
+    options.progress = [&progress](const LoopProgress& p) { progress->Update(p); };
+  }
+  const LoopEnd end = ProcessFile(state_, dm_, process_messages, options);
+  progress.reset();
+  if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, state_.line_number));
+  if (end == LoopEnd::kRejectLimit) WriteLog(Format(kMsgRejectLimitReached, options.max_rejected, state_.line_number));
+  if (state_.verbose == 1)
+    WriteLog(Format(kMsgImportFinished, state_.import_name, state_.line_number, state_.error_count));
+  if (end == LoopEnd::kStopped) return RunOutcome::kStopped;
+  if (end == LoopEnd::kRejectLimit) return RunOutcome::kFailed;
+  return state_.error_count > 0 ? RunOutcome::kLinesRejected : RunOutcome::kCompleted;
+}
+
+void Run::WriteMetrics(int exit_code) const {
+  if (!command_line_.metrics_file) return;
+  RunFigures figures;
+  figures.import_number = command_line_.args.empty() ? std::string() : command_line_.args.front();
+  figures.check = command_line_.check;
+  const auto seconds_since_epoch = [](std::chrono::system_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+  };
+  figures.start_time = seconds_since_epoch(started_at_);
+  figures.end_time = seconds_since_epoch(std::chrono::system_clock::now());
+  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  figures.exit_code = exit_code;
+  figures.lines_taken = state_.line_number;
+  figures.lines_rejected = state_.error_count;
+  const std::string path = MetricsFilePath(*command_line_.metrics_file, figures.import_number, figures.check);
+  if (const std::optional<std::string> failure = WriteMetricsFile(path, figures)) {
+    const std::string message = Format(kMsgMetricsUnwritable, PathForLog(path), *failure);
+    WriteLog(message);
+    WriteStandardErrorLine(message);
+  }
+}
+
+void Run::WriteSummary(int exit_code) const {
+  const std::optional<std::string> summary = RunSummary(exit_code, state_.line_number, state_.error_count,
+                                                        RejectedLinesPath(command_line_.check), GlobalLogFiles());
+  if (summary) WriteStandardErrorLine(*summary);
+}
+
+}  // namespace utimport

@@ -1,0 +1,66 @@
+// Run: the one import of the process, read in the order it happens: the
+// command line (read once, before anything else, into CommandLine), the lock
+// of the import number, the settings and the connection, the import's
+// definition, the reference values and the record loop, and the outcome.
+// The main window starts it from its one-shot timer and hands it the
+// operator's stop command; everything the run keeps, it owns.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/RunOutcome.h"
+#include "importers/RunState.h"
+#include "input/RecordLoop.h"
+
+namespace utimport {
+
+class DataModule;
+class FileLock;
+
+class Run {
+ public:
+  // dm: the connection and its transactions and queries; ini_path: the
+  // settings file.
+  Run(CommandLine command_line, DataModule& dm, std::string ini_path);
+  ~Run();
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  // The whole run, from the lock to the disconnection. process_messages
+  // serves the operator's commands between lines. Raises only what nothing
+  // on the way could handle; the window logs it as the application's error.
+  RunOutcome Execute(const ProcessMessagesFn& process_messages);
+
+  // The stop command: the run ends after the line in hand (and before its
+  // first line when it comes before the run).
+  void RequestStop() { state_.stopped = true; }
+
+  // Once the program is about to end, with the exit code it ends with:
+  // with --metrics-file, the run's figures (RunMetrics; a file that cannot be
+  // written is said in the log and on standard error); then, for exit codes
+  // 1 and 4, the summary line on standard error (RunSummary).
+  void WriteMetrics(int exit_code) const;
+  void WriteSummary(int exit_code) const;
+
+ private:
+  // The lock of the import number of the command line, when it has one;
+  // false when another run of that import holds it (logged).
+  bool LockImportNumber();
+  // From the definition to the finish entry, on an open connection.
+  RunOutcome ImportOnConnection(const ProcessMessagesFn& process_messages);
+
+  const CommandLine command_line_;
+  DataModule& dm_;
+  const std::string ini_path_;
+  RunState state_;
+  // Held from before the connection until the process ends.
+  std::unique_ptr<FileLock> import_lock_;
+  // When the process began, for the run's figures.
+  const std::chrono::system_clock::time_point started_at_ = std::chrono::system_clock::now();
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace utimport
