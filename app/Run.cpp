@@ -8,10 +8,10 @@
 #include "app/ProgressLine.h"
 #include "app/RunMetrics.h"
 #include "app/RunSummary.h"
+#include "app/Settings.h"
 #include "db/DataModule.h"
 #include "input/ImportDefinition.h"
 #include "log/GlobalLog.h"
-#include "platform/ExePath.h"
 #include "platform/FileLock.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
@@ -21,8 +21,8 @@
 
 namespace utimport {
 
-Run::Run(CommandLine command_line, DataModule& dm, std::string ini_path)
-    : command_line_(std::move(command_line)), dm_(dm), ini_path_(std::move(ini_path)) {}
+Run::Run(CommandLine command_line, DataModule& dm, const Environment& env)
+    : command_line_(std::move(command_line)), dm_(dm), env_(env), ini_path_(SettingsFilePath(env.program_dir)) {}
 
 Run::~Run() = default;
 
@@ -41,7 +41,7 @@ bool Run::LockImportNumber() {
   const std::vector<std::string>& args = command_line_.args;
   const std::int32_t number = args.empty() ? 0 : ParseProfileInteger(args[0]).value_or(0);
   if (number == 0) return true;  // the definition's check reports it
-  const std::string path = ExecutableDir() + ImportLockFileName(number);
+  const std::string path = env_.program_dir + ImportLockFileName(number);
   import_lock_ = std::make_unique<FileLock>(path);
   switch (import_lock_->GetState()) {
     case FileLock::State::kTaken:
@@ -75,7 +75,7 @@ RunOutcome Run::ImportOnConnection(const ProcessMessagesFn& process_messages) {
     progress.emplace();
     options.progress = [&progress](const LoopProgress& p) { progress->Update(p); };
   }
-  const LoopEnd end = ProcessFile(state_, dm_, process_messages, options);
+  const LoopEnd end = ProcessFile(state_, dm_, env_, process_messages, options);
   progress.reset();
   if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, state_.line_number));
   if (end == LoopEnd::kRejectLimit) WriteLog(Format(kMsgRejectLimitReached, options.max_rejected, state_.line_number));
@@ -110,7 +110,8 @@ void Run::WriteMetrics(int exit_code) const {
 
 void Run::WriteSummary(int exit_code) const {
   const std::optional<std::string> summary = RunSummary(exit_code, state_.line_number, state_.error_count,
-                                                        RejectedLinesPath(command_line_.check), GlobalLogFiles());
+                                                        RejectedLinesPath(env_.program_dir, command_line_.check),
+                                                        GlobalLogFiles());
   if (summary) WriteStandardErrorLine(*summary);
 }
 

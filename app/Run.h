@@ -14,6 +14,7 @@
 #include "app/RunOutcome.h"
 #include "importers/RunState.h"
 #include "input/RecordLoop.h"
+#include "platform/Environment.h"
 
 namespace utimport {
 
@@ -22,9 +23,9 @@ class FileLock;
 
 class Run {
  public:
-  // dm: the connection and its transactions and queries; ini_path: the
-  // settings file.
-  Run(CommandLine command_line, DataModule& dm, std::string ini_path);
+  // dm: the connection and its transactions and queries; env: the clock,
+  // the sleep and where the program's files are (import.ini among them).
+  Run(CommandLine command_line, DataModule& dm, const Environment& env);
   ~Run();
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
@@ -54,6 +55,7 @@ class Run {
 
   const CommandLine command_line_;
   DataModule& dm_;
+  const Environment& env_;
   const std::string ini_path_;
   RunState state_;
   // Held from before the connection until the process ends.

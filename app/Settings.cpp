@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "app/ConnectionMessages.h"
-#include "platform/ExePath.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/PathText.h"
@@ -22,7 +21,7 @@ constexpr const char* kDatabaseKey = "DBFile";
 
 }  // namespace
 
-std::string SettingsFilePath() { return ExecutableDir() + kSettingsFileName; }
+std::string SettingsFilePath(const std::string& program_dir) { return program_dir + kSettingsFileName; }
 
 std::string ReadIniString(const std::string& ini_path, const std::string& section, const std::string& key) {
   return ReadProfileString(ini_path, section, key, "");

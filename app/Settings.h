@@ -8,8 +8,9 @@
 
 namespace utimport {
 
-// The full path of import.ini beside the executable.
-std::string SettingsFilePath();
+// The full path of import.ini in the program's directory (with its
+// trailing separator).
+std::string SettingsFilePath(const std::string& program_dir);
 
 // Empty when the file, the section or the key is missing.
 std::string ReadIniString(const std::string& ini_path, const std::string& section, const std::string& key);

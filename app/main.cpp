@@ -12,9 +12,9 @@
 #include "app/Run.h"
 #include "app/RunOutcome.h"
 #include "db/DataModule.h"
-#include "app/Settings.h"
 #include "log/GlobalLog.h"
 #include "platform/Application.h"
+#include "platform/Environment.h"
 #include "text/Format.h"
 
 #ifdef _WIN32
@@ -30,11 +30,11 @@ namespace {
 // The run, then its shell: the window adds the icon before the loop runs
 // and removes it when it goes out of scope, before the process ends; the
 // run's figures and summary are the last things it writes.
-int RunApplication(CommandLine command_line) {
+int RunApplication(CommandLine command_line, const Environment& env) {
   Application app;
   app.SetTitle(kAppTitle);
   DataModule dm;
-  Run run(std::move(command_line), dm, SettingsFilePath());
+  Run run(std::move(command_line), dm, env);
   MainWindow window(app, run);
   try {
     app.Run();
@@ -88,8 +88,20 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
 #endif
 
+  // The machine: its clock, its sleep, and where the program's files are;
+  // without its own path the program has no settings, lock or log, and
+  // says so on standard error.
+  Environment env;
   try {
-    return RunApplication(std::move(command_line));
+    env = Environment::Machine();
+  } catch (const std::exception& e) {
+    WriteLog(Format(kMsgApplicationError, std::string(e.what())));
+    return ExitCodeFor(RunOutcome::kFailed);
+  }
+  // The event log, from here to the end of the process.
+  const GlobalLogScope event_log(MakeProgramLog(env));
+  try {
+    return RunApplication(std::move(command_line), env);
   } catch (const std::exception& e) {
     // The application itself could not be set up (on Windows: its window,
     // when there is no desktop to make it on). Nothing has run.

@@ -10,7 +10,6 @@
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
-#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "text/DateText.h"
 #include "text/Format.h"
@@ -38,7 +37,7 @@ constexpr std::int32_t kRefusedDaysLimit = -1;
 // The values arrive in quoted form; a valid date or number holds no quote,
 // so the text is converted as it is.
 std::optional<LocalDateTime> ToDateTime(const RecordContext& ctx, const std::string& text) {
-  return ParseDateTime(text, ctx.regional, LocalNow());
+  return ParseDateTime(text, ctx.regional, ctx.now());
 }
 
 std::int32_t ReadAccountNumber(RecordContext& ctx) {

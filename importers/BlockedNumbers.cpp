@@ -6,7 +6,6 @@
 #include "db/Query.h"
 #include "db/QueryRead.h"
 #include "importers/Importers.h"
-#include "platform/Clock.h"
 #include "text/Format.h"
 
 namespace utimport {
@@ -25,9 +24,10 @@ StoredNumber LookUp(Query& q, const std::string& number) {
                       });
 }
 
-void Insert(Query& q, const std::string& number, const std::string& status) {
+// Stamped with the moment of the insert.
+void Insert(Query& q, const std::string& number, const std::string& status, const LocalDateTime& now) {
   q.SetSQL(Format("Insert into tbBadPhones(NumberA,Status,AddDate) values('%s',%s,:dt)", number, status));
-  q.ParamByName("dt").SetTimestamp(LocalNow());
+  q.ParamByName("dt").SetTimestamp(now);
   q.ExecSQL();
 }
 
@@ -45,7 +45,7 @@ void ImportBlockedNumber(RecordContext& ctx) {
   }
   // Only the exact text "1" is stored, and it goes into the statement as it
   // stands: nothing else from the line reaches it unquoted.
-  if (status == "1") Insert(q, number, status);
+  if (status == "1") Insert(q, number, status, ctx.now());
 }
 
 }  // namespace utimport

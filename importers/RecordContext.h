@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "importers/RunState.h"
-#include "platform/LocaleSettings.h"
+#include "text/DateTime.h"
+#include "text/RegionalSettings.h"
 
 namespace utimport {
 
@@ -58,9 +60,11 @@ struct RecordContext {
   RunState& state;
   LineFields& fields;
   DataModule& dm;
-  // How the line writes decimal numbers and dates (imports 5 and 6): the
-  // process's own settings, unless a test hands in others.
-  RegionalSettings regional = CurrentRegionalSettings();
+  // How the line writes decimal numbers and dates (imports 5 and 6).
+  RegionalSettings regional;
+  // The local clock: the moment a blocked number is stamped with, and
+  // "today" for the dates of import 6.
+  std::function<LocalDateTime()> now;
 };
 
 }  // namespace utimport

@@ -20,7 +20,8 @@
 #include "input/LineBracket.h"
 #include "log/GlobalLog.h"
 #include "platform/Error.h"
-#include "platform/ExePath.h"
+#include "platform/Environment.h"
+#include "platform/LocaleSettings.h"
 #include "platform/FileNames.h"
 #include "platform/File.h"
 #include "platform/PathText.h"
@@ -81,13 +82,12 @@ void ReadBracketedValues(const RunState& state, DataModule& dm, ReferenceValues&
 // all the same, naming the line, so that the run's last entry says where it
 // stopped.
 void RejectLine(RunState& state, DataModule& dm, LineBracket& line_bracket, const std::string& taken,
-                const std::string& error, bool check) {
+                const std::string& error, const std::string& rejected_lines_path) {
   ++state.error_count;
   WriteLog(LineFailureEntry(state.line_number, error, dm.query.SQL()));
   std::optional<std::string> fatal;
   try {
-    // A check's rejected lines go beside import.log, never into it.
-    AppendLineToFile(taken, check ? kCheckRejectedLinesFileName : kRejectedLinesFileName);
+    AppendLineToFile(taken, rejected_lines_path);
   } catch (const std::exception& e) {
     fatal = e.what();
   }
@@ -170,12 +170,12 @@ void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messag
   if (process_messages) process_messages();
 }
 
-std::string RejectedLinesPath(bool check) {
-  return ExecutableDir() + (check ? kCheckRejectedLinesFileName : kRejectedLinesFileName);
+// A check's rejected lines go beside import.log, never into it.
+std::string RejectedLinesPath(const std::string& program_dir, bool check) {
+  return program_dir + (check ? kCheckRejectedLinesFileName : kRejectedLinesFileName);
 }
 
-void AppendLineToFile(const std::string& line, const std::string& file_name) {
-  const std::string path = ExecutableDir() + file_name;
+void AppendLineToFile(const std::string& line, const std::string& path) {
   // Rejected lines are kept as read, an account's password included, so the
   // file is created readable by the account that runs the import only.
   File file = File::Adopt(OpenPrivateFileForAppend(path));
@@ -188,12 +188,10 @@ void AppendLineToFile(const std::string& line, const std::string& file_name) {
     throw Error(Format(kMsgCannotWrite, PathForLog(path), std::string(std::strerror(write_error))));
 }
 
-void SleepMilliseconds(std::int32_t milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
 
-LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& process_messages,
+LoopEnd ProcessFile(RunState& state, DataModule& dm, const Environment& env, const ProcessMessagesFn& process_messages,
                     const LoopOptions& options) {
+  const std::string rejected_lines_path = RejectedLinesPath(env.program_dir, options.check);
   state.line_number = 0;
   state.error_count = 0;
   state.replace_all = false;
@@ -204,7 +202,7 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& pr
   ReadBracketedValues(state, dm, values);
 
   FieldMapping fields(state, dm);
-  RecordContext ctx{values, state, fields, dm};
+  RecordContext ctx{values, state, fields, dm, CurrentRegionalSettings(), env.now};
   // A check's one transaction is rolled back when this goes, however the
   // loop ends; a run's lines are committed or rolled back one by one.
   LineBracket line_bracket(dm.transaction, options.check);
@@ -224,11 +222,11 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& pr
       line_bracket.Begin();
       ImportRecord(state.import_number, ctx);
       line_bracket.Commit();
-      if (state.sleep_pause > 0) options.pause(state.sleep_pause);
+      if (state.sleep_pause > 0) env.sleep(state.sleep_pause);
     } catch (const ConnectionLost& e) {
       StopAtLostConnection(state, dm, e);
     } catch (const std::exception& e) {
-      RejectLine(state, dm, line_bracket, taken, e.what(), options.check);
+      RejectLine(state, dm, line_bracket, taken, e.what(), rejected_lines_path);
     }
     if (options.progress)
       options.progress({state.line_number, state.error_count, reader.Position(), reader.Size()});

@@ -1,8 +1,8 @@
 // The record loop: reads the reference values, then the input file line by
 // line; every non-empty line is counted, split, and applied by the importer
 // of the import number in a transaction of its own. A failed line is
-// counted, logged with the last statement, copied to import.log beside the
-// executable and rolled back, and the loop goes on.
+// counted, logged with the last statement, copied to import.log in the
+// program's directory and rolled back, and the loop goes on.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +11,12 @@
 
 namespace utimport {
 
+struct Environment;
 struct RunState;
 class DataModule;
 
 // Serves pending operator commands; called once per counted line.
 using ProcessMessagesFn = std::function<void()>;
-
-// Waits the pause after a successfully imported line, in milliseconds.
-using PauseFn = std::function<void(std::int32_t milliseconds)>;
-
-// Sleeps the calling thread: the pause of a run. Tests hand ProcessFile a
-// pause of their own, so that they can tell after which lines it came
-// without measuring time.
-void SleepMilliseconds(std::int32_t milliseconds);
 
 // How far a run has come, after a counted line is done with.
 struct LoopProgress {
@@ -41,7 +34,6 @@ struct LoopOptions {
   // --max-rejected: the loop ends after this many rejected lines; 0 for no
   // limit.
   std::int32_t max_rejected = 0;
-  PauseFn pause = SleepMilliseconds;
   // Called after every counted line (imported or rejected); may be empty.
   std::function<void(const LoopProgress&)> progress;
 };
@@ -56,21 +48,23 @@ enum class LoopEnd { kEndOfFile, kStopped, kRejectLimit };
 // be written to the rejected-lines file or rolled back (after the rollback
 // all the same); ConnectionLost when the connection is gone, the line in
 // hand neither rejected nor applied. Once lines are read, the error names
-// the line where the run stopped.
-LoopEnd ProcessFile(RunState& state, DataModule& dm, const ProcessMessagesFn& process_messages,
+// the line where the run stopped. env gives the pause after a line (its
+// sleep), the time the importers stamp, and the directory of the
+// rejected-lines file.
+LoopEnd ProcessFile(RunState& state, DataModule& dm, const Environment& env, const ProcessMessagesFn& process_messages,
                     const LoopOptions& options = {});
 
 // Adds one to counter, writes a progress entry every 1,000, and serves
 // pending commands.
 void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messages);
 
-// import.log beside the executable, where the loop copies rejected lines;
-// import.check.log for a check.
-std::string RejectedLinesPath(bool check = false);
+// import.log in the program's directory (with its trailing separator),
+// where the loop copies rejected lines; import.check.log for a check.
+std::string RejectedLinesPath(const std::string& program_dir, bool check = false);
 
-// Appends line and CR LF to the named file beside the executable, creating
-// it when missing. Raises Error when the file cannot be opened or written.
-void AppendLineToFile(const std::string& line, const std::string& file_name);
+// Appends line and CR LF to the file at path, creating it when missing.
+// Raises Error when the file cannot be opened or written.
+void AppendLineToFile(const std::string& line, const std::string& path);
 
 // The event-log entry of a failed line: the line number, the error, and the
 // statement text as its lines, with the value of the PWD column masked.

@@ -30,16 +30,15 @@ std::string LimitedEntry(std::string entry) {
 
 }  // namespace
 
-FileLog::FileLog(std::string file_name) : log_file_name_(std::move(file_name)), clock_(LocalNow) {}
-
-void FileLog::SetClock(std::function<LocalDateTime()> clock) { clock_ = std::move(clock); }
+FileLog::FileLog(std::string file_name, LogClock clock)
+    : log_file_name_(std::move(file_name)), clock_(std::move(clock)) {}
 
 void FileLog::SetTimeSeparator(char separator) { time_separator_ = separator; }
 
 LocalDateTime FileLog::Now() const { return clock_(); }
 
 // The regional settings are read at the first write, not at construction:
-// GlobalLog is built before main() has set the process locale.
+// a log may be made before the process locale is set.
 char FileLog::TimeSeparator() const {
   return time_separator_ ? *time_separator_ : CurrentRegionalSettings().time_separator;
 }

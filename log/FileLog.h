@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "log/EventLog.h"
-#include "platform/Clock.h"
+#include "text/DateTime.h"
 
 namespace utimport {
 
@@ -25,10 +25,13 @@ struct DroppedEntry {
 
 using DroppedEntryHandler = std::function<void(const DroppedEntry&)>;
 
+// The clock that stamps entries and names files.
+using LogClock = std::function<LocalDateTime()>;
+
 class FileLog : public EventLog {
  public:
   // Neither checks nor creates the file or its directory.
-  explicit FileLog(std::string file_name);
+  FileLog(std::string file_name, LogClock clock);
 
   // False when the entry was dropped; it then goes to the handler of
   // dropped entries, if one is set.
@@ -37,10 +40,6 @@ class FileLog : public EventLog {
 
   // The file the next entry goes to; empty means the entry is dropped.
   virtual std::string GetFileName();
-
-  // The clock that stamps entries and names files: LocalNow unless replaced.
-  // Set before the first write; not guarded by lock_.
-  void SetClock(std::function<LocalDateTime()> clock);
 
   // The ':' of the time patterns becomes this; unless set, the regional
   // settings' time separator at the moment of each write. Set before the
@@ -64,7 +63,7 @@ class FileLog : public EventLog {
  private:
   bool Dropped(DroppedEntry dropped);
 
-  std::function<LocalDateTime()> clock_;
+  LogClock clock_;
   std::optional<char> time_separator_;
   DroppedEntryHandler dropped_entry_handler_;
   std::vector<std::string> files_written_;

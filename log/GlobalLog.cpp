@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "log/HourlyFileLog.h"
-#include "platform/ExePath.h"
 #include "platform/FileNames.h"
 #include "platform/PathText.h"
 #include "platform/StandardError.h"
@@ -56,29 +55,20 @@ class StandardErrorFallback {
   std::string noticed_file_;
 };
 
-// Builds GlobalLog at module start and destroys it at module end.
-struct GlobalLogLifetime {
-  GlobalLogLifetime() { CreateGlobalLog(); }
-  ~GlobalLogLifetime() { FreeGlobalLog(); }
-};
-// Defined after GlobalLog, so constructed after it and destroyed before it.
-const GlobalLogLifetime kGlobalLogLifetime;
-
 }  // namespace
 
-void CreateGlobalLog() {
-  try {
-    std::string pattern = EventLogFilePattern(ExecutableDir(), ExecutableName());
-    auto log = std::make_unique<HourlyFileLog>(std::move(pattern));
-    log->SetDroppedEntryHandler(StandardErrorFallback());
-    GlobalLog = std::move(log);
-  } catch (...) {
-    // No path of our own, no event log: the run goes on without one.
-  }
+std::unique_ptr<EventLog> MakeProgramLog(const Environment& env) {
+  auto log = std::make_unique<HourlyFileLog>(EventLogFilePattern(env.program_dir, env.program_name), env.now);
+  log->SetDroppedEntryHandler(StandardErrorFallback());
+  return log;
 }
 
-// Log destructors do not raise, so there is nothing to swallow here.
-void FreeGlobalLog() { GlobalLog.reset(); }
+GlobalLogScope::GlobalLogScope(std::unique_ptr<EventLog> log) : previous_(std::move(GlobalLog)) {
+  GlobalLog = std::move(log);
+}
+
+// Log destructors do not raise.
+GlobalLogScope::~GlobalLogScope() { GlobalLog = std::move(previous_); }
 
 bool WriteLog(const std::string& text) {
   const std::string message = Marked(text);
@@ -103,9 +93,5 @@ std::vector<std::string> GlobalLogFiles() {
     return {};
   }
 }
-
-void ReplaceGlobalLog(std::unique_ptr<EventLog> log) { GlobalLog = std::move(log); }
-
-EventLog* GetGlobalLog() { return GlobalLog.get(); }
 
 }  // namespace utimport

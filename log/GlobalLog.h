@@ -1,8 +1,8 @@
 // The event log of the process: hourly text files under Logs/ beside the
 // executable, one directory per day. Every other part of the program writes
 // through WriteLog, which never raises, so that logging can never stop an
-// import. This module owns the one process-wide log, GlobalLog, from module
-// start to module end.
+// import. The one process-wide log, GlobalLog, is the one that main()
+// installs (GlobalLogScope); there is none before.
 #pragma once
 
 #include <memory>
@@ -10,16 +10,30 @@
 #include <vector>
 
 #include "log/EventLog.h"
+#include "platform/Environment.h"
 
 namespace utimport {
 
-// Builds GlobalLog for <exeDir>Logs/YYYY_MM_DD/HH_<exeName>.log (with
-// backslashes on Windows); without the executable's path there is no
-// GlobalLog. Run at module start.
-void CreateGlobalLog();
+// The program's own event log: hourly files under
+// <program_dir>Logs/YYYY_MM_DD/HH_<program_name>.log (backslashes on
+// Windows), stamped by the environment's clock, and an entry that its hour
+// file cannot take goes to standard error instead (see WriteLog). main()
+// builds it and installs it with a GlobalLogScope.
+std::unique_ptr<EventLog> MakeProgramLog(const Environment& env);
 
-// Destroys GlobalLog. Run at module end.
-void FreeGlobalLog();
+// For the life of the object, log is the process-wide GlobalLog that
+// WriteLog writes through (nullptr: none, and WriteLog writes nothing); the
+// one installed before comes back when it goes.
+class GlobalLogScope {
+ public:
+  explicit GlobalLogScope(std::unique_ptr<EventLog> log);
+  ~GlobalLogScope();
+  GlobalLogScope(const GlobalLogScope&) = delete;
+  GlobalLogScope& operator=(const GlobalLogScope&) = delete;
+
+ private:
+  std::unique_ptr<EventLog> previous_;
+};
 
 // Writes one entry through GlobalLog. Never raises. False when there is no
 // GlobalLog or its Write raised; true otherwise, even if Write dropped the
@@ -37,8 +51,5 @@ void SetEntryMark(std::string mark);
 // the order of their first entry. Never raises.
 std::vector<std::string> GlobalLogFiles();
 
-// For tests: puts log in place of GlobalLog (nullptr: no GlobalLog).
-void ReplaceGlobalLog(std::unique_ptr<EventLog> log);
-EventLog* GetGlobalLog();
 
 }  // namespace utimport

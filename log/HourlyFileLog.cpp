@@ -7,8 +7,8 @@
 
 namespace utimport {
 
-HourlyFileLog::HourlyFileLog(std::string pattern)
-    : FileLog(std::string()), file_name_pattern_(std::move(pattern)) {}
+HourlyFileLog::HourlyFileLog(std::string pattern, LogClock clock)
+    : FileLog(std::string(), std::move(clock)), file_name_pattern_(std::move(pattern)) {}
 
 // Within one hour the name does not change, so the directory is not looked
 // at again: a day directory removed during the hour stays missing, and the

@@ -12,7 +12,7 @@ namespace utimport {
 
 class HourlyFileLog : public FileLog {
  public:
-  explicit HourlyFileLog(std::string pattern);
+  HourlyFileLog(std::string pattern, LogClock clock);
 
   std::string GetFileName() override;
 

@@ -318,7 +318,7 @@ class Probe {
   void ApplyRaw(const std::string& line) {
     ++h_.state.line_number;
     SplitLine(line, h_.state.divider, h_.state.line_fields);
-    RecordContext ctx{h_.values, h_.state, *h_.line_fields, h_.dm, h_.regional};
+    RecordContext ctx{h_.values, h_.state, *h_.line_fields, h_.dm, h_.regional, h_.now};
     BeginTransaction(h_.dm.transaction);
     try {
       ImportRecord(h_.state.import_number, ctx);

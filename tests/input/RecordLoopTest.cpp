@@ -1,8 +1,8 @@
 // The record loop on a real database: counting, line ends, the entry of a
 // failed line and its rollback, progress, the pause, the stop request, long
 // lines and import numbers without an importer. In-process runs go through
-// the harness's data module; what lands in import.log beside the executable
-// is judged in runs of an installed copy, each in a directory of its own.
+// the harness's data module, with a directory of their own for import.log;
+// what lands in import.log is judged in runs of an installed copy.
 #include "input/RecordLoop.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,8 @@
 #include "app/ConnectionMessages.h"
 #include "input/InputMessages.h"
 #include "log/GlobalLog.h"
+#include "platform/Clock.h"
+#include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
 #include "tests/support/LineHarness.h"
@@ -75,14 +77,6 @@ class RecordLoopTest : public ::testing::Test {
     h.DefineField("STATUS", 2);
     h.state.divider = ';';
     h.state.file_name = dir.path() + "/input.txt";
-    ReplaceGlobalLog(std::make_unique<CapturingLog>(entries, h.state));
-  }
-
-  void TearDown() override {
-    CreateGlobalLog();
-    // Failed lines of these runs went to the test program's own import.log.
-    std::error_code ignored;
-    fs::remove(ExecutableDir() + "import.log", ignored);
   }
 
   void WriteInput(const std::string& bytes) {
@@ -90,9 +84,7 @@ class RecordLoopTest : public ::testing::Test {
   }
 
   void Run(const ProcessMessagesFn& process_messages = {}) {
-    LoopOptions options;
-    options.pause = [this](std::int32_t ms) { pauses.push_back({h.state.line_number, ms}); };
-    ProcessFile(h.state, h.dm, process_messages, options);
+    ProcessFile(h.state, h.dm, env, process_messages);
   }
 
   std::vector<std::string> Numbers() { return h.Texts("select NumberA from tbBadPhones order by NumberA"); }
@@ -106,7 +98,12 @@ class RecordLoopTest : public ::testing::Test {
   TempDir dir;
   LineHarness h{4};
   std::vector<Entry> entries;
+  const GlobalLogScope log{std::make_unique<CapturingLog>(entries, h.state)};
   std::vector<std::pair<std::int32_t, std::int32_t>> pauses;  // line number, milliseconds
+  // The program's directory (for import.log) is the test's own; the pauses
+  // are recorded, not slept.
+  const Environment env{LocalNow, [this](std::int32_t ms) { pauses.push_back({h.state.line_number, ms}); },
+                        dir.path() + "/", "utimport"};
 };
 
 struct FileCase {
@@ -364,27 +361,24 @@ TEST(LineFailureEntry, ShapeAndPasswordMask) {
   }
 }
 
-TEST(AppendLineToFile, CreatesThenAppendsWithCrLfBesideTheExecutable) {
-  const std::string name = "append-test-" + std::to_string(getpid()) + ".log";
-  const std::string path = ExecutableDir() + name;
-  fs::remove(path);
-  AppendLineToFile(Win1251("первая;1"), name);
-  AppendLineToFile("", name);
-  AppendLineToFile("third", name);
+TEST(AppendLineToFile, CreatesThenAppends) {
+  TempDir dir;
+  const std::string path = dir.path() + "/import.log";
+  AppendLineToFile(Win1251("первая;1"), path);
+  AppendLineToFile("", path);
+  AppendLineToFile("third", path);
   std::ifstream in(path, std::ios::binary);
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Rejected lines may carry a password: nobody but the owner reads them.
   const fs::perms perms = fs::status(path).permissions();
-  fs::remove(path);
   EXPECT_EQ(content, Win1251("первая;1") + "\r\n\r\nthird\r\n");
   EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 TEST(AppendLineToFile, RaisesWhenTheFileCannotBeOpened) {
-  const std::string name = "append-test-dir-" + std::to_string(getpid());
-  fs::create_directory(ExecutableDir() + name);
-  EXPECT_THROW(AppendLineToFile("x", name), Error);
-  fs::remove(ExecutableDir() + name);
+  TempDir dir;
+  fs::create_directory(dir.path() + "/import.log");
+  EXPECT_THROW(AppendLineToFile("x", dir.path() + "/import.log"), Error);
 }
 
 // Runs of an installed copy of the program on an embedded database, import 4

@@ -22,7 +22,7 @@ using namespace std::string_literals;
 
 class FileLogTest : public ::testing::Test {
  protected:
-  FileLogTest() : file_name(dir / "app.log"), log(file_name) { log.SetClock(clock.Function()); }
+  FileLogTest() : file_name(dir / "app.log"), log(file_name, clock.Function()) {}
 
   TempDir dir;
   std::string file_name;
@@ -129,13 +129,13 @@ TEST_F(FileLogTest, EntryDroppedWhileAnotherWriterHoldsTheFile) {
 }
 
 TEST_F(FileLogTest, MissingDirectoryDropsTheEntryAndIsNotCreated) {
-  FileLog elsewhere(dir / "missing/app.log");
+  FileLog elsewhere(dir / "missing/app.log", clock.Function());
   EXPECT_FALSE(elsewhere.Write("dropped"));
   EXPECT_FALSE(Exists(dir / "missing"));
 }
 
 TEST_F(FileLogTest, EmptyFileNameDropsTheEntry) {
-  FileLog nowhere("");
+  FileLog nowhere("", clock.Function());
   EXPECT_EQ(nowhere.GetFileName(), "");
   EXPECT_FALSE(nowhere.Write("dropped"));
 }
@@ -162,8 +162,7 @@ class DroppedEntryTest : public FileLogTest, public ::testing::WithParamInterfac
 TEST_P(DroppedEntryTest, HandlerGetsTheEntryTheFileAndTheReason) {
   const DropCase& c = GetParam();
   const std::string path = c.file[0] == '/' ? c.file : dir / c.file;
-  FileLog failing(path);
-  failing.SetClock(clock.Function());
+  FileLog failing(path, clock.Function());
   failing.SetTimeSeparator(':');
   std::vector<DroppedEntry> dropped;
   failing.SetDroppedEntryHandler([&](const DroppedEntry& d) { dropped.push_back(d); });

@@ -10,7 +10,6 @@
 #include "log/GlobalLog.h"
 #include "log/HourlyFileLog.h"
 #include "platform/Error.h"
-#include "platform/ExePath.h"
 #include "tests/support/CaseName.h"
 
 namespace utimport {
@@ -40,28 +39,27 @@ class ScriptedLog : public EventLog {
   std::vector<std::string>& received_;
 };
 
-// Puts the process's own GlobalLog back, so that tests run in one process
-// do not see each other's logs.
-class GlobalLogTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    FreeGlobalLog();
-    CreateGlobalLog();
+// Nothing is logged before main() installs the event log: WriteLog then
+// writes nothing and says so. A scope installs a log for its life and
+// brings back the one before.
+TEST(GlobalLogTest, ScopeInstallsALogAndBringsBackTheOneBefore) {
+  EXPECT_FALSE(WriteLog("nowhere"));
+  std::vector<std::string> outer_received;
+  std::vector<std::string> inner_received;
+  {
+    const GlobalLogScope outer(std::make_unique<ScriptedLog>(ScriptedLog::Answer::kTrue, outer_received));
+    EXPECT_TRUE(WriteLog("outer 1"));
+    {
+      const GlobalLogScope inner(std::make_unique<ScriptedLog>(ScriptedLog::Answer::kTrue, inner_received));
+      EXPECT_TRUE(WriteLog("inner"));
+      const GlobalLogScope none(nullptr);
+      EXPECT_FALSE(WriteLog("nowhere"));
+    }
+    EXPECT_TRUE(WriteLog("outer 2"));
   }
-};
-
-TEST_F(GlobalLogTest, ExistsFromModuleStart) {
-  EXPECT_NE(dynamic_cast<HourlyFileLog*>(GetGlobalLog()), nullptr);
-}
-
-TEST_F(GlobalLogTest, WithoutGlobalLogWriteLogIsFalse) {
-  ReplaceGlobalLog(nullptr);
   EXPECT_FALSE(WriteLog("nowhere"));
-
-  CreateGlobalLog();
-  FreeGlobalLog();
-  EXPECT_EQ(GetGlobalLog(), nullptr);
-  EXPECT_FALSE(WriteLog("nowhere"));
+  EXPECT_EQ(outer_received, (std::vector<std::string>{"outer 1", "outer 2"}));
+  EXPECT_EQ(inner_received, std::vector<std::string>{"inner"});
 }
 
 struct AnswerCase {
@@ -81,12 +79,11 @@ const AnswerCase kAnswerCases[] = {
     {"RaisedAnythingIsSwallowed", ScriptedLog::Answer::kRaiseOther, false},
 };
 
-class WriteLogAnswerTest : public GlobalLogTest,
-                           public ::testing::WithParamInterface<AnswerCase> {};
+class WriteLogAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(WriteLogAnswerTest, PassesTheMessageAndNeverRaises) {
   std::vector<std::string> received;
-  ReplaceGlobalLog(std::make_unique<ScriptedLog>(GetParam().answer, received));
+  const GlobalLogScope log(std::make_unique<ScriptedLog>(GetParam().answer, received));
   bool result = false;
   EXPECT_NO_THROW(result = WriteLog("message"));
   EXPECT_EQ(result, GetParam().result);
@@ -95,31 +92,21 @@ TEST_P(WriteLogAnswerTest, PassesTheMessageAndNeverRaises) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, WriteLogAnswerTest, ::testing::ValuesIn(kAnswerCases), CaseName());
 
-// The real GlobalLog writes beside this test executable; a date long past
-// keeps its day directory apart from any real log there.
-TEST_F(GlobalLogTest, WritesToTheHourFileUnderLogsBesideTheExecutable) {
-  namespace fs = std::filesystem;
-  const std::string logs = ExecutableDir() + "Logs";
-  const std::string day = logs + "/2006_05_31";
-  const std::string file = day + "/14_" + ExecutableName() + ".log";
-  fs::remove(file);
-
-  FreeGlobalLog();
-  CreateGlobalLog();
-  auto* log = dynamic_cast<HourlyFileLog*>(GetGlobalLog());
-  ASSERT_NE(log, nullptr);
+// The program's log: the hour file under Logs in the program's directory,
+// named after the program, stamped by the environment's clock.
+TEST(GlobalLogTest, ProgramLogWritesToTheHourFileUnderLogs) {
+  TempDir dir;
   ManualClock clock;
-  log->SetClock(clock.Function());
-  log->SetTimeSeparator(':');
+  const Environment env{clock.Function(), nullptr, dir / "", "prog"};
+  auto log = MakeProgramLog(env);
+  auto* hourly = dynamic_cast<HourlyFileLog*>(log.get());
+  ASSERT_NE(hourly, nullptr);
+  hourly->SetTimeSeparator(':');
+  const GlobalLogScope installed(std::move(log));
 
   EXPECT_TRUE(WriteLog("hello"));
-  std::string content = ReadFile(file);
-
-  std::error_code ignored;
-  fs::remove(file, ignored);
-  fs::remove(day, ignored);   // only if empty
-  fs::remove(logs, ignored);  // only if empty
-  EXPECT_EQ(content, "14:05:09 hello\r\n");
+  EXPECT_EQ(ReadFile(dir / "Logs/2006_05_31/14_prog.log"), "14:05:09 hello\r\n");
+  EXPECT_EQ(GlobalLogFiles(), std::vector<std::string>{dir / "Logs/2006_05_31/14_prog.log"});
 }
 
 }  // namespace

@@ -24,10 +24,7 @@ std::string HourlyPattern(const TempDir& dir) {
 
 class HourlyLogTest : public ::testing::Test {
  protected:
-  HourlyLogTest() : log(HourlyPattern(dir)) {
-    log.SetClock(clock.Function());
-    log.SetTimeSeparator(':');
-  }
+  HourlyLogTest() : log(HourlyPattern(dir), clock.Function()) { log.SetTimeSeparator(':'); }
 
   bool WriteAt(const LocalDateTime& t, const std::string& message) {
     clock.now = t;
@@ -169,9 +166,8 @@ TEST_P(LetterCaseTest, NameDifferingOnlyInLetterCaseIsTheSameFile) {
   TempDir dir;
   std::string file_name = GetParam().formatted;
   std::string pattern = "\"" + (dir / "") + file_name.replace(file_name.find("14"), 2, "\"HH\"") + "\"";
-  CachedNameLog log(pattern);
   ManualClock clock;
-  log.SetClock(clock.Function());
+  CachedNameLog log(pattern, clock.Function());
   log.SetTimeSeparator(':');
   log.SetCachedName(dir / GetParam().cached);
 

@@ -2,7 +2,7 @@
 // this process is kept in memory instead of going to the hourly files, so a
 // test can compare what a unit of work wrote, entry by entry. Entries are
 // kept as WriteLog got them: Windows-1251, without time prefix or line end.
-// On destruction the usual process-wide log is built again.
+// On destruction the log installed before is back.
 #pragma once
 
 #include <memory>
@@ -17,11 +17,7 @@ namespace utimport {
 
 class CapturedLog {
  public:
-  CapturedLog() { ReplaceGlobalLog(std::make_unique<Sink>(entries_)); }
-  ~CapturedLog() {
-    ReplaceGlobalLog(nullptr);
-    CreateGlobalLog();
-  }
+  CapturedLog() : installed_(std::make_unique<Sink>(entries_)) {}
   CapturedLog(const CapturedLog&) = delete;
   CapturedLog& operator=(const CapturedLog&) = delete;
 
@@ -55,6 +51,7 @@ class CapturedLog {
   };
 
   Store entries_ = std::make_shared<std::vector<std::string>>();
+  GlobalLogScope installed_;
 };
 
 }  // namespace utimport

@@ -58,7 +58,7 @@ void LineHarness::ReadReferences() {
 void LineHarness::Apply(const std::string& utf8_line) {
   ++state.line_number;
   SplitLine(Win1251(utf8_line), state.divider, state.line_fields);
-  RecordContext ctx{values, state, *line_fields, dm, regional};
+  RecordContext ctx{values, state, *line_fields, dm, regional, now};
   BeginTransaction(dm.transaction);
   try {
     ImportRecord(state.import_number, ctx);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "db/DataModule.h"
 #include "importers/RecordContext.h"
 #include "input/FieldMapping.h"
+#include "platform/Clock.h"
 #include "tests/support/TestDatabase.h"
 
 namespace utimport {
@@ -72,6 +74,9 @@ class LineHarness {
   // What Apply hands to the importer as the regional settings; those of the
   // "C" locale unless a test sets others.
   RegionalSettings regional;
+  // What Apply hands to the importer as the clock: the machine's, unless a
+  // test sets another.
+  std::function<LocalDateTime()> now = LocalNow;
 
  private:
   TestDatabase db_;
