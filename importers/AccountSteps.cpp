@@ -4,7 +4,7 @@
 
 #include "db/DataModule.h"
 #include "db/Query.h"
-#include "db/References.h"
+#include "importers/References.h"
 #include "importers/ImporterMessages.h"
 #include "platform/Error.h"
 #include "text/Cp1251.h"

@@ -11,7 +11,7 @@
 #include "db/DataModule.h"
 #include "db/Query.h"
 #include "db/QueryRead.h"
-#include "db/References.h"
+#include "importers/References.h"
 #include "db/SqlText.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"

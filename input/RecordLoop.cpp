@@ -8,7 +8,7 @@
 
 #include "db/ConnectionLost.h"
 #include "db/DataModule.h"
-#include "db/References.h"
+#include "importers/References.h"
 #include "db/SqlText.h"
 #include "db/TransactionOps.h"
 #include "importers/ImporterTable.h"

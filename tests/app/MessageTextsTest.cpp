@@ -10,7 +10,7 @@
 
 #include "app/AppMessages.h"
 #include "app/ConnectionMessages.h"
-#include "db/DbMessages.h"
+#include "importers/ReferenceMessages.h"
 #include "importers/ImporterMessages.h"
 #include "input/InputMessages.h"
 #include "tests/support/CaseName.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/QueryRead.h"
-#include "db/References.h"
+#include "importers/References.h"
 #include "db/TransactionOps.h"
 #include "importers/Importers.h"
 #include "input/LineSplitter.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "db/DataModule.h"
-#include "db/References.h"
+#include "importers/References.h"
 #include "platform/Error.h"
 #include "tests/support/TestDatabase.h"
 

@@ -1,4 +1,4 @@
-// Messages of the client layer's readers, in Windows-1251.
+// Messages of the readers of reference values, in Windows-1251.
 #pragma once
 
 #include <string>
