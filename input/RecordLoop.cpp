@@ -18,6 +18,7 @@
 #include "input/LineReader.h"
 #include "input/LineSplitter.h"
 #include "input/LineBracket.h"
+#include "importers/RecordContext.h"
 #include "log/GlobalLog.h"
 #include "platform/Error.h"
 #include "platform/Environment.h"
@@ -49,30 +50,6 @@ void ReadInBracket(DataModule& dm, Reads reads) {
     reads();
     bracket.Commit();
   } catch (...) {
-  }
-}
-
-ReferenceValues ReadReferenceValues(DataModule& dm) {
-  ReferenceValues values;
-  values.emitter_kc_id = GetEmitterKCID(dm.query);
-  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.query);
-  return values;
-}
-
-void ReadBracketedValues(const RunState& state, DataModule& dm, ReferenceValues& values) {
-  const ImporterEntry* importer = FindImporter(state.import_number);
-  switch (importer ? importer->bracket_reads : BracketReads::kNone) {
-    case BracketReads::kTermAndCurrency:
-      ReadInBracket(dm, [&] {
-        values.current_term_id = GetCurrentTermID(dm.query);
-        values.default_currency_id = GetDefaultCurrencyID(dm.query);
-      });
-      break;
-    case BracketReads::kEmitterAgain:
-      ReadInBracket(dm, [&] { values.emitter_kc_id = GetEmitterKCID(dm.query); });
-      break;
-    case BracketReads::kNone:
-      break;
   }
 }
 
@@ -164,6 +141,38 @@ std::string LineFailureEntry(std::int32_t line_number, const std::string& error,
   return entry;
 }
 
+ReferenceValues ReadReferenceValues(DataModule& dm) {
+  ReferenceValues values;
+  values.emitter_kc_id = GetEmitterKCID(dm.query);
+  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.query);
+  return values;
+}
+
+void ReadBracketedValues(std::int32_t import_number, DataModule& dm, ReferenceValues& values) {
+  const ImporterEntry* importer = FindImporter(import_number);
+  switch (importer ? importer->bracket_reads : BracketReads::kNone) {
+    case BracketReads::kTermAndCurrency:
+      ReadInBracket(dm, [&] {
+        values.current_term_id = GetCurrentTermID(dm.query);
+        values.default_currency_id = GetDefaultCurrencyID(dm.query);
+      });
+      break;
+    case BracketReads::kEmitterAgain:
+      ReadInBracket(dm, [&] { values.emitter_kc_id = GetEmitterKCID(dm.query); });
+      break;
+    case BracketReads::kNone:
+      break;
+  }
+}
+
+void ApplyLine(const std::string& taken, bool too_long, RecordContext& ctx, LineBracket& line_bracket) {
+  if (too_long) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
+  SplitLine(Win1251Line(taken), ctx.state.divider, ctx.state.line_fields);
+  line_bracket.Begin();
+  ImportRecord(ctx.state.import_number, ctx);
+  line_bracket.Commit();
+}
+
 void ShowProgress(std::int32_t& counter, const ProcessMessagesFn& process_messages) {
   ++counter;
   if (counter % kProgressEvery == 0) WriteLog(Format(kMsgProgress, counter));
@@ -199,7 +208,7 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const Environment& env, con
   ReferenceValues values = ReadReferenceValues(dm);
   state.line_fields.clear();
   LineReader reader(OpenablePath(state.file_name));
-  ReadBracketedValues(state, dm, values);
+  ReadBracketedValues(state.import_number, dm, values);
 
   FieldMapping fields(state, dm);
   RecordContext ctx{values, state, fields, dm, CurrentRegionalSettings(), env.now};
@@ -214,14 +223,10 @@ LoopEnd ProcessFile(RunState& state, DataModule& dm, const Environment& env, con
     if (taken.empty()) continue;
     try {
       ShowProgress(state.line_number, process_messages);
-      if (line.too_long) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
-      SplitLine(Win1251Line(taken), state.divider, state.line_fields);
-      // Not a TransactionScope: a failed line is rolled back only after its
-      // entry and its copy in the rejected-lines file, and a failed rollback
-      // stops the run.
-      line_bracket.Begin();
-      ImportRecord(state.import_number, ctx);
-      line_bracket.Commit();
+      // A failed line is rolled back only after its entry and its copy in
+      // the rejected-lines file (RejectLine), and a failed rollback stops
+      // the run.
+      ApplyLine(taken, line.too_long, ctx, line_bracket);
       if (state.sleep_pause > 0) env.sleep(state.sleep_pause);
     } catch (const ConnectionLost& e) {
       StopAtLostConnection(state, dm, e);

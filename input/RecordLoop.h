@@ -12,8 +12,11 @@
 namespace utimport {
 
 struct Environment;
+struct RecordContext;
+struct ReferenceValues;
 struct RunState;
 class DataModule;
+class LineBracket;
 
 // Serves pending operator commands; called once per counted line.
 using ProcessMessagesFn = std::function<void()>;
@@ -53,6 +56,23 @@ enum class LoopEnd { kEndOfFile, kStopped, kRejectLimit };
 // rejected-lines file.
 LoopEnd ProcessFile(RunState& state, DataModule& dm, const Environment& env, const ProcessMessagesFn& process_messages,
                     const LoopOptions& options = {});
+
+// The reads before the first line: the emitter and the default tariff
+// policy, whose failure passes on.
+ReferenceValues ReadReferenceValues(DataModule& dm);
+
+// The reads of the import's read-only bracket, once the input file is open
+// (importers/ImporterTable.h): a failure inside is swallowed, and the loop
+// starts with what was read so far.
+void ReadBracketedValues(std::int32_t import_number, DataModule& dm, ReferenceValues& values);
+
+// The work of one counted line: a line too long for the buffer fails
+// whole; otherwise the taken line (converted from UTF-8 where it is UTF-8)
+// is split into the run state's line fields, its work begun in
+// line_bracket, applied by the importer of the import number, and
+// committed. Raises what fails on the way; the caller rejects the line,
+// its rollback included, or stops the run.
+void ApplyLine(const std::string& taken, bool too_long, RecordContext& ctx, LineBracket& line_bracket);
 
 // Adds one to counter, writes a progress entry every 1,000, and serves
 // pending commands.

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "db/QueryRead.h"
-#include "importers/References.h"
 #include "db/TransactionOps.h"
-#include "importers/Importers.h"
-#include "input/LineSplitter.h"
+#include "input/LineBracket.h"
+#include "input/RecordLoop.h"
 #include "platform/Error.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"
@@ -46,25 +45,22 @@ void LineHarness::SetOption(const std::string& name, const std::string& value) {
 }
 
 void LineHarness::ReadReferences() {
-  values.emitter_kc_id = GetEmitterKCID(dm.query);
-  values.default_tarif_politic_id = GetDefaultTarifPoliticID(dm.query);
-  if (state.import_number == 5) {
-    values.current_term_id = GetCurrentTermID(dm.query);
-    values.default_currency_id = GetDefaultCurrencyID(dm.query);
-  }
+  values = ReadReferenceValues(dm);
+  ReadBracketedValues(state.import_number, dm, values);
   EndTransaction(dm.transaction);
 }
 
+// The record loop's own step for a line; a failure is rolled back here, as
+// the loop rolls back a line it rejects.
 void LineHarness::Apply(const std::string& utf8_line) {
   ++state.line_number;
-  SplitLine(Win1251(utf8_line), state.divider, state.line_fields);
+  state.line_fields.clear();
   RecordContext ctx{values, state, *line_fields, dm, regional, now};
-  BeginTransaction(dm.transaction);
+  LineBracket line_bracket(dm.transaction, false);
   try {
-    ImportRecord(state.import_number, ctx);
-    EndTransaction(dm.transaction);
+    ApplyLine(Win1251(utf8_line), false, ctx, line_bracket);
   } catch (...) {
-    RollbackTransaction(dm.transaction);
+    line_bracket.Rollback();
     throw;
   }
 }

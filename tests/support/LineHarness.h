@@ -1,7 +1,8 @@
 // LineHarness: a fresh test database with a connected data module, the run
-// state of an import and its field mapping, for applying single lines the
-// way the record loop does (split, own transaction, importer, commit; a
-// failure is rolled back and rethrown). Setup and checks run through a
+// state of an import and its field mapping, for applying single lines by
+// the record loop's own step (ApplyLine: split, own transaction, importer,
+// commit; a failure is rolled back and rethrown) after its own reference
+// reads. Setup and checks run through a
 // separate transaction of the same connection, because an embedded database
 // admits one process at a time.
 #pragma once
@@ -34,9 +35,10 @@ class LineHarness {
   void DefineField(const std::string& name, int index, bool required = false, bool base_table = false);
   // Sets a DBOptions row.
   void SetOption(const std::string& name, const std::string& value);
-  // Reads the reference values as the record loop does before its first
-  // line: the emitter and the default tariff policy, and for import 5 the
-  // current term and the default currency (their errors pass on).
+  // Reads the reference values by the record loop's own reads before its
+  // first line: the emitter and the default tariff policy (its failure
+  // passes on), then the reads of the import's bracket (those of import 5
+  // and 6; a failure there is swallowed, as in a run).
   void ReadReferences();
 
   // Applies one line (UTF-8) in its own transaction. Throws what the
