@@ -16,12 +16,11 @@
 #include <cstring>
 #include <stdexcept>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/BlockedNumbersSetup.h"
 #include "tests/support/ProcessRun.h"
-#include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
 
 extern char** environ;
@@ -94,22 +93,18 @@ PtyRun RunAtATerminal(const std::vector<std::string>& argv, const std::string& d
 
 // Twelve lines, one of them rejected, with a pause of 150 ms after each
 // imported one: about two seconds, long enough for several drawings.
+std::string TwelveLines() {
+  std::string lines;
+  for (int i = 1; i <= 12; ++i) lines += (i == 6 ? std::string() : "555000" + std::to_string(10 + i)) + ";1\r\n";
+  return lines;
+}
+
 class ProgressLineProcessTest : public ::testing::Test {
  protected:
-  ProgressLineProcessTest() : copy(base.dir()) {
-    base.Exec(
-        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
-        "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, 'b', 59, 150, '" +
-        base.dir() + "/blocked.txt');\n" +
-        "INSERT INTO tbExportFields VALUES (4, 'NUMBERA', 1, 1, 0, NULL);\n"
-        "INSERT INTO tbExportFields VALUES (4, 'STATUS', 2, 1, 0, NULL);\n");
-    std::ofstream input(base.dir() + "/blocked.txt", std::ios::binary);
-    for (int i = 1; i <= 12; ++i) input << (i == 6 ? std::string() : "555000" + std::to_string(10 + i)) << ";1\r\n";
-    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\n");
-  }
+  ProgressLineProcessTest() : setup(TwelveLines(), "b", 150) {}
 
-  TestDatabase base;
-  InstalledCopy copy;
+  BlockedNumbersSetup setup;
+  InstalledCopy& copy = setup.copy;
 };
 
 TEST_F(ProgressLineProcessTest, TerminalSeesTheRunMoveAndTheLineClearedAtTheEnd) {

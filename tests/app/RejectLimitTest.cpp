@@ -5,12 +5,11 @@
 // option, the run is what it always was.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/BlockedNumbersSetup.h"
 #include "tests/support/ProcessRun.h"
-#include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
 #include "text/Cp1251.h"
 
@@ -23,17 +22,7 @@ const char* const kImportName = "Блокированные номера";
 // Six lines, of which the second, third and fifth lack their number.
 class RejectLimitTest : public ::testing::Test {
  protected:
-  RejectLimitTest() : copy(base.dir()) {
-    base.Exec(
-        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
-        "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, '" +
-        std::string(kImportName) + "', 59, 0, '" + base.dir() + "/blocked.txt');\n" +
-        "INSERT INTO tbExportFields VALUES (4, 'NUMBERA', 1, 1, 0, NULL);\n"
-        "INSERT INTO tbExportFields VALUES (4, 'STATUS', 2, 1, 0, NULL);\n");
-    std::ofstream(base.dir() + "/blocked.txt", std::ios::binary)
-        << "5550001;1\r\n;1\r\n;0\r\n5550002;1\r\n;1\r\n5550003;1\r\n";
-    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
-  }
+  RejectLimitTest() : setup("5550001;1\r\n;1\r\n;0\r\n5550002;1\r\n;1\r\n5550003;1\r\n", kImportName) {}
 
   Entries Run(const std::vector<std::string>& args) {
     copy.ClearLogs();
@@ -50,8 +39,8 @@ class RejectLimitTest : public ::testing::Test {
            ". Ошибок: " + std::to_string(errors) + ". ";
   }
 
-  TestDatabase base;
-  InstalledCopy copy;
+  BlockedNumbersSetup setup;
+  InstalledCopy& copy = setup.copy;
   int exit_code = -1;
   std::string errors;
 };
@@ -71,20 +60,20 @@ TEST_F(RejectLimitTest, RunStopsAfterTheRejectedLineThatReachesTheLimit) {
   EXPECT_EQ(errors, limit_entry + "\n");
   EXPECT_EQ(copy.ImportLogUtf8(), ";1\r\n;0\r\n");
   // The line before the limit is in; nothing after it was read.
-  EXPECT_EQ(base.QueryText("select NumberA from tbBadPhones order by 1;"), "5550001");
+  EXPECT_EQ(setup.Blocked(), "5550001");
 }
 
 TEST_F(RejectLimitTest, BelowTheLimitOrWithoutItTheRunGoesToTheEnd) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--max-rejected=4", "4"}, {"4"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    base.Exec("DELETE FROM tbBadPhones;");
+    setup.base.Exec("DELETE FROM tbBadPhones;");
     const Entries m = Run(args);
     EXPECT_EQ(exit_code, 1) << copy.last_output();
     ASSERT_EQ(m.size(), 7u) << ::testing::PrintToString(m);
     EXPECT_EQ(m[5], Finished(6, 3));
     EXPECT_EQ(copy.ImportLogUtf8(), ";1\r\n;0\r\n;1\r\n");
-    EXPECT_EQ(base.QueryText("select NumberA from tbBadPhones order by 1;"), "5550001\n5550002\n5550003");
+    EXPECT_EQ(setup.Blocked(), "5550001\n5550002\n5550003");
   }
 }
 

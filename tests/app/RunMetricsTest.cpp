@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BlockedNumbersSetup.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestDatabase.h"
 
 namespace utimport {
 
@@ -41,6 +41,14 @@ std::vector<std::string> Samples(const std::string& text) {
   for (std::string line; std::getline(in, line);)
     if (!line.starts_with("#")) samples.push_back(line);
   return samples;
+}
+
+// The samples of the metrics file at path.
+std::vector<std::string> SamplesOfFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return Samples(text.str());
 }
 
 TEST(RunMetrics, EverySampleHasItsHelpAndTypeAndTheImportAsALabel) {
@@ -118,11 +126,8 @@ TEST(RunMetricsProcess, EveryRunLeavesItsFiguresForTheCollector) {
   umask(umask_before);
   EXPECT_EQ(failed.exit_code, 2) << copy.last_output();
   const std::string file = collector + "/utimport_4.prom";
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::vector<std::string> samples = Samples(text.str());
-  ASSERT_EQ(samples.size(), 7u) << text.str();
+  const std::vector<std::string> samples = SamplesOfFile(file);
+  ASSERT_EQ(samples.size(), 7u);
   EXPECT_EQ(samples[3], "utimport_run_exit_code{import=\"4\",mode=\"import\"} 2");
   EXPECT_EQ(samples[4], "utimport_run_lines_taken{import=\"4\",mode=\"import\"} 0");
   struct stat st {};
@@ -141,24 +146,12 @@ TEST(RunMetricsProcess, EveryRunLeavesItsFiguresForTheCollector) {
 
 // A complete run of a real import: the figures say what the log says.
 TEST(RunMetricsProcess, FiguresOfARunWithRejectedLines) {
-  TestDatabase base;
-  base.Exec(
-      "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
-      "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, 'b', 59, 0, '" +
-      base.dir() + "/blocked.txt');\n" +
-      "INSERT INTO tbExportFields VALUES (4, 'NUMBERA', 1, 1, 0, NULL);\n"
-      "INSERT INTO tbExportFields VALUES (4, 'STATUS', 2, 1, 0, NULL);\n");
-  std::ofstream(base.dir() + "/blocked.txt", std::ios::binary) << "5550001;1\r\n;1\r\n5550002;1\r\n";
-  InstalledCopy copy(base.dir());
-  copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\n");
-  const std::string file = base.dir() + "/u.prom";
-  const RunResult r = copy.Run({"4", "--metrics-file=" + file});
-  EXPECT_EQ(r.exit_code, 1) << copy.last_output();
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::vector<std::string> samples = Samples(text.str());
-  ASSERT_EQ(samples.size(), 8u) << text.str();
+  BlockedNumbersSetup setup("5550001;1\r\n;1\r\n5550002;1\r\n");
+  const std::string file = setup.base.dir() + "/u.prom";
+  const RunResult r = setup.copy.Run({"4", "--metrics-file=" + file});
+  EXPECT_EQ(r.exit_code, 1) << setup.copy.last_output();
+  const std::vector<std::string> samples = SamplesOfFile(file);
+  ASSERT_EQ(samples.size(), 8u);
   EXPECT_EQ(samples[3], "utimport_run_exit_code{import=\"4\",mode=\"import\"} 1");
   EXPECT_EQ(samples[4], "utimport_run_lines_taken{import=\"4\",mode=\"import\"} 3");
   EXPECT_EQ(samples[5], "utimport_run_lines_imported{import=\"4\",mode=\"import\"} 2");
