@@ -1,7 +1,8 @@
 // A fresh Firebird database for one test, built from schema/schema.sql (and
 // optional extra scripts) in a temporary directory of its own, and removed
 // with that directory. Works through isql-fb only, independent of the
-// program's own client layer.
+// program's own client layer. The schema is built once per engine and text
+// of the schema, and copied for each test (see SchemaDatabase in the source).
 //
 // The server the tests go through, and the engine that makes the databases,
 // come from the environment, with the machine's Firebird 3 as the default:
@@ -29,8 +30,10 @@ namespace utimport {
 
 class TestDatabase {
  public:
-  // Runs scripts/create_database.sh: schema/schema.sql, then the extra
-  // scripts (UTF-8 files) in order. Throws std::runtime_error on failure.
+  // A copy of the database that scripts/create_database.sh makes from
+  // schema/schema.sql alone, then the extra scripts (UTF-8 files) in order,
+  // each committed, in one isql session. Throws std::runtime_error on
+  // failure.
   TestDatabase();
   explicit TestDatabase(const std::vector<std::string>& extra_scripts);
 
