@@ -52,21 +52,36 @@ void WriteDemo(const std::string& dir) {
 // Every row of every table of the schema, each table's rows sorted: what a
 // check must leave as it found it. Generators are not tables: a check may
 // consume their values, as the README says.
+// One isql session reads them all (a session per table cost the tests here
+// seconds each): each table's rows follow a line that names it.
 std::string Contents(const TestDatabase& db) {
-  const std::string tables = db.QueryText(
+  std::vector<std::string> headings;
+  std::string script;
+  std::istringstream names(db.QueryText(
       "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-      "AND RDB$VIEW_BLR IS NULL ORDER BY 1;");
+      "AND RDB$VIEW_BLR IS NULL ORDER BY 1;"));
+  for (std::string table; std::getline(names, table);) {
+    headings.push_back("== " + table);
+    script += "SELECT " + QuotedSqlString(headings.back()) + " FROM RDB$DATABASE;\nSELECT * FROM " + table + ";\n";
+  }
+  std::vector<std::vector<std::string>> rows(headings.size());
+  std::size_t table = 0;
+  std::istringstream in(headings.empty() ? "" : db.QueryText(script));
+  for (std::string line; std::getline(in, line);) {
+    if (table < headings.size() && line == headings[table]) {
+      ++table;
+    } else if (table == 0) {
+      ADD_FAILURE() << "a row before the first table's heading: " << line;
+    } else {
+      rows[table - 1].push_back(line);
+    }
+  }
+  EXPECT_EQ(table, headings.size()) << "headings missing from the output";
   std::string all;
-  std::istringstream names(tables);
-  std::string table;
-  while (std::getline(names, table)) {
-    std::string rows = db.QueryText("SELECT * FROM " + table + ";");
-    std::vector<std::string> lines;
-    std::istringstream in(rows);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    all += "== " + table + "\n";
-    for (const std::string& line : lines) all += line + "\n";
+  for (std::size_t i = 0; i < headings.size(); ++i) {
+    std::sort(rows[i].begin(), rows[i].end());
+    all += headings[i] + "\n";
+    for (const std::string& line : rows[i]) all += line + "\n";
   }
   return all;
 }
