@@ -23,6 +23,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 constexpr int kLines = 10;
 const std::string kStarted = "Импорт \"Блокировки\" стартовал";
 const std::string kFinished = "Импорт \"Блокировки\" завершен. Импортировано: ";
@@ -55,8 +57,6 @@ struct SignalCase {
   bool last_after_finish;       // the last one only once the finish message is written
   bool stops;                 // whether the run ends before the end of the file
 };
-
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandsTest : public ::testing::TestWithParam<SignalCase> {
  protected:

@@ -34,6 +34,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 const char* const kAccount = "nobody";
@@ -71,8 +73,6 @@ struct Layout {
   // with Logs/, import.log and the lock file made for the account.
   bool directory_of_the_account;
 };
-
-void PrintTo(const Layout& c, std::ostream* os) { *os << c.name; }
 
 const Layout kLayouts[] = {
     {"Packaged", false},

@@ -31,6 +31,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 // An attachment held by the test process itself: the embedded engine lets
@@ -59,8 +61,6 @@ struct Unreachable {
   // must stay in place while the program runs.
   std::shared_ptr<void> (*arrange)(const TestDatabase& base, const InstalledCopy& copy);
 };
-
-void PrintTo(const Unreachable& c, std::ostream* os) { *os << c.name; }
 
 const Unreachable kUnreachable[] = {
     {"IsADirectory",

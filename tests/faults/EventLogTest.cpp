@@ -31,6 +31,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 // Every hour file of today and tomorrow (should the run pass midnight)
@@ -61,8 +63,6 @@ struct LogObstacle {
   Unwritable unwritable;
   const char* system_text;  // the system's reason
 };
-
-void PrintTo(const LogObstacle& c, std::ostream* os) { *os << c.name; }
 
 const LogObstacle kLogObstacles[] = {
     {"LogsIsAFile", false, [](const std::string& logs) { std::ofstream(logs) << "not a directory"; },

@@ -28,6 +28,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 constexpr int kPauseMs = 1000;
@@ -90,8 +92,6 @@ struct Cut {
   bool inside_second_line;
   int stopped_at;
 };
-
-void PrintTo(const Cut& c, std::ostream* os) { *os << c.name; }
 
 const Cut kCuts[] = {{"AtALineEnd", false, 3}, {"InsideALine", true, 2}};
 

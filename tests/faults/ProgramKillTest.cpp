@@ -21,6 +21,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 constexpr int kLines = 5;
 constexpr int kLineInHand = 3;
 // The gate spins inside the program's own engine in embedded mode, where the
@@ -33,8 +35,6 @@ struct ProgramKill {
   const char* name;
   bool through_server;
 };
-
-void PrintTo(const ProgramKill& c, std::ostream* os) { *os << c.name; }
 
 const ProgramKill kProgramKills[] = {{"ThroughServer", true}, {"Embedded", false}};
 

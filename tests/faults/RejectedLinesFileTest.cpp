@@ -26,6 +26,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 constexpr int kLines = 4;
@@ -42,8 +44,6 @@ struct Obstacle {
   // Whether the obstacle is still as it was placed, untouched.
   bool (*intact)(const std::string& dir);
 };
-
-void PrintTo(const Obstacle& c, std::ostream* os) { *os << c.name; }
 
 std::string LogPath(const std::string& dir) { return dir + "/import.log"; }
 

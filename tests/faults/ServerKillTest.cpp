@@ -22,6 +22,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 constexpr int kLines = 6;
 // The gate holds this line inside its transaction.
 constexpr int kGatedLine = 3;
@@ -39,8 +41,6 @@ struct ServerKill {
   FaultImport (*import)(int lines);
   KillPoint point;
 };
-
-void PrintTo(const ServerKill& c, std::ostream* os) { *os << c.name; }
 
 const ServerKill kServerKills[] = {
     {"BlockedNumbersInsideLine", BlockedNumbersImport, KillPoint::kInsideLine},

@@ -18,6 +18,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 using namespace std::string_literals;
 
 class FileLogTest : public ::testing::Test {
@@ -36,9 +38,6 @@ struct EntryCase {
   std::optional<char> separator;  // none: the process's regional setting
   std::string expected;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 const EntryCase kEntryCases[] = {
     {"PlainMessage", Win1251("Импорт стартовал"), ':',
@@ -147,8 +146,6 @@ struct DropCase {
   const char* file;  // under the test's directory unless absolute
   const char* reason;
 };
-
-void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 const DropCase kDropCases[] = {
     {"DirectoryMissing", "missing/app.log", "No such file or directory"},

@@ -17,6 +17,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 // A log that answers as told and remembers what it was given.
 class ScriptedLog : public EventLog {
  public:
@@ -69,9 +71,6 @@ struct AnswerCase {
   ScriptedLog::Answer answer;
   bool result;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 // WriteLog reports whether Write came back, not what Write said.
 const AnswerCase kAnswerCases[] = {

@@ -14,6 +14,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 // The pattern the program uses, with a temporary directory in place of the
@@ -60,9 +62,6 @@ struct HourlyCase {
   std::vector<TimedWrite> writes;
   std::map<std::string, std::string> files;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const HourlyCase& c, std::ostream* os) { *os << c.name; }
 
 const HourlyCase kHourlyCases[] = {
     {"SameHourSameFile",
@@ -154,9 +153,6 @@ struct CaseCase {
   std::string formatted;  // the file part of the name the pattern gives
   std::string cached;     // the same in other letter case
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const CaseCase& c, std::ostream* os) { *os << c.name; }
 
 const CaseCase kCaseCases[] = {
     {"Latin", "app_14.log", "APP_14.LOG"},
