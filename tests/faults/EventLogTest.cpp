@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/RunSummary.h"
 #include "tests/support/TestDatabase.h"
@@ -229,8 +229,7 @@ TEST_F(EventLogTest, DirectoriesMadeByAnotherRunAtTheSameMomentAreUsed) {
     const std::string day = RealDir() + "/Logs/" + file.substr(0, file.find('/')) + "\n";
     if (made_ahead.find(day) == std::string::npos) made_ahead += day;
   }
-  std::ifstream in(record);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), made_ahead);
+  EXPECT_EQ(FileText(record), made_ahead);
 
   const Entries m = Messages(copy.LogUtf8());
   ASSERT_EQ(m.size(), 5u) << copy.LogUtf8();

@@ -13,11 +13,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/FileText.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
@@ -38,11 +38,6 @@ using Clock = std::chrono::steady_clock;
 // server must never take it, nor its state directory.
 constexpr int kSharedPort = 3050;
 constexpr std::chrono::milliseconds kPollEvery{20};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Joined(std::vector<std::string> rows) {
   std::sort(rows.begin(), rows.end());
@@ -77,7 +72,7 @@ std::string ProcFile(pid_t pid, const std::string& name) {
 
 // The state letter of /proc/<pid>/stat (R, S, T, Z, ...); '?' when gone.
 char ProcessState(pid_t pid) {
-  const std::string stat = ReadFile(ProcFile(pid, "stat"));
+  const std::string stat = FileText(ProcFile(pid, "stat"));
   size_t close = stat.rfind(')');
   if (close == std::string::npos || close + 2 >= stat.size()) return '?';
   return stat[close + 2];
@@ -86,7 +81,7 @@ char ProcessState(pid_t pid) {
 // The system call the main thread is in, from /proc/<pid>/syscall; -1 when
 // it runs in user space or cannot be told.
 long CurrentSyscall(pid_t pid) {
-  std::istringstream in(ReadFile(ProcFile(pid, "syscall")));
+  std::istringstream in(FileText(ProcFile(pid, "syscall")));
   long number = -1;
   if (!(in >> number)) return -1;
   return number;
@@ -277,7 +272,7 @@ void PrivateServer::Script(const std::string& command) const {
   if (ran.exit_code != 0)
     throw std::runtime_error("firebird_server.sh " + command + " failed (exit code " +
                              std::to_string(ran.exit_code) + "):\n" + ran.output + ran.errors +
-                             ReadFile(fs::path(state_.path()) / "firebird.out"));
+                             FileText(fs::path(state_.path()) / "firebird.out"));
 }
 
 void PrivateServer::Start() { Script("start"); }
@@ -335,7 +330,7 @@ void StopInPause(pid_t pid, const std::function<bool()>& wanted) {
 }
 
 std::chrono::milliseconds CpuTime(pid_t pid) {
-  const std::string stat = ReadFile(ProcFile(pid, "stat"));
+  const std::string stat = FileText(ProcFile(pid, "stat"));
   size_t close = stat.rfind(')');
   if (close == std::string::npos) throw std::runtime_error("no process " + std::to_string(pid));
   // After the name: state is field 3; utime and stime are fields 14 and 15.
@@ -352,7 +347,7 @@ std::int64_t ReadPosition(pid_t pid, const std::string& path) {
   for (const auto& entry : fs::directory_iterator(ProcFile(pid, "fd"), ec)) {
     const std::string target = fs::read_symlink(entry.path(), ec).string();
     if (target != path && target != path + " (deleted)") continue;
-    std::istringstream info(ReadFile(ProcFile(pid, "fdinfo/" + entry.path().filename().string())));
+    std::istringstream info(FileText(ProcFile(pid, "fdinfo/" + entry.path().filename().string())));
     std::string key;
     std::int64_t position = -1;
     while (info >> key)

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
@@ -62,10 +62,7 @@ const Obstacle kObstacles[] = {
        std::ofstream(LogPath(dir), std::ios::binary) << kEarlier;
        fs::permissions(LogPath(dir), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
      },
-     [](const std::string& dir) {
-       std::ifstream in(LogPath(dir), std::ios::binary);
-       return std::string(std::istreambuf_iterator<char>(in), {}) == kEarlier;
-     }},
+     [](const std::string& dir) { return FileText(LogPath(dir)) == kEarlier; }},
     {"ReadOnlyDirectory", true, false, EACCES,
      [](const std::string& dir) {
        fs::create_directory(dir + "/Logs");  // the event log is not what this case is about

@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "log/GlobalLog.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
+#include "tests/support/FileText.h"
 #include "tests/support/LineHarness.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempDir.h"
@@ -371,8 +371,7 @@ TEST(AppendLineToFile, CreatesThenAppendsWithCrLfBesideTheExecutable) {
   AppendLineToFile(Win1251("первая;1"), name);
   AppendLineToFile("", name);
   AppendLineToFile("third", name);
-  std::ifstream in(path, std::ios::binary);
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string content = FileText(path);
   // Rejected lines may carry a password: nobody but the owner reads them.
   const fs::perms perms = fs::status(path).permissions();
   fs::remove(path);

@@ -112,7 +112,7 @@ TEST_F(GlobalLogTest, WritesToTheHourFileUnderLogsBesideTheExecutable) {
   log->SetTimeSeparator(':');
 
   EXPECT_TRUE(WriteLog("hello"));
-  std::string content = ReadFile(file);
+  std::string content = FileText(file);
 
   std::error_code ignored;
   fs::remove(file, ignored);

@@ -41,7 +41,7 @@ class HourlyLogTest : public ::testing::Test {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir / "Logs")) {
       if (entry.is_regular_file()) {
-        files[fs::relative(entry.path(), dir / "Logs").string()] = ReadFile(entry.path());
+        files[fs::relative(entry.path(), dir / "Logs").string()] = FileText(entry.path());
       }
     }
     return files;
@@ -172,7 +172,7 @@ TEST_P(LetterCaseTest, NameDifferingOnlyInLetterCaseIsTheSameFile) {
   log.SetCachedName(dir / GetParam().cached);
 
   ASSERT_TRUE(log.Write("entry"));
-  EXPECT_EQ(ReadFile(dir / GetParam().cached), "14:05:09 entry\r\n");
+  EXPECT_EQ(FileText(dir / GetParam().cached), "14:05:09 entry\r\n");
   EXPECT_FALSE(Exists(dir / GetParam().formatted));
 }
 

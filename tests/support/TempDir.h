@@ -40,6 +40,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
+  // The path of `relative` inside the directory; "" gives the directory
+  // itself with a trailing '/'.
+  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
 
  private:
   std::string path_;

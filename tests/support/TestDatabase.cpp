@@ -13,11 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 
+#include "tests/support/FileText.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TextHelpers.h"
 #include "text/Cp1251.h"
@@ -52,11 +52,14 @@ std::vector<std::string> IsqlCommand() {
   return {"env", "-u", "FIREBIRD", "-u", "FIREBIRD_LOCK", "-u", "FIREBIRD_TMP", "chroot", chroot, "isql-fb"};
 }
 
-std::string ReadSource(const std::string& relative) {
-  const std::string path = std::string(UT_SOURCE_DIR) + "/" + relative;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A script the database is made from, which must be there to be read.
+std::string ScriptText(const std::string& path) {
+  if (access(path.c_str(), R_OK) != 0) throw std::runtime_error("cannot read " + path);
+  return FileText(path);
+}
+
+std::string SourceText(const std::string& relative) {
+  return ScriptText(std::string(UT_SOURCE_DIR) + "/" + relative);
 }
 
 // FNV-1a, 64 bits: a name for a cache entry, not a defence against anyone.
@@ -122,8 +125,8 @@ std::string SchemaDatabase() {
   // The cache directory and the entry's name, once per process: the
   // engine's name costs a run of isql-fb.
   static const std::pair<std::string, std::string> kEntry = [] {
-    const std::string key_text = EngineIdentity() + '\0' + ReadSource("schema/schema.sql") + '\0' +
-                                 ReadSource("scripts/create_database.sh");
+    const std::string key_text = EngineIdentity() + '\0' + SourceText("schema/schema.sql") + '\0' +
+                                 SourceText("scripts/create_database.sh");
     char key[17];
     std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(Fnv1a(key_text)));
     return std::make_pair(TempRoot() + "/utimport-schema-" + std::to_string(geteuid()), std::string(key));
@@ -168,12 +171,7 @@ TestDatabase::TestDatabase(const std::vector<std::string>& extra_scripts)
   // One isql session, each script committed, as scripts/create_database.sh
   // runs them after the schema.
   std::string body;
-  for (const std::string& script : extra_scripts) {
-    std::ifstream in(script, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + script);
-    body += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) +
-            "\nCOMMIT;\n";
-  }
+  for (const std::string& script : extra_scripts) body += ScriptText(script) + "\nCOMMIT;\n";
   RunIsql(body);
 }
 
