@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/CaseName.h"
+#include "tests/support/Polling.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/RunSummary.h"
 #include "tests/support/TestDatabase.h"
@@ -39,16 +37,6 @@ std::string FirstNumbers(int n) {
   std::string text;
   for (int i = 1; i <= n; ++i) text += (i > 1 ? "\n" : "") + Number(i);
   return text;
-}
-
-// Waits until the event log holds text. Past the limit the run is taken as
-// hung; that is a failure of the run, not a measurement.
-void WaitForLog(const InstalledCopy& copy, const std::string& utf8_text) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (copy.LogUtf8().find(utf8_text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no \"" + utf8_text + "\" in the log");
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }
 
 struct SignalCase {

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "tests/support/FileText.h"
 #include "tests/support/ProcessRun.h"
@@ -32,12 +30,10 @@ namespace utimport {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // The port of the shared server that other people's tests use: a private
 // server must never take it, nor its state directory.
 constexpr int kSharedPort = 3050;
-constexpr std::chrono::milliseconds kPollEvery{20};
 
 std::string Joined(std::vector<std::string> rows) {
   std::sort(rows.begin(), rows.end());
@@ -68,14 +64,6 @@ int FreeLoopbackPort() {
 
 std::string ProcFile(pid_t pid, const std::string& name) {
   return "/proc/" + std::to_string(pid) + "/" + name;
-}
-
-// The state letter of /proc/<pid>/stat (R, S, T, Z, ...); '?' when gone.
-char ProcessState(pid_t pid) {
-  const std::string stat = FileText(ProcFile(pid, "stat"));
-  size_t close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size()) return '?';
-  return stat[close + 2];
 }
 
 // The system call the main thread is in, from /proc/<pid>/syscall; -1 when
@@ -304,29 +292,8 @@ std::string PrivateServer::QueryText(const std::string& db_path, const std::stri
   return CompactLines(RunIsql(db_path, "SET HEADING OFF;\n" + utf8_sql));
 }
 
-void WaitUntil(const std::function<bool()>& done, const std::string& what,
-               std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) throw std::runtime_error("gave up waiting until " + what);
-    std::this_thread::sleep_for(kPollEvery);
-  }
-}
-
 void StopInPause(pid_t pid, const std::function<bool()>& wanted) {
-  WaitUntil(
-      [&] {
-        if (kill(pid, SIGSTOP) != 0) throw std::runtime_error("the program is gone");
-        WaitUntil([pid] {
-          const char state = ProcessState(pid);
-          if (state == 'Z' || state == '?') throw std::runtime_error("the program ended");
-          return state == 'T';
-        }, "the program stops");
-        if (InPause(pid) && wanted()) return true;
-        kill(pid, SIGCONT);
-        return false;
-      },
-      "the program sleeps the pause after a line");
+  StopWhen(pid, [&] { return InPause(pid) && wanted(); }, "the program sleeps the pause after a line");
 }
 
 std::chrono::milliseconds CpuTime(pid_t pid) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Polling.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextHelpers.h"
 
@@ -105,11 +106,6 @@ class PrivateServer {
   TempDir state_;
   int port_;
 };
-
-// Polls `done` until it holds; throws std::runtime_error naming `what` when
-// the limit passes first.
-void WaitUntil(const std::function<bool()>& done, const std::string& what,
-               std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // Stops the process (SIGSTOP) at a moment when it sleeps the pause after an
 // imported line (between two lines, with no transaction of its own open) and
