@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 const char* const kCheckStarted = "Проверка файла: изменения не сохраняются";
 const char* const kMark = " [проверка]";
 
-std::string Ini(const std::string& db_file, const std::string& password = "") {
-  return "[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n" +
-         (password.empty() ? "" : "DBPass=" + password + "\r\n");
-}
-
 // The demo's definitions (schema/demo.sql), its starting data (before.sql)
 // and its six input files, written into dir by the demo's own script, so
 // that the check meets the files that the demo shows.
@@ -149,13 +144,13 @@ TEST(CheckRunTest, EachDemoFileChecksAsItImportsAndLeavesTheDatabaseAsItWas) {
   WriteDemo(inputs.path());
   TestDatabase real({inputs.path() + "/demo.sql", inputs.path() + "/before.sql"});
   InstalledCopy real_copy(real.dir());
-  real_copy.WriteIni(Ini(real.path()));
+  real_copy.WriteIni(IniText(real.path()));
   for (const std::string number : {"4", "1", "2", "3", "5", "6"}) {
     SCOPED_TRACE("import " + number);
     TestDatabase checked;  // its file is replaced by the copy
     fs::copy_file(real.path(), checked.path(), fs::copy_options::overwrite_existing);
     InstalledCopy check_copy(checked.dir());
-    check_copy.WriteIni(Ini(checked.path()));
+    check_copy.WriteIni(IniText(checked.path()));
     const std::string before = Contents(checked);
 
     const Outcome check = RunOn(check_copy, checked.path(), number, true);
@@ -185,9 +180,9 @@ TEST(CheckRunTest, LaterLinesSeeWhatEarlierLinesOfTheCheckDid) {
   const std::string real_path = real.ServerPath();
   const std::string checked_path = checked.ServerPath();
   InstalledCopy real_copy(real.dir());
-  real_copy.WriteIni(Ini(real_path, SysdbaPassword()));
+  real_copy.WriteIni(IniText(real_path, SysdbaPassword()));
   InstalledCopy check_copy(checked.dir());
-  check_copy.WriteIni(Ini(checked_path, SysdbaPassword()));
+  check_copy.WriteIni(IniText(checked_path, SysdbaPassword()));
   const std::string before = Contents(checked);
 
   const Outcome check = RunOn(check_copy, checked_path, "3", true);
@@ -211,7 +206,7 @@ TEST(CheckRunTest, CheckThatFailsAsAWholeLeavesNothing) {
       << "4959990001;1\r\n4959990002;1\r\n;1\r\n4959990003;1\r\n";
   TestDatabase checked({inputs.path() + "/demo.sql", inputs.path() + "/before.sql"});
   InstalledCopy check_copy(checked.dir());
-  check_copy.WriteIni(Ini(checked.path()));
+  check_copy.WriteIni(IniText(checked.path()));
   fs::create_directory(checked.dir() + "/import.check.log");  // cannot be opened as a file
   const std::string before = Contents(checked);
 

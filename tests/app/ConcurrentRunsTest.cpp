@@ -53,8 +53,7 @@ class ConcurrentRunsTest : public ::testing::Test {
         Field(4, "NUMBERA", 1, 1) + Field(4, "STATUS", 2, 0) + Field(6, "ACCOUNTID", 1, 1) +
         Field(6, "FIRSTACCESS", 2, 0) + Field(6, "STARTTIME", 3, 0) + Field(6, "DAYSLIMIT", 4, 0));
     server = base.ServerPath();
-    copy.WriteIni("[DB]\r\nDBFile=" + server + "\r\nDBUser=SYSDBA\r\nDBPass=" + SysdbaPassword() +
-                  "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    copy.WriteIni(IniText(server, SysdbaPassword()));
   }
 
   std::string Input(int import) const { return base.dir() + "/input" + std::to_string(import) + ".txt"; }

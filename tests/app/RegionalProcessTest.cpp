@@ -67,7 +67,7 @@ class RegionalProcessTest : public ::testing::TestWithParam<LocaleRun> {
                    "OUTPUTZONEID", "INPUTZONEID", "CURRENCYID", "GRAPHID", "PARAMID"}) +
         Fields(6, {"ACCOUNTID", "FIRSTACCESS", "STARTTIME", "DAYSLIMIT"}) +
         "INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 100, 'Счет');\n");
-    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    copy.WriteIni(IniText(base.path()));
   }
 
   // Runs the import on one line; failure: the message it is rejected with

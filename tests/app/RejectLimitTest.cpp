@@ -32,7 +32,7 @@ class RejectLimitTest : public ::testing::Test {
         "INSERT INTO tbExportFields VALUES (4, 'STATUS', 2, 1, 0, NULL);\n");
     std::ofstream(base.dir() + "/blocked.txt", std::ios::binary)
         << "5550001;1\r\n;1\r\n;0\r\n5550002;1\r\n;1\r\n5550003;1\r\n";
-    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    copy.WriteIni(IniText(base.path()));
   }
 
   Entries Run(const std::vector<std::string>& args) {

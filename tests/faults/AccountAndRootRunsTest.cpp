@@ -104,8 +104,7 @@ class AccountFixture : public ::testing::Test {
     WriteInput(input, {"5550001;1", ";1", "5550003;1"});
     fs::permissions(input, k644, fs::perm_options::replace);
     base.Exec(DefinitionSql(BlockedNumbersImport(3), input, 0));
-    copy->WriteIni("[DB]\r\nDBFile=" + base.ServerPath() + "\r\nDBUser=SYSDBA\r\nDBPass=" + SysdbaPassword() +
-                   "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    copy->WriteIni(IniText(base.ServerPath(), SysdbaPassword()));
     if (layout.directory_of_the_account) {
       Give(dir, account, k755);
       Give(dir + "/import.ini", account, k600);

@@ -100,17 +100,12 @@ const Unreachable kUnreachable[] = {
      }},
 };
 
-class UnreachableDatabaseTest : public ::testing::TestWithParam<Unreachable> {
+class UnreachableDatabaseTest : public FaultTest, public ::testing::WithParamInterface<Unreachable> {
  protected:
-  UnreachableDatabaseTest() : import(BlockedNumbersImport(2)), copy(app.path()) {
-    base.Exec(DefinitionSql(import, base.dir() + "/input.txt", 0));
-    WriteInput(base.dir() + "/input.txt", import.lines);
+  UnreachableDatabaseTest() : FaultTest(BlockedNumbersImport(2)) {
+    base.Exec(DefinitionSql(import, Input(), 0));
+    WriteInput(Input(), import.lines);
   }
-
-  TestDatabase base;
-  TempDir app{"ut-faultapp"};
-  FaultImport import;
-  InstalledCopy copy;
 };
 
 TEST_P(UnreachableDatabaseTest, RunEndsWithTheConnectionFailureAndExitCode2) {

@@ -120,13 +120,13 @@ size_t Occurrences(const std::string& text, const std::string& what) {
 }
 
 // Import 4 over three lines, of which the second lacks its number.
-class EventLogTest : public ::testing::Test {
+class EventLogTest : public FaultTest {
  protected:
-  EventLogTest() : import(BlockedNumbersImport(3)), copy(app.path()) {
+  EventLogTest() : FaultTest(BlockedNumbersImport(3)) {
     import.lines[1] = ";1";
-    base.Exec(DefinitionSql(import, base.dir() + "/input.txt", 0));
-    WriteInput(base.dir() + "/input.txt", import.lines);
-    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    base.Exec(DefinitionSql(import, Input(), 0));
+    WriteInput(Input(), import.lines);
+    copy.WriteIni(IniText(base.path()));
   }
 
   ~EventLogTest() override {
@@ -143,11 +143,6 @@ class EventLogTest : public ::testing::Test {
     options.env.push_back("LC_ALL=C.UTF-8");
     return copy.Run({"4"}, options);
   }
-
-  TestDatabase base;
-  TempDir app{"ut-faultapp"};
-  FaultImport import;
-  InstalledCopy copy;
 };
 
 class EventLogObstacleTest : public EventLogTest, public ::testing::WithParamInterface<LogObstacle> {};

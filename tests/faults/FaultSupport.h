@@ -6,16 +6,20 @@
 // measurement: a test waits for a state, not for a time.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Polling.h"
+#include "tests/support/ProcessRun.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
 
 namespace utimport {
@@ -68,6 +72,21 @@ std::string GateTriggerSql(const FaultImport& import, const std::string& value);
 // A trigger that fails the line inserting `value`, after its earlier
 // statements have run.
 std::string FailTriggerSql(const FaultImport& import, const std::string& value);
+
+// Where each fault test starts: a fresh database, the program installed in
+// a directory of its own, and the import the test runs, whose input file
+// (Input()) lies beside the database.
+class FaultTest : public ::testing::Test {
+ protected:
+  explicit FaultTest(FaultImport fault_import) : import(std::move(fault_import)), copy(app.path()) {}
+
+  std::string Input() const { return base.dir() + "/input.txt"; }
+
+  TestDatabase base;
+  TempDir app{"ut-faultapp"};
+  FaultImport import;
+  InstalledCopy copy;
+};
 
 // The input file of `import`: its lines in Windows-1251, each ending in CR LF.
 void WriteInput(const std::string& path, const std::vector<std::string>& utf8_lines);

@@ -71,13 +71,12 @@ const Obstacle kObstacles[] = {
      [](const std::string& dir) { return !fs::exists(LogPath(dir)); }},
 };
 
-class RejectedLinesFileTest : public ::testing::TestWithParam<Obstacle> {
+class RejectedLinesFileTest : public FaultTest, public ::testing::WithParamInterface<Obstacle> {
  protected:
-  RejectedLinesFileTest() : import(SubscribersImport(kLines)), copy(app.path()) {
-    base.Exec(DefinitionSql(import, base.dir() + "/input.txt", 0) +
-              FailTriggerSql(import, import.gate_values[kFailingLine - 1]));
-    WriteInput(base.dir() + "/input.txt", import.lines);
-    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+  RejectedLinesFileTest() : FaultTest(SubscribersImport(kLines)) {
+    base.Exec(DefinitionSql(import, Input(), 0) + FailTriggerSql(import, import.gate_values[kFailingLine - 1]));
+    WriteInput(Input(), import.lines);
+    copy.WriteIni(IniText(base.path()));
   }
 
   ~RejectedLinesFileTest() override {
@@ -85,11 +84,6 @@ class RejectedLinesFileTest : public ::testing::TestWithParam<Obstacle> {
     std::error_code ignored;
     fs::permissions(app.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
-
-  TestDatabase base;
-  TempDir app{"ut-faultapp"};
-  FaultImport import;
-  InstalledCopy copy;
 };
 
 TEST_P(RejectedLinesFileTest, RunEndsAtTheLineAfterItsRollback) {

@@ -269,6 +269,11 @@ void WaitUntilCatching(pid_t pid, int signo, std::chrono::milliseconds timeout) 
   throw std::runtime_error(who + " installed no handler for signal " + std::to_string(signo));
 }
 
+std::string IniText(const std::string& db_file, const std::string& password) {
+  return "[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\n" +
+         (password.empty() ? "" : "DBPass=" + password + "\r\n") + "DBLang=WIN1251\r\nProtocol=1\r\n";
+}
+
 std::string ReadLogTree(const std::string& dir) {
   std::string all;
   for (const std::string& name : LogFileNames(dir))
