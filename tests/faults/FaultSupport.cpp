@@ -266,30 +266,12 @@ void PrivateServer::Script(const std::string& command) const {
 void PrivateServer::Start() { Script("start"); }
 void PrivateServer::Kill() { Script("kill"); }
 
-std::string PrivateServer::RunIsql(const std::string& db_path, const std::string& utf8_body) const {
-  const std::string script_path = state_.path() + "/query.sql";
-  {
-    // isql-fb drops non-ASCII bytes that come through standard input.
-    std::ofstream script(script_path, std::ios::binary | std::ios::trunc);
-    script << Win1251("SET NAMES WIN1251;\nSET SQL DIALECT 1;\nCONNECT " +
-                      QuotedSqlString(Path(db_path)) + " USER 'SYSDBA' PASSWORD " +
-                      QuotedSqlString(SysdbaPassword()) + ";\n" + utf8_body + "\nCOMMIT;\n");
-  }
-  CommandResult ran = RunCommand({"isql-fb", "-q", "-bail", "-i", script_path});
-  fs::remove(script_path);
-  if (ran.exit_code != 0)
-    throw std::runtime_error("isql-fb through the private server failed (exit code " +
-                             std::to_string(ran.exit_code) + "):\n" + Utf8(ran.output + ran.errors) +
-                             "\nscript:\n" + utf8_body);
-  return Utf8(ran.output);
-}
-
 void PrivateServer::Exec(const std::string& db_path, const std::string& utf8_sql) const {
-  RunIsql(db_path, utf8_sql);
+  RunIsqlScript(state_.path(), Path(db_path), SysdbaPassword(), utf8_sql);
 }
 
 std::string PrivateServer::QueryText(const std::string& db_path, const std::string& utf8_sql) const {
-  return CompactLines(RunIsql(db_path, "SET HEADING OFF;\n" + utf8_sql));
+  return CompactLines(RunIsqlScript(state_.path(), Path(db_path), SysdbaPassword(), "SET HEADING OFF;\n" + utf8_sql));
 }
 
 void StopInPause(pid_t pid, const std::function<bool()>& wanted) {

@@ -120,7 +120,6 @@ class PrivateServer {
 
  private:
   void Script(const std::string& command) const;
-  std::string RunIsql(const std::string& db_path, const std::string& utf8_body) const;
 
   TempDir state_;
   int port_;

@@ -176,22 +176,7 @@ TestDatabase::TestDatabase(const std::vector<std::string>& extra_scripts)
 }
 
 std::string TestDatabase::RunIsql(const std::string& utf8_body) const {
-  const std::string script_path = dir_.path() + "/.isql-script.sql";
-  {
-    // isql-fb drops non-ASCII bytes that come through standard input, so the
-    // script always goes through a file.
-    std::ofstream script(script_path, std::ios::binary | std::ios::trunc);
-    script << Win1251("SET NAMES WIN1251;\nSET SQL DIALECT 1;\nCONNECT " +
-                      QuotedSqlString(path_) + " USER 'SYSDBA';\n" + utf8_body + "\nCOMMIT;\n");
-  }
-  std::vector<std::string> argv = IsqlCommand();
-  argv.insert(argv.end(), {"-q", "-bail", "-i", script_path});
-  CommandResult ran = RunCommand(argv);
-  std::remove(script_path.c_str());
-  if (ran.exit_code != 0)
-    throw std::runtime_error("isql-fb failed (exit code " + std::to_string(ran.exit_code) +
-                             "):\n" + Utf8(ran.output + ran.errors) + "\nscript:\n" + utf8_body);
-  return Utf8(ran.output);
+  return RunIsqlScript(dir_.path(), path_, "", utf8_body);
 }
 
 void TestDatabase::Exec(const std::string& utf8_sql) const { RunIsql(utf8_sql); }
@@ -214,6 +199,27 @@ int TestDatabase::EngineMajorVersion() const {
   } catch (const std::exception&) {
     throw std::runtime_error("unexpected engine version \"" + version + "\"");
   }
+}
+
+std::string RunIsqlScript(const std::string& scratch_dir, const std::string& database,
+                          const std::string& password, const std::string& utf8_body) {
+  const std::string script_path = scratch_dir + "/.isql-script.sql";
+  {
+    // isql-fb drops non-ASCII bytes that come through standard input, so the
+    // script always goes through a file.
+    std::ofstream script(script_path, std::ios::binary | std::ios::trunc);
+    script << Win1251("SET NAMES WIN1251;\nSET SQL DIALECT 1;\nCONNECT " + QuotedSqlString(database) +
+                      " USER 'SYSDBA'" + (password.empty() ? "" : " PASSWORD " + QuotedSqlString(password)) +
+                      ";\n" + utf8_body + "\nCOMMIT;\n");
+  }
+  std::vector<std::string> argv = IsqlCommand();
+  argv.insert(argv.end(), {"-q", "-bail", "-i", script_path});
+  CommandResult ran = RunCommand(argv);
+  std::remove(script_path.c_str());
+  if (ran.exit_code != 0)
+    throw std::runtime_error("isql-fb on " + database + " failed (exit code " + std::to_string(ran.exit_code) +
+                             "):\n" + Utf8(ran.output + ran.errors) + "\nscript:\n" + utf8_body);
+  return Utf8(ran.output);
 }
 
 std::string ThroughServer(const std::string& path) {

@@ -71,6 +71,15 @@ class TestDatabase {
   std::string path_;
 };
 
+// Runs an isql-fb script (UTF-8; sent in Windows-1251 over a WIN1251
+// connection, SQL dialect 1) on a database (a path, or a connection string
+// through a server) as SYSDBA, with the password when one is given, and
+// commits; returns isql's output in UTF-8. The script goes through a file in
+// scratch_dir. The first failing statement stops it and throws
+// std::runtime_error with isql's message.
+std::string RunIsqlScript(const std::string& scratch_dir, const std::string& database,
+                          const std::string& password, const std::string& utf8_body);
+
 // The connection string of a database file on the tests' server:
 // "127.0.0.1:<path>", or "<host>/<port>:<path>" for another port.
 std::string ThroughServer(const std::string& path);
