@@ -11,12 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${UT_BENCH_BUILD_DIR:-$root/build-bench}"
 cd "$root"
 
-if ! dpkg -s libbenchmark-dev >/dev/null 2>&1; then
-  sudo=()
-  [[ "$(id -u)" == 0 ]] || sudo=(sudo)
-  echo "micro.sh: installing libbenchmark-dev"
-  "${sudo[@]}" apt-get install -y -q libbenchmark-dev >/dev/null
-fi
+bash scripts/install_missing.sh libbenchmark-dev
 
 cmake -S . -B "$build" -DUT_BENCH=ON >/dev/null
 cmake --build "$build" --target bench_micro -j "$(nproc)" >/dev/null

@@ -42,6 +42,8 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/lib.sh"
+
 sizes="10000,100000,1000000"
 runs=3
 imports="4,1,3,5"
@@ -118,9 +120,7 @@ done
 [[ "$round_trips" == 0 ]] || bash "$root/scripts/install_missing.sh" strace || die "cannot install strace"
 if [[ ! -x /usr/bin/time ]]; then
   echo "run.sh: installing package time (for /usr/bin/time)"
-  sudo=()
-  [[ "$(id -u)" == 0 ]] || sudo=(sudo)
-  "${sudo[@]}" apt-get install -y -q time >/dev/null || die "cannot install package time"
+  bash "$root/scripts/install_missing.sh" time >/dev/null || die "cannot install package time"
 fi
 # Import 5 reads rates with a decimal comma, under Russian regional settings.
 for n in "${import_list[@]}"; do
@@ -138,8 +138,8 @@ if [[ "$server" == 1 ]]; then
   # utimport (DBUser and DBPass empty in its import.ini) and isql-fb both
   # take the login from the environment.
   ISC_USER=SYSDBA
-  ISC_PASSWORD="$(. /etc/firebird/3.0/SYSDBA.password && echo "$ISC_PASSWORD")" ||
-    die "cannot read the SYSDBA password from /etc/firebird/3.0/SYSDBA.password"
+  ISC_PASSWORD="$(ut_sysdba_password "$UT_SYSDBA_PASSWORD_FILE")" ||
+    die "cannot read the SYSDBA password from $UT_SYSDBA_PASSWORD_FILE"
   export ISC_USER ISC_PASSWORD
 fi
 
@@ -304,14 +304,7 @@ fresh_database() {
 write_ini() {
   local user=SYSDBA
   [[ "$server" == 0 ]] || user=
-  cat > "$run_dir/import.ini" <<INI
-[DB]
-DBFile=$(db_name)
-DBUser=$user
-DBPass=
-DBLang=WIN1251
-Protocol=1
-INI
+  ut_ini_text "$(db_name)" "$user" > "$run_dir/import.ini"
 }
 
 # Runs a command under /usr/bin/time: timed TARGET LINES FW RUN command...

@@ -34,6 +34,7 @@ engine=()
 runner=()
 [[ -n "${UTIMPORT_DEMO_RUN_IN:-}" ]] && runner=("${host_only[@]}" chroot "$UTIMPORT_DEMO_RUN_IN")
 cd "$root"
+source scripts/lib.sh
 
 bash scripts/install_firebird.sh
 cmake -S . -B build
@@ -56,17 +57,9 @@ if [[ -n "$server" ]]; then
   # The server runs as the firebird user, which must be able to open the file.
   chown firebird:firebird "$demo/demo.fdb"
   db_file="$server:$demo/demo.fdb"
-  password="$(. "${UTIMPORT_FIREBIRD_PASSWORD_FILE:-/etc/firebird/3.0/SYSDBA.password}" && echo "$ISC_PASSWORD")"
+  password="$(ut_sysdba_password)"
 fi
-(umask 077 && cat > "$demo/import.ini" <<INI
-[DB]
-DBFile=$db_file
-DBUser=SYSDBA
-DBPass=$password
-DBLang=WIN1251
-Protocol=1
-INI
-)
+(umask 077 && ut_ini_text "$db_file" SYSDBA "$password" > "$demo/import.ini")
 
 # Right before the imports that need it: an install since the last check
 # (any :i386 package upgrades locales) may have taken it away.

@@ -12,6 +12,8 @@
 #   bash scripts/ensure_locale.sh [--check]
 # --check only tells: exit 0 when the locales are there, 1 when they are not.
 set -euo pipefail
+here="$(dirname "${BASH_SOURCE[0]}")"
+source "$here/lib.sh"
 
 readonly LOCALE_GEN=/etc/locale.gen
 # locale.gen's line of each locale, and the name locale -a gives it.
@@ -42,24 +44,20 @@ if present && registered; then
   exit 0
 fi
 
-sudo=()
-if [[ "$(id -u)" != 0 ]]; then
-  command -v sudo >/dev/null || { echo "ensure_locale: run as root to generate ru_RU.UTF-8" >&2; exit 1; }
-  sudo=(sudo)
-fi
+ut_need_root ensure_locale "generate ru_RU.UTF-8"
 
 if ! command -v locale-gen >/dev/null; then
-  bash "$(dirname "${BASH_SOURCE[0]}")/install_missing.sh" locales
+  bash "$here/install_missing.sh" locales
 fi
 
 for entry in "${ENTRIES[@]}"; do
   if ! registered_entry "$entry"; then
     echo "ensure_locale: registering ${entry%% *} in $LOCALE_GEN"
-    echo "$entry" | "${sudo[@]}" tee -a "$LOCALE_GEN" >/dev/null
+    echo "$entry" | ut_as_root tee -a "$LOCALE_GEN" >/dev/null
   fi
 done
 if ! present; then
   echo "ensure_locale: generating the Russian locales"
-  "${sudo[@]}" locale-gen >/dev/null
+  ut_as_root locale-gen >/dev/null
 fi
 present || { echo "ensure_locale: the Russian locales are still missing after locale-gen" >&2; exit 1; }

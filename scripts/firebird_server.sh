@@ -20,6 +20,7 @@
 # from /etc/firebird/3.0/SYSDBA.password. A database that the server opens
 # must be readable and writable by the firebird user.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly SERVER=/usr/sbin/firebird
 readonly HOST=127.0.0.1
@@ -125,7 +126,7 @@ prepare_security_db() {
   mkdir -p "$LOCK_DIR"
   if [[ ! -s "$SECURITY_DB" ]]; then
     local password script="$STATE_DIR/security.sql"
-    password="$(. "$PASSWORD_FILE" && echo "$ISC_PASSWORD")"
+    password="$(ut_sysdba_password "$PASSWORD_FILE")"
     rm -f "$SECURITY_DB"
     # The script holds the password for a moment: readable by us only.
     (umask 077 && printf "CREATE DATABASE '%s';\nCREATE USER SYSDBA PASSWORD '%s';\nCOMMIT;\n" \

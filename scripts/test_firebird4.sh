@@ -21,6 +21,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+source scripts/lib.sh
 readonly BASE="${UTIMPORT_FIREBIRD4_DIR:-/var/tmp/utimport-firebird4}"
 readonly PORT="${UTIMPORT_FIREBIRD4_PORT:-3070}"
 export UTIMPORT_FIREBIRD4_DIR="$BASE" UTIMPORT_FIREBIRD4_PORT="$PORT"
@@ -33,11 +34,7 @@ cmake -S . -B build > /dev/null
 cmake --build build -j2 --target utimport test_app test_db
 
 mkdir -p "$BASE"
-exec 9> "$BASE/lock"
-if ! flock -n 9; then
-  echo "test_firebird4: another run uses $BASE; waiting for it"
-  flock 9
-fi
+ut_lock_or_wait "$BASE/lock" test_firebird4
 
 "${chroot_script[@]}" setup
 chroot_root="$("${chroot_script[@]}" root)"

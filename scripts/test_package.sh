@@ -37,6 +37,7 @@ set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root" || exit 1
+source scripts/lib.sh
 
 readonly DIR=/opt/utimport
 readonly ACCOUNT=utimport
@@ -78,8 +79,7 @@ all_absent() { local path; for path; do absent "$path" || return 1; done; }
 installed_version() { dpkg-query -W -f='${Status} ${Version}' utimport 2>/dev/null; }
 
 # One run at a time on the machine: the package is system-wide.
-exec 9>/run/lock/utimport-test-package.lock
-flock 9
+ut_lock_or_wait /run/lock/utimport-test-package.lock test_package
 
 work=""
 manifest_installed=false
@@ -494,7 +494,7 @@ adduser --quiet "$ACCOUNT" firebird
 # Not with this script's lock (descriptor 9): a server that this starts
 # outlives the test.
 bash scripts/firebird_server.sh start >/dev/null 9>&-
-sysdba_password="$(. /etc/firebird/3.0/SYSDBA.password && echo "$ISC_PASSWORD")"
+sysdba_password="$(ut_sysdba_password)"
 to_input() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP1251; }
 to_input '4951234567;1' ';1' '4951234568;1' '  ;0' '"4957654321";"1"' > "$work/blocked.txt"
 to_input ';;;1;2;;0,75;1,25;;5;' > "$work/tariffs.txt"
@@ -502,7 +502,7 @@ to_input '5001;15.01.2026 10:15:00;15.01.2026;365' > "$work/activation.txt"
 chmod 644 "$work"/*.txt
 # Written in place: import.ini keeps its owner and mode.
 use_database() {
-  printf '[DB]\nDBFile=%s\nDBUser=SYSDBA\nDBPass=%s\nDBLang=WIN1251\nProtocol=1\n' "$1" "${2:-}" > "$DIR/import.ini"
+  ut_ini_text "$1" SYSDBA "${2:-}" > "$DIR/import.ini"
 }
 
 check "the service runs the program that the command on PATH leads to, with the options of its environment" \
@@ -672,13 +672,7 @@ section "a run as root, then the service's run"
 # log and import.log as before.
 apt_get install "$package"
 adduser --quiet "$ACCOUNT" firebird
-cat > "$DIR/import.ini" <<INI
-[DB]
-DBFile=$work/demo.fdb
-DBUser=SYSDBA
-DBLang=WIN1251
-Protocol=1
-INI
+use_database "$work/demo.fdb"
 code=0
 (cd / && umask 022 && exec timeout 300 utimport 4) 2>"$work/stderr" || code=$?
 check "as root: exit code 1" same "$code" 1

@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 const char* const kCheckStarted = "Проверка файла: изменения не сохраняются";
 const char* const kMark = " [проверка]";
 
-std::string Ini(const std::string& db_file, const std::string& password = "") {
-  return "[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n" +
-         (password.empty() ? "" : "DBPass=" + password + "\r\n");
-}
-
 // The demo's definitions (schema/demo.sql), its starting data (before.sql)
 // and its six input files, written into dir by the demo's own script, so
 // that the check meets the files that the demo shows.
@@ -52,21 +47,36 @@ void WriteDemo(const std::string& dir) {
 // Every row of every table of the schema, each table's rows sorted: what a
 // check must leave as it found it. Generators are not tables: a check may
 // consume their values, as the README says.
+// One isql session reads them all (a session per table cost the tests here
+// seconds each): each table's rows follow a line that names it.
 std::string Contents(const TestDatabase& db) {
-  const std::string tables = db.QueryText(
+  std::vector<std::string> headings;
+  std::string script;
+  std::istringstream names(db.QueryText(
       "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-      "AND RDB$VIEW_BLR IS NULL ORDER BY 1;");
+      "AND RDB$VIEW_BLR IS NULL ORDER BY 1;"));
+  for (std::string table; std::getline(names, table);) {
+    headings.push_back("== " + table);
+    script += "SELECT " + QuotedSqlString(headings.back()) + " FROM RDB$DATABASE;\nSELECT * FROM " + table + ";\n";
+  }
+  std::vector<std::vector<std::string>> rows(headings.size());
+  std::size_t table = 0;
+  std::istringstream in(headings.empty() ? "" : db.QueryText(script));
+  for (std::string line; std::getline(in, line);) {
+    if (table < headings.size() && line == headings[table]) {
+      ++table;
+    } else if (table == 0) {
+      ADD_FAILURE() << "a row before the first table's heading: " << line;
+    } else {
+      rows[table - 1].push_back(line);
+    }
+  }
+  EXPECT_EQ(table, headings.size()) << "headings missing from the output";
   std::string all;
-  std::istringstream names(tables);
-  std::string table;
-  while (std::getline(names, table)) {
-    std::string rows = db.QueryText("SELECT * FROM " + table + ";");
-    std::vector<std::string> lines;
-    std::istringstream in(rows);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    all += "== " + table + "\n";
-    for (const std::string& line : lines) all += line + "\n";
+  for (std::size_t i = 0; i < headings.size(); ++i) {
+    std::sort(rows[i].begin(), rows[i].end());
+    all += headings[i] + "\n";
+    for (const std::string& line : rows[i]) all += line + "\n";
   }
   return all;
 }
@@ -134,13 +144,13 @@ TEST(CheckRunTest, EachDemoFileChecksAsItImportsAndLeavesTheDatabaseAsItWas) {
   WriteDemo(inputs.path());
   TestDatabase real({inputs.path() + "/demo.sql", inputs.path() + "/before.sql"});
   InstalledCopy real_copy(real.dir());
-  real_copy.WriteIni(Ini(real.path()));
+  real_copy.WriteIni(IniText(real.path()));
   for (const std::string number : {"4", "1", "2", "3", "5", "6"}) {
     SCOPED_TRACE("import " + number);
     TestDatabase checked;  // its file is replaced by the copy
     fs::copy_file(real.path(), checked.path(), fs::copy_options::overwrite_existing);
     InstalledCopy check_copy(checked.dir());
-    check_copy.WriteIni(Ini(checked.path()));
+    check_copy.WriteIni(IniText(checked.path()));
     const std::string before = Contents(checked);
 
     const Outcome check = RunOn(check_copy, checked.path(), number, true);
@@ -170,9 +180,9 @@ TEST(CheckRunTest, LaterLinesSeeWhatEarlierLinesOfTheCheckDid) {
   const std::string real_path = real.ServerPath();
   const std::string checked_path = checked.ServerPath();
   InstalledCopy real_copy(real.dir());
-  real_copy.WriteIni(Ini(real_path, SysdbaPassword()));
+  real_copy.WriteIni(IniText(real_path, SysdbaPassword()));
   InstalledCopy check_copy(checked.dir());
-  check_copy.WriteIni(Ini(checked_path, SysdbaPassword()));
+  check_copy.WriteIni(IniText(checked_path, SysdbaPassword()));
   const std::string before = Contents(checked);
 
   const Outcome check = RunOn(check_copy, checked_path, "3", true);
@@ -196,7 +206,7 @@ TEST(CheckRunTest, CheckThatFailsAsAWholeLeavesNothing) {
       << "4959990001;1\r\n4959990002;1\r\n;1\r\n4959990003;1\r\n";
   TestDatabase checked({inputs.path() + "/demo.sql", inputs.path() + "/before.sql"});
   InstalledCopy check_copy(checked.dir());
-  check_copy.WriteIni(Ini(checked.path()));
+  check_copy.WriteIni(IniText(checked.path()));
   fs::create_directory(checked.dir() + "/import.check.log");  // cannot be opened as a file
   const std::string before = Contents(checked);
 

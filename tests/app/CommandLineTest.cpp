@@ -17,6 +17,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 using Action = CommandLine::Action;
 
 struct ParseCase {
@@ -26,8 +28,6 @@ struct ParseCase {
   std::vector<std::string> args;
   std::string refusal;
 };
-
-std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.name; }
 
 class CommandLineTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -68,8 +68,6 @@ struct OptionsCase {
   std::optional<std::int32_t> max_rejected;
   std::optional<std::string> metrics_file;
 };
-
-std::ostream& operator<<(std::ostream& os, const OptionsCase& c) { return os << c.name; }
 
 class RunOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 

@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/CaseName.h"
+#include "tests/support/Polling.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/RunSummary.h"
 #include "tests/support/TestDatabase.h"
@@ -22,6 +20,8 @@
 namespace utimport {
 
 namespace {
+
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
 
 constexpr int kLines = 10;
 const std::string kStarted = "Импорт \"Блокировки\" стартовал";
@@ -39,24 +39,12 @@ std::string FirstNumbers(int n) {
   return text;
 }
 
-// Waits until the event log holds text. Past the limit the run is taken as
-// hung; that is a failure of the run, not a measurement.
-void WaitForLog(const InstalledCopy& copy, const std::string& utf8_text) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (copy.LogUtf8().find(utf8_text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no \"" + utf8_text + "\" in the log");
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
 struct SignalCase {
   const char* name;
   std::vector<int> signals;   // sent in this order once the run has started
   bool last_after_finish;       // the last one only once the finish message is written
   bool stops;                 // whether the run ends before the end of the file
 };
-
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandsTest : public ::testing::TestWithParam<SignalCase> {
  protected:

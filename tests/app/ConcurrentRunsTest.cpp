@@ -11,16 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/support/Polling.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
@@ -56,8 +53,7 @@ class ConcurrentRunsTest : public ::testing::Test {
         Field(4, "NUMBERA", 1, 1) + Field(4, "STATUS", 2, 0) + Field(6, "ACCOUNTID", 1, 1) +
         Field(6, "FIRSTACCESS", 2, 0) + Field(6, "STARTTIME", 3, 0) + Field(6, "DAYSLIMIT", 4, 0));
     server = base.ServerPath();
-    copy.WriteIni("[DB]\r\nDBFile=" + server + "\r\nDBUser=SYSDBA\r\nDBPass=" + SysdbaPassword() +
-                  "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    copy.WriteIni(IniText(server, SysdbaPassword()));
   }
 
   std::string Input(int import) const { return base.dir() + "/input" + std::to_string(import) + ".txt"; }
@@ -69,41 +65,12 @@ class ConcurrentRunsTest : public ::testing::Test {
 
   std::string Blocked() const { return base.QueryText("SELECT NumberA FROM tbBadPhones ORDER BY 1;"); }
 
-  // Waits until the event log holds the text; past the limit the run is
-  // taken as hung, a failure of the run rather than a measurement.
-  void WaitForLog(const std::string& utf8_text) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (copy.LogUtf8().find(utf8_text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no \"" + utf8_text + "\" in the log");
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
   // Stops the run between two entries of its log. An entry is in the file a
   // moment before its writer lets the file go: a run stopped in that moment
   // would keep every other writer of the file waiting, and their entries
   // would be dropped after the wait.
   void StopBetweenEntries(pid_t pid) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      if (kill(pid, SIGSTOP) != 0) throw std::runtime_error("the run is gone");
-      while (ProcessState(pid) != 'T') {
-        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the run does not stop");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      if (!AnyLogFileLocked()) return;
-      kill(pid, SIGCONT);
-      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the run keeps its log locked");
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-
-  // The state letter of /proc/<pid>/stat (T: stopped).
-  static char ProcessState(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), {});
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+    StopWhen(pid, [&] { return !AnyLogFileLocked(); }, "the run is stopped with its log let go");
   }
 
   bool AnyLogFileLocked() const {
@@ -133,7 +100,7 @@ TEST_F(ConcurrentRunsTest, SecondRunOfTheSameImportEndsAtOnce) {
   RunOptions options;
   options.after_start = [&](pid_t pid) {
     first_pid = pid;
-    WaitForLog("Импорт \"Блокировки\" стартовал");
+    WaitForLog(copy, "Импорт \"Блокировки\" стартовал");
     // The first run held where it stands, in the middle of its file, for
     // as long as the second one runs.
     StopBetweenEntries(pid);
@@ -165,7 +132,7 @@ TEST_F(ConcurrentRunsTest, KilledRunLeavesNoLockBehind) {
   std::ofstream(Input(4), std::ios::binary) << "5550001;1\r\n5550002;1\r\n5550003;1\r\n";
   RunOptions options;
   options.after_start = [&](pid_t pid) {
-    WaitForLog("Импорт \"Блокировки\" стартовал");
+    WaitForLog(copy, "Импорт \"Блокировки\" стартовал");
     kill(pid, SIGKILL);
   };
   EXPECT_EQ(copy.Run({"4"}, options).exit_code, 128 + SIGKILL);

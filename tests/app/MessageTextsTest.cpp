@@ -20,13 +20,13 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 struct MessageCase {
   const char* name;  // the constant's name
   const std::string* constant;
   const char* text;  // UTF-8, as in the source of the constant
 };
-
-void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 
 const MessageCase kMessages[] = {
     // The application shell.

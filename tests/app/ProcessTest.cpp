@@ -62,15 +62,10 @@ class ProcessTest : public ::testing::Test {
         "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
         "VALUES (4, 'STATUS', 2, 1, 0);\n");
     std::ofstream(InputFile(), std::ios::binary) << "5550001;1\r\n\r\n5550002;1\r\n;1\r\n";
-    copy.WriteIni(Ini(base.path()));
+    copy.WriteIni(IniText(base.path()));
   }
 
   std::string InputFile() const { return base.dir() + "/blocked.txt"; }
-
-  static std::string Ini(const std::string& db_file, const std::string& extra = "") {
-    return "[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n" +
-           extra;
-  }
 
   // Runs the copy and returns its messages; the exit code goes to
   // exit_code, standard error (in UTF-8: the run's locale is C.UTF-8) to
@@ -116,7 +111,7 @@ TEST_F(ProcessTest, CompleteRunWithExtraArgumentsIgnored) {
 
 TEST_F(ProcessTest, CompleteRunThroughTheServer) {
   const std::string server = base.ServerPath();
-  copy.WriteIni(Ini(server, "DBPass=" + SysdbaPassword() + "\r\n"));
+  copy.WriteIni(IniText(server, SysdbaPassword()));
   ExpectCompleteRun(Run({"4"}), server);
 }
 
@@ -143,7 +138,7 @@ TEST_F(NewerColumnTypesTest, CompleteRunEmbedded) { ExpectCompleteRun(Run({"4"})
 
 TEST_F(NewerColumnTypesTest, CompleteRunThroughTheServer) {
   const std::string server = base.ServerPath();
-  copy.WriteIni(Ini(server, "DBPass=" + SysdbaPassword() + "\r\n"));
+  copy.WriteIni(IniText(server, SysdbaPassword()));
   ExpectCompleteRun(Run({"4"}), server);
 }
 
@@ -208,7 +203,7 @@ TEST_F(ProcessTest, RejectedLinesFileUnwritableEndsWithExitCode3) {
 
 TEST_F(ProcessTest, ConnectionFailureEndsWithExitCode2AndOneEntry) {
   const std::string absent = base.dir() + "/absent.fdb";
-  copy.WriteIni(Ini(absent));
+  copy.WriteIni(IniText(absent));
   const Entries m = Run({"4"});
   EXPECT_EQ(exit_code, 2) << copy.last_output();
   ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);

@@ -19,6 +19,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 struct LocaleRun {
   const char* name;
   const char* lc_all;
@@ -28,8 +30,6 @@ struct LocaleRun {
   const char* first_access;     // FirstAccess afterwards
   const char* tariff_failure;   // the rejected tariff line's message (UTF-8); empty: imported
 };
-
-void PrintTo(const LocaleRun& c, std::ostream* os) { *os << c.name; }
 
 const LocaleRun kLocaleRuns[] = {
     {"Russian", "LC_ALL=ru_RU.UTF-8", "7;1;1,5;2,5", "100;31.05.2006 14:30:00", "15|25", "31-MAY-2006 14:30:00.0000",
@@ -67,7 +67,7 @@ class RegionalProcessTest : public ::testing::TestWithParam<LocaleRun> {
                    "OUTPUTZONEID", "INPUTZONEID", "CURRENCYID", "GRAPHID", "PARAMID"}) +
         Fields(6, {"ACCOUNTID", "FIRSTACCESS", "STARTTIME", "DAYSLIMIT"}) +
         "INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 100, 'Счет');\n");
-    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    copy.WriteIni(IniText(base.path()));
   }
 
   // Runs the import on one line; failure: the message it is rejected with

@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/BlockedNumbersSetup.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempDir.h"
 
@@ -44,12 +44,7 @@ std::vector<std::string> Samples(const std::string& text) {
 }
 
 // The samples of the metrics file at path.
-std::vector<std::string> SamplesOfFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return Samples(text.str());
-}
+std::vector<std::string> SamplesOfFile(const std::string& path) { return Samples(FileText(path)); }
 
 TEST(RunMetrics, EverySampleHasItsHelpAndTypeAndTheImportAsALabel) {
   const std::string text = MetricsText(Figures(1));
@@ -116,7 +111,7 @@ TEST(RunMetrics, ADirectoryTakesOneFilePerImport) {
 TEST(RunMetricsProcess, EveryRunLeavesItsFiguresForTheCollector) {
   TempDir dir("metrics");
   InstalledCopy copy(dir.path());
-  copy.WriteIni("[DB]\r\nDBFile=" + dir.path() + "/missing.fdb\r\nDBUser=SYSDBA\r\nProtocol=1\r\n");
+  copy.WriteIni(IniText(dir.path() + "/missing.fdb"));
   const std::string collector = dir.path() + "/textfile";
   fs::create_directory(collector);
   RunOptions options;

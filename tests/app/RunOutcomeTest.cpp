@@ -42,15 +42,12 @@ class RunOutcomeTest : public ::testing::Test {
         "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
         "VALUES (4, 'STATUS', 2, 0, 0);\n");
     WriteInput("5550001;1\r\n");
-    copy.WriteIni(Ini(base.path()));
+    copy.WriteIni(IniText(base.path()));
   }
 
   std::string InputFile() const { return base.dir() + "/blocked.txt"; }
   void WriteInput(const std::string& bytes) const {
     std::ofstream(InputFile(), std::ios::binary | std::ios::trunc) << bytes;
-  }
-  static std::string Ini(const std::string& db_file) {
-    return "[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n";
   }
 
   RunResult Run(const std::vector<std::string>& args, const std::string& lc_all = "C.UTF-8") {
@@ -114,7 +111,7 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
        "ERROR:Ошибка подготовки импорта \"Не определен импорт \"9\"\""},
       {"no import number", "", {}, 3,
        "ERROR:Импорт не определен. Номер импорта задается параметром в командной строке"},
-      {"database missing", Ini(base.dir() + "/absent.fdb"), {"4"}, 2,
+      {"database missing", IniText(base.dir() + "/absent.fdb"), {"4"}, 2,
        "ERROR:Ошибка подкдючения к БД \""},
   };
   struct Encoding {
@@ -125,7 +122,7 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
   const Encoding encodings[] = {{"C.UTF-8", false}, {"ru_RU.UTF-8", false}, {"C", false},
                                 {"ru_RU.CP1251", true}};
   for (const Case& c : cases) {
-    copy.WriteIni(c.ini.empty() ? Ini(base.path()) : c.ini);
+    copy.WriteIni(c.ini.empty() ? IniText(base.path()) : c.ini);
     for (const Encoding& e : encodings) {
       SCOPED_TRACE(std::string(c.name) + ", LC_ALL=" + e.lc_all);
       const RunResult r = Run(c.args, e.lc_all);

@@ -159,7 +159,7 @@ class CyrillicPathsTest : public ::testing::Test {
   std::string DatabasePath() const { return DatabaseDir() + "/биллинг.fdb"; }
 
   RunResult Run(InstalledCopy& copy, const std::string& db_file, const std::string& extra = "") {
-    copy.WriteIni("[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n" + extra);
+    copy.WriteIni(IniText(db_file) + extra);
     return copy.Run({"4"});
   }
 

@@ -17,6 +17,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 struct ClientTextCase {
   const char* name;
   std::string settings;  // as import.ini holds it

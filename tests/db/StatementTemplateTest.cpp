@@ -21,6 +21,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 // Code is short on purpose: texts longer than it must behave as literals do.
 const char* const kTable = "CREATE TABLE tbValues (ID INTEGER, Name VARCHAR(40), Code VARCHAR(5));";
 
@@ -73,8 +75,6 @@ struct ValueCase {
   const char* name;
   std::string value;  // UTF-8
 };
-
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 
 const ValueCase kValues[] = {
     {"Plain", "Abc"},
@@ -145,8 +145,6 @@ struct FallbackCase {
   std::string sql;
   bool rows;  // a query, else a statement
 };
-
-void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
 
 const FallbackCase kFallbacks[] = {
     {"LongerTextFindsNothing", "select ID, Name, Code from tbValues where Code = 'abcdefgh'", true},

@@ -34,6 +34,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 const char* const kAccount = "nobody";
@@ -72,8 +74,6 @@ struct Layout {
   bool directory_of_the_account;
 };
 
-void PrintTo(const Layout& c, std::ostream* os) { *os << c.name; }
-
 const Layout kLayouts[] = {
     {"Packaged", false},
     {"DirectoryOfTheAccount", true},
@@ -104,8 +104,7 @@ class AccountFixture : public ::testing::Test {
     WriteInput(input, {"5550001;1", ";1", "5550003;1"});
     fs::permissions(input, k644, fs::perm_options::replace);
     base.Exec(DefinitionSql(BlockedNumbersImport(3), input, 0));
-    copy->WriteIni("[DB]\r\nDBFile=" + base.ServerPath() + "\r\nDBUser=SYSDBA\r\nDBPass=" + SysdbaPassword() +
-                   "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    copy->WriteIni(IniText(base.ServerPath(), SysdbaPassword()));
     if (layout.directory_of_the_account) {
       Give(dir, account, k755);
       Give(dir + "/import.ini", account, k600);

@@ -31,6 +31,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 // An attachment held by the test process itself: the embedded engine lets
@@ -59,8 +61,6 @@ struct Unreachable {
   // must stay in place while the program runs.
   std::shared_ptr<void> (*arrange)(const TestDatabase& base, const InstalledCopy& copy);
 };
-
-void PrintTo(const Unreachable& c, std::ostream* os) { *os << c.name; }
 
 const Unreachable kUnreachable[] = {
     {"IsADirectory",
@@ -100,17 +100,12 @@ const Unreachable kUnreachable[] = {
      }},
 };
 
-class UnreachableDatabaseTest : public ::testing::TestWithParam<Unreachable> {
+class UnreachableDatabaseTest : public FaultTest, public ::testing::WithParamInterface<Unreachable> {
  protected:
-  UnreachableDatabaseTest() : import(BlockedNumbersImport(2)), copy(app.path()) {
-    base.Exec(DefinitionSql(import, base.dir() + "/input.txt", 0));
-    WriteInput(base.dir() + "/input.txt", import.lines);
+  UnreachableDatabaseTest() : FaultTest(BlockedNumbersImport(2)) {
+    base.Exec(DefinitionSql(import, Input(), 0));
+    WriteInput(Input(), import.lines);
   }
-
-  TestDatabase base;
-  TempDir app{"ut-faultapp"};
-  FaultImport import;
-  InstalledCopy copy;
 };
 
 TEST_P(UnreachableDatabaseTest, RunEndsWithTheConnectionFailureAndExitCode2) {

@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/RunSummary.h"
 #include "tests/support/TestDatabase.h"
@@ -30,6 +30,8 @@
 namespace utimport {
 
 namespace {
+
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
 
 namespace fs = std::filesystem;
 
@@ -61,8 +63,6 @@ struct LogObstacle {
   Unwritable unwritable;
   const char* system_text;  // the system's reason
 };
-
-void PrintTo(const LogObstacle& c, std::ostream* os) { *os << c.name; }
 
 const LogObstacle kLogObstacles[] = {
     {"LogsIsAFile", false, [](const std::string& logs) { std::ofstream(logs) << "not a directory"; },
@@ -120,13 +120,13 @@ size_t Occurrences(const std::string& text, const std::string& what) {
 }
 
 // Import 4 over three lines, of which the second lacks its number.
-class EventLogTest : public ::testing::Test {
+class EventLogTest : public FaultTest {
  protected:
-  EventLogTest() : import(BlockedNumbersImport(3)), copy(app.path()) {
+  EventLogTest() : FaultTest(BlockedNumbersImport(3)) {
     import.lines[1] = ";1";
-    base.Exec(DefinitionSql(import, base.dir() + "/input.txt", 0));
-    WriteInput(base.dir() + "/input.txt", import.lines);
-    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    base.Exec(DefinitionSql(import, Input(), 0));
+    WriteInput(Input(), import.lines);
+    copy.WriteIni(IniText(base.path()));
   }
 
   ~EventLogTest() override {
@@ -143,11 +143,6 @@ class EventLogTest : public ::testing::Test {
     options.env.push_back("LC_ALL=C.UTF-8");
     return copy.Run({"4"}, options);
   }
-
-  TestDatabase base;
-  TempDir app{"ut-faultapp"};
-  FaultImport import;
-  InstalledCopy copy;
 };
 
 class EventLogObstacleTest : public EventLogTest, public ::testing::WithParamInterface<LogObstacle> {};
@@ -229,8 +224,7 @@ TEST_F(EventLogTest, DirectoriesMadeByAnotherRunAtTheSameMomentAreUsed) {
     const std::string day = RealDir() + "/Logs/" + file.substr(0, file.find('/')) + "\n";
     if (made_ahead.find(day) == std::string::npos) made_ahead += day;
   }
-  std::ifstream in(record);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), made_ahead);
+  EXPECT_EQ(FileText(record), made_ahead);
 
   const Entries m = Messages(copy.LogUtf8());
   ASSERT_EQ(m.size(), 5u) << copy.LogUtf8();

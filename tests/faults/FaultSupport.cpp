@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,11 +12,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
+#include "tests/support/FileText.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
@@ -32,17 +30,10 @@ namespace utimport {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // The port of the shared server that other people's tests use: a private
 // server must never take it, nor its state directory.
 constexpr int kSharedPort = 3050;
-constexpr std::chrono::milliseconds kPollEvery{20};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Joined(std::vector<std::string> rows) {
   std::sort(rows.begin(), rows.end());
@@ -75,18 +66,10 @@ std::string ProcFile(pid_t pid, const std::string& name) {
   return "/proc/" + std::to_string(pid) + "/" + name;
 }
 
-// The state letter of /proc/<pid>/stat (R, S, T, Z, ...); '?' when gone.
-char ProcessState(pid_t pid) {
-  const std::string stat = ReadFile(ProcFile(pid, "stat"));
-  size_t close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size()) return '?';
-  return stat[close + 2];
-}
-
 // The system call the main thread is in, from /proc/<pid>/syscall; -1 when
 // it runs in user space or cannot be told.
 long CurrentSyscall(pid_t pid) {
-  std::istringstream in(ReadFile(ProcFile(pid, "syscall")));
+  std::istringstream in(FileText(ProcFile(pid, "syscall")));
   long number = -1;
   if (!(in >> number)) return -1;
   return number;
@@ -277,65 +260,26 @@ void PrivateServer::Script(const std::string& command) const {
   if (ran.exit_code != 0)
     throw std::runtime_error("firebird_server.sh " + command + " failed (exit code " +
                              std::to_string(ran.exit_code) + "):\n" + ran.output + ran.errors +
-                             ReadFile(fs::path(state_.path()) / "firebird.out"));
+                             FileText(fs::path(state_.path()) / "firebird.out"));
 }
 
 void PrivateServer::Start() { Script("start"); }
 void PrivateServer::Kill() { Script("kill"); }
 
-std::string PrivateServer::RunIsql(const std::string& db_path, const std::string& utf8_body) const {
-  const std::string script_path = state_.path() + "/query.sql";
-  {
-    // isql-fb drops non-ASCII bytes that come through standard input.
-    std::ofstream script(script_path, std::ios::binary | std::ios::trunc);
-    script << Win1251("SET NAMES WIN1251;\nSET SQL DIALECT 1;\nCONNECT " +
-                      QuotedSqlString(Path(db_path)) + " USER 'SYSDBA' PASSWORD " +
-                      QuotedSqlString(SysdbaPassword()) + ";\n" + utf8_body + "\nCOMMIT;\n");
-  }
-  CommandResult ran = RunCommand({"isql-fb", "-q", "-bail", "-i", script_path});
-  fs::remove(script_path);
-  if (ran.exit_code != 0)
-    throw std::runtime_error("isql-fb through the private server failed (exit code " +
-                             std::to_string(ran.exit_code) + "):\n" + Utf8(ran.output + ran.errors) +
-                             "\nscript:\n" + utf8_body);
-  return Utf8(ran.output);
-}
-
 void PrivateServer::Exec(const std::string& db_path, const std::string& utf8_sql) const {
-  RunIsql(db_path, utf8_sql);
+  RunIsqlScript(state_.path(), Path(db_path), SysdbaPassword(), utf8_sql);
 }
 
 std::string PrivateServer::QueryText(const std::string& db_path, const std::string& utf8_sql) const {
-  return CompactLines(RunIsql(db_path, "SET HEADING OFF;\n" + utf8_sql));
-}
-
-void WaitUntil(const std::function<bool()>& done, const std::string& what,
-               std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) throw std::runtime_error("gave up waiting until " + what);
-    std::this_thread::sleep_for(kPollEvery);
-  }
+  return CompactLines(RunIsqlScript(state_.path(), Path(db_path), SysdbaPassword(), "SET HEADING OFF;\n" + utf8_sql));
 }
 
 void StopInPause(pid_t pid, const std::function<bool()>& wanted) {
-  WaitUntil(
-      [&] {
-        if (kill(pid, SIGSTOP) != 0) throw std::runtime_error("the program is gone");
-        WaitUntil([pid] {
-          const char state = ProcessState(pid);
-          if (state == 'Z' || state == '?') throw std::runtime_error("the program ended");
-          return state == 'T';
-        }, "the program stops");
-        if (InPause(pid) && wanted()) return true;
-        kill(pid, SIGCONT);
-        return false;
-      },
-      "the program sleeps the pause after a line");
+  StopWhen(pid, [&] { return InPause(pid) && wanted(); }, "the program sleeps the pause after a line");
 }
 
 std::chrono::milliseconds CpuTime(pid_t pid) {
-  const std::string stat = ReadFile(ProcFile(pid, "stat"));
+  const std::string stat = FileText(ProcFile(pid, "stat"));
   size_t close = stat.rfind(')');
   if (close == std::string::npos) throw std::runtime_error("no process " + std::to_string(pid));
   // After the name: state is field 3; utime and stime are fields 14 and 15.
@@ -352,7 +296,7 @@ std::int64_t ReadPosition(pid_t pid, const std::string& path) {
   for (const auto& entry : fs::directory_iterator(ProcFile(pid, "fd"), ec)) {
     const std::string target = fs::read_symlink(entry.path(), ec).string();
     if (target != path && target != path + " (deleted)") continue;
-    std::istringstream info(ReadFile(ProcFile(pid, "fdinfo/" + entry.path().filename().string())));
+    std::istringstream info(FileText(ProcFile(pid, "fdinfo/" + entry.path().filename().string())));
     std::string key;
     std::int64_t position = -1;
     while (info >> key)

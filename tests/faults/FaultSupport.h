@@ -6,15 +6,20 @@
 // measurement: a test waits for a state, not for a time.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/support/Polling.h"
+#include "tests/support/ProcessRun.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
 
 namespace utimport {
@@ -68,6 +73,21 @@ std::string GateTriggerSql(const FaultImport& import, const std::string& value);
 // statements have run.
 std::string FailTriggerSql(const FaultImport& import, const std::string& value);
 
+// Where each fault test starts: a fresh database, the program installed in
+// a directory of its own, and the import the test runs, whose input file
+// (Input()) lies beside the database.
+class FaultTest : public ::testing::Test {
+ protected:
+  explicit FaultTest(FaultImport fault_import) : import(std::move(fault_import)), copy(app.path()) {}
+
+  std::string Input() const { return base.dir() + "/input.txt"; }
+
+  TestDatabase base;
+  TempDir app{"ut-faultapp"};
+  FaultImport import;
+  InstalledCopy copy;
+};
+
 // The input file of `import`: its lines in Windows-1251, each ending in CR LF.
 void WriteInput(const std::string& path, const std::vector<std::string>& utf8_lines);
 // The given lines as import.log holds them.
@@ -100,16 +120,10 @@ class PrivateServer {
 
  private:
   void Script(const std::string& command) const;
-  std::string RunIsql(const std::string& db_path, const std::string& utf8_body) const;
 
   TempDir state_;
   int port_;
 };
-
-// Polls `done` until it holds; throws std::runtime_error naming `what` when
-// the limit passes first.
-void WaitUntil(const std::function<bool()>& done, const std::string& what,
-               std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // Stops the process (SIGSTOP) at a moment when it sleeps the pause after an
 // imported line (between two lines, with no transaction of its own open) and

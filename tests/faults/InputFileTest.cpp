@@ -28,6 +28,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 constexpr int kPauseMs = 1000;
@@ -35,18 +37,16 @@ constexpr int kPauseMs = 1000;
 // first block the program reads (64 KiB).
 const std::string kFiller(70000, '\n');
 
-class InputFileTest : public ::testing::Test {
+class InputFileTest : public FaultTest {
  protected:
-  InputFileTest() : import(BlockedNumbersImport(3)), copy(app.path()) {
+  InputFileTest() : FaultTest(BlockedNumbersImport(3)) {
     base.Exec(DefinitionSql(import, Input(), kPauseMs));
     std::ofstream(Input(), std::ios::binary)
         << import.lines[0] << "\r\n" << kFiller << import.lines[1] << "\r\n" << import.lines[2] << "\r\n";
     second_line_at = static_cast<std::int64_t>(import.lines[0].size() + 2 + kFiller.size());
     third_line_at = second_line_at + static_cast<std::int64_t>(import.lines[1].size() + 2);
-    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    copy.WriteIni(IniText(base.path()));
   }
-
-  std::string Input() const { return base.dir() + "/input.txt"; }
 
   // Runs the import and calls `change` on the file (with cut_at) while the
   // program sleeps after the first line, before it has read the second.
@@ -66,10 +66,6 @@ class InputFileTest : public ::testing::Test {
     return copy.Run({"4"}, options);
   }
 
-  TestDatabase base;
-  TempDir app{"ut-faultapp"};
-  FaultImport import;
-  InstalledCopy copy;
   std::int64_t second_line_at = 0, third_line_at = 0, cut_at = 0;
 };
 
@@ -90,8 +86,6 @@ struct Cut {
   bool inside_second_line;
   int stopped_at;
 };
-
-void PrintTo(const Cut& c, std::ostream* os) { *os << c.name; }
 
 const Cut kCuts[] = {{"AtALineEnd", false, 3}, {"InsideALine", true, 2}};
 
@@ -131,7 +125,7 @@ TEST(InputReadErrorTest, RunEndsNamingTheFileAndTheLine) {
   base.Exec(DefinitionSql(import, "/proc/self/mem", 0));
   TempDir app("ut-faultapp");
   InstalledCopy copy(app.path());
-  copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+  copy.WriteIni(IniText(base.path()));
   const RunResult r = copy.Run({"4"});
   EXPECT_EQ(r.exit_code, 3) << copy.last_output();
   EXPECT_EQ(Messages(Utf8(r.log)),

@@ -21,6 +21,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 constexpr int kLines = 5;
 constexpr int kLineInHand = 3;
 // The gate spins inside the program's own engine in embedded mode, where the
@@ -34,16 +36,13 @@ struct ProgramKill {
   bool through_server;
 };
 
-void PrintTo(const ProgramKill& c, std::ostream* os) { *os << c.name; }
-
 const ProgramKill kProgramKills[] = {{"ThroughServer", true}, {"Embedded", false}};
 
-class ProgramKillTest : public ::testing::TestWithParam<ProgramKill> {
+class ProgramKillTest : public FaultTest, public ::testing::WithParamInterface<ProgramKill> {
  protected:
-  ProgramKillTest() : import(SubscribersImport(kLines)), copy(app.path()) {
-    base.Exec(DefinitionSql(import, base.dir() + "/input.txt", 0) +
-              GateTriggerSql(import, import.gate_values[kLineInHand - 1]));
-    WriteInput(base.dir() + "/input.txt", import.lines);
+  ProgramKillTest() : FaultTest(SubscribersImport(kLines)) {
+    base.Exec(DefinitionSql(import, Input(), 0) + GateTriggerSql(import, import.gate_values[kLineInHand - 1]));
+    WriteInput(Input(), import.lines);
     db_file = base.path();
     std::string password;
     if (GetParam().through_server) {
@@ -52,8 +51,7 @@ class ProgramKillTest : public ::testing::TestWithParam<ProgramKill> {
       db_file = server->Path(base.path());
       password = SysdbaPassword();
     }
-    copy.WriteIni("[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBPass=" + password +
-                  "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    copy.WriteIni(IniText(db_file, password));
   }
 
   // Waits until the line in hand is held by the gate, then kills the
@@ -81,10 +79,6 @@ class ProgramKillTest : public ::testing::TestWithParam<ProgramKill> {
     return server->QueryText(base.path(), import.footprint_query);
   }
 
-  TestDatabase base;
-  TempDir app{"ut-faultapp"};
-  FaultImport import;
-  InstalledCopy copy;
   std::unique_ptr<PrivateServer> server;
   std::string db_file;
 };

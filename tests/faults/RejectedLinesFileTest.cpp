@@ -12,12 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
@@ -25,6 +25,8 @@
 namespace utimport {
 
 namespace {
+
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
 
 namespace fs = std::filesystem;
 
@@ -43,8 +45,6 @@ struct Obstacle {
   bool (*intact)(const std::string& dir);
 };
 
-void PrintTo(const Obstacle& c, std::ostream* os) { *os << c.name; }
-
 std::string LogPath(const std::string& dir) { return dir + "/import.log"; }
 
 const Obstacle kObstacles[] = {
@@ -62,10 +62,7 @@ const Obstacle kObstacles[] = {
        std::ofstream(LogPath(dir), std::ios::binary) << kEarlier;
        fs::permissions(LogPath(dir), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
      },
-     [](const std::string& dir) {
-       std::ifstream in(LogPath(dir), std::ios::binary);
-       return std::string(std::istreambuf_iterator<char>(in), {}) == kEarlier;
-     }},
+     [](const std::string& dir) { return FileText(LogPath(dir)) == kEarlier; }},
     {"ReadOnlyDirectory", true, false, EACCES,
      [](const std::string& dir) {
        fs::create_directory(dir + "/Logs");  // the event log is not what this case is about
@@ -74,13 +71,12 @@ const Obstacle kObstacles[] = {
      [](const std::string& dir) { return !fs::exists(LogPath(dir)); }},
 };
 
-class RejectedLinesFileTest : public ::testing::TestWithParam<Obstacle> {
+class RejectedLinesFileTest : public FaultTest, public ::testing::WithParamInterface<Obstacle> {
  protected:
-  RejectedLinesFileTest() : import(SubscribersImport(kLines)), copy(app.path()) {
-    base.Exec(DefinitionSql(import, base.dir() + "/input.txt", 0) +
-              FailTriggerSql(import, import.gate_values[kFailingLine - 1]));
-    WriteInput(base.dir() + "/input.txt", import.lines);
-    copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+  RejectedLinesFileTest() : FaultTest(SubscribersImport(kLines)) {
+    base.Exec(DefinitionSql(import, Input(), 0) + FailTriggerSql(import, import.gate_values[kFailingLine - 1]));
+    WriteInput(Input(), import.lines);
+    copy.WriteIni(IniText(base.path()));
   }
 
   ~RejectedLinesFileTest() override {
@@ -88,11 +84,6 @@ class RejectedLinesFileTest : public ::testing::TestWithParam<Obstacle> {
     std::error_code ignored;
     fs::permissions(app.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
-
-  TestDatabase base;
-  TempDir app{"ut-faultapp"};
-  FaultImport import;
-  InstalledCopy copy;
 };
 
 TEST_P(RejectedLinesFileTest, RunEndsAtTheLineAfterItsRollback) {

@@ -22,6 +22,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 constexpr int kLines = 6;
 // The gate holds this line inside its transaction.
 constexpr int kGatedLine = 3;
@@ -40,8 +42,6 @@ struct ServerKill {
   KillPoint point;
 };
 
-void PrintTo(const ServerKill& c, std::ostream* os) { *os << c.name; }
-
 const ServerKill kServerKills[] = {
     {"BlockedNumbersInsideLine", BlockedNumbersImport, KillPoint::kInsideLine},
     {"BlockedNumbersInPause", BlockedNumbersImport, KillPoint::kInPause},
@@ -49,13 +49,13 @@ const ServerKill kServerKills[] = {
     {"SubscribersInPause", SubscribersImport, KillPoint::kInPause},
 };
 
-class ServerKillTest : public ::testing::TestWithParam<ServerKill> {
+class ServerKillTest : public FaultTest, public ::testing::WithParamInterface<ServerKill> {
  protected:
-  ServerKillTest() : import(GetParam().import(kLines)), copy(app.path()) {
+  ServerKillTest() : FaultTest(GetParam().import(kLines)) {
     const bool inside = GetParam().point == KillPoint::kInsideLine;
-    base.Exec(DefinitionSql(import, InputFile(), inside ? 0 : kPauseMs) +
+    base.Exec(DefinitionSql(import, Input(), inside ? 0 : kPauseMs) +
               (inside ? GateTriggerSql(import, import.gate_values[kGatedLine - 1]) : ""));
-    WriteInput(InputFile(), import.lines);
+    WriteInput(Input(), import.lines);
     // As a production database has it: a commit is on the disk when the
     // server answers.
     CommandResult gfix = RunCommand({"gfix", "-write", "sync", base.path()});
@@ -63,11 +63,8 @@ class ServerKillTest : public ::testing::TestWithParam<ServerKill> {
     base.ServerPath();  // hands the files to the server's user
     server = std::make_unique<PrivateServer>();
     db_file = server->Path(base.path());
-    copy.WriteIni("[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBPass=" + SysdbaPassword() +
-                  "\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+    copy.WriteIni(IniText(db_file, SysdbaPassword()));
   }
-
-  std::string InputFile() const { return base.dir() + "/input.txt"; }
 
   std::string Footprint() const { return server->QueryText(base.path(), import.footprint_query); }
 
@@ -111,10 +108,6 @@ class ServerKillTest : public ::testing::TestWithParam<ServerKill> {
     kill(pid, SIGCONT);
   }
 
-  TestDatabase base;
-  TempDir app{"ut-faultapp"};
-  FaultImport import;
-  InstalledCopy copy;
   std::unique_ptr<PrivateServer> server;
   std::string db_file;
   int committed_before_kill = -1;

@@ -18,6 +18,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 const RegionalSettings kRussian{',', '.', ':', "DMY"};
 
 constexpr int kEmitter = 3;
@@ -73,13 +75,6 @@ class ActivationTest : public ::testing::Test {
 
   LineHarness h{6};
 };
-
-// Every case table has a name per row; test output shows it.
-template <typename Case>
-  requires requires(const Case& c) { std::string(c.name); }
-std::ostream& operator<<(std::ostream& os, const Case& c) {
-  return os << c.name;
-}
 
 // ---------------------------------------------------------------- written
 

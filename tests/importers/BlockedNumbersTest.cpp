@@ -20,6 +20,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 const std::string kOldDate = "2001-02-03 04:05:06";
 const std::string kOther = "999";  // stored in every case; no line names it
 const std::string kLong = "12345678901234567890123456789012345";  // 35 characters
@@ -51,8 +53,6 @@ struct OutcomeCase {
   std::vector<std::string> rows;
   Last last;
 };
-
-void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
 class BlockedNumbersTest : public ::testing::TestWithParam<OutcomeCase> {
  protected:

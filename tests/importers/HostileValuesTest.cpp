@@ -40,6 +40,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 using namespace hostile;
 using Substitution = std::vector<std::pair<std::string, std::string>>;
 
@@ -642,8 +644,6 @@ struct TextCase {
   int import;
   bool templates;  // literal values sent as parameters of shared templates
 };
-
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileTextTest : public ::testing::TestWithParam<TextCase> {};
 

@@ -18,12 +18,7 @@ namespace utimport {
 
 namespace {
 
-// Every case table has a name per row; test output shows it.
-template <typename Case>
-  requires requires(const Case& c) { std::string(c.name); }
-std::ostream& operator<<(std::ostream& os, const Case& c) {
-  return os << c.name;
-}
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
 
 // Emitter 3 and an empty gnAccountGroupID: the first new group is keyed
 // 1 + 3 * 65536. The first new account is -1.

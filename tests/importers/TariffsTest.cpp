@@ -23,11 +23,7 @@ namespace utimport {
 
 namespace {
 
-template <typename Case>
-  requires requires(const Case& c) { std::string(c.name); }
-std::ostream& operator<<(std::ostream& os, const Case& c) {
-  return os << c.name;
-}
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
 
 // The current term and the default currency of every test.
 constexpr int kTerm = 7;

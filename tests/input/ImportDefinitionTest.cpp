@@ -20,6 +20,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 using Entries = std::vector<std::string>;
 
 // "@DIR@" in a case stands for the database's directory, which holds the

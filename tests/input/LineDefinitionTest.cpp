@@ -23,6 +23,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 // The value, or the message of the error it raised, within the current line.
 std::string ValueOrError(LineHarness& h, const std::string& name) {
   try {

@@ -1,16 +1,15 @@
 #include "input/LineReader.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/Error.h"
+#include "tests/support/TempDir.h"
 
 namespace utimport {
 
@@ -31,15 +30,8 @@ std::ostream& operator<<(std::ostream& os, const ReadLineResult& r) {
 
 class LineReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ut_lines_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Write(const std::string& bytes) {
-    std::string path = dir_ + "/input.txt";
+    std::string path = dir_ / "input.txt";
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
@@ -55,7 +47,7 @@ class LineReaderTest : public ::testing::Test {
     return lines;
   }
 
-  std::string dir_;
+  TempDir dir_{"ut-lines"};
 };
 
 struct ByteCase {
@@ -152,7 +144,7 @@ TEST_F(LineReaderTest, ReadLineAtTheEndGivesAnEmptyLine) {
 }
 
 TEST_F(LineReaderTest, MissingFileRaisesWithThePath) {
-  const std::string path = dir_ + "/absent.txt";
+  const std::string path = dir_ / "absent.txt";
   try {
     LineReader reader(path);
     FAIL() << "no error for a missing file";
@@ -163,7 +155,7 @@ TEST_F(LineReaderTest, MissingFileRaisesWithThePath) {
 }
 
 TEST_F(LineReaderTest, ReadErrorRaises) {
-  LineReader reader(dir_);  // a directory opens, but reading it fails
+  LineReader reader(dir_.path());  // a directory opens, but reading it fails
   EXPECT_THROW(reader.AtEnd(), Error);
 }
 

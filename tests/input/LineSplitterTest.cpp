@@ -11,6 +11,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 using Fields = std::vector<std::string>;
 
 struct SplitCase {
@@ -19,8 +21,6 @@ struct SplitCase {
   Fields expected;
   const char* name;  // what the case shows
 };
-
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 const SplitCase kCases[] = {
     // The semicolon (59), as most definitions use it.

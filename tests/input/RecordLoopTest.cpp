@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
+#include "tests/support/FileText.h"
 #include "tests/support/LineHarness.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TempDir.h"
@@ -367,8 +367,7 @@ TEST(AppendLineToFile, CreatesThenAppends) {
   AppendLineToFile(Win1251("первая;1"), path);
   AppendLineToFile("", path);
   AppendLineToFile("third", path);
-  std::ifstream in(path, std::ios::binary);
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string content = FileText(path);
   // Rejected lines may carry a password: nobody but the owner reads them.
   const fs::perms perms = fs::status(path).permissions();
   EXPECT_EQ(content, Win1251("первая;1") + "\r\n\r\nthird\r\n");

@@ -11,6 +11,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 class DirectoryTest : public ::testing::Test {
@@ -37,9 +39,6 @@ struct ChainCase {
   bool result;
   const char* must_exist;  // a directory that is there afterwards, or nullptr
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 const ChainCase kChainCases[] = {
     {"EmptyPath", nullptr, "", false, nullptr},

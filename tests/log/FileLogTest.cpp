@@ -18,6 +18,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 using namespace std::string_literals;
 
 class FileLogTest : public ::testing::Test {
@@ -36,9 +38,6 @@ struct EntryCase {
   std::optional<char> separator;  // none: the process's regional setting
   std::string expected;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 const EntryCase kEntryCases[] = {
     {"PlainMessage", Win1251("Импорт стартовал"), ':',
@@ -59,7 +58,7 @@ TEST_P(EntryFormatTest, EntryIsPrefixMessageAndLineEnd) {
   const EntryCase& c = GetParam();
   if (c.separator) log.SetTimeSeparator(*c.separator);
   ASSERT_TRUE(log.Write(c.message));
-  EXPECT_EQ(ReadFile(file_name), c.expected);
+  EXPECT_EQ(FileText(file_name), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EntryFormatTest, ::testing::ValuesIn(kEntryCases), CaseName());
@@ -87,7 +86,7 @@ TEST_P(EntryLimitTest, LongEntryIsCutAndStillEndsItsLine) {
   ASSERT_TRUE(log.Write(message));
   ASSERT_TRUE(log.Write("next"));
 
-  std::string content = ReadFile(file_name);
+  std::string content = FileText(file_name);
   ASSERT_EQ(content.size(), expected.size() + 15);
   EXPECT_EQ(content.substr(0, expected.size()), expected);
   EXPECT_EQ(content.substr(expected.size()), "14:05:09 next\r\n");
@@ -111,7 +110,7 @@ TEST_F(FileLogTest, AppendsToAnExistingFileWithoutTruncating) {
   }
   log.SetTimeSeparator(':');
   ASSERT_TRUE(log.Write("later"));
-  EXPECT_EQ(ReadFile(file_name), "earlier entry\r\n14:05:09 later\r\n");
+  EXPECT_EQ(FileText(file_name), "earlier entry\r\n14:05:09 later\r\n");
 }
 
 TEST_F(FileLogTest, EntryDroppedWhileAnotherWriterHoldsTheFile) {
@@ -121,11 +120,11 @@ TEST_F(FileLogTest, EntryDroppedWhileAnotherWriterHoldsTheFile) {
   ASSERT_EQ(flock(other, LOCK_EX), 0);
 
   EXPECT_FALSE(log.Write("dropped"));
-  EXPECT_EQ(ReadFile(file_name), "");
+  EXPECT_EQ(FileText(file_name), "");
 
   close(other);
   EXPECT_TRUE(log.Write("written"));
-  EXPECT_EQ(ReadFile(file_name), "14:05:09 written\r\n");
+  EXPECT_EQ(FileText(file_name), "14:05:09 written\r\n");
 }
 
 TEST_F(FileLogTest, MissingDirectoryDropsTheEntryAndIsNotCreated) {
@@ -147,8 +146,6 @@ struct DropCase {
   const char* file;  // under the test's directory unless absolute
   const char* reason;
 };
-
-void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 const DropCase kDropCases[] = {
     {"DirectoryMissing", "missing/app.log", "No such file or directory"},
@@ -218,7 +215,7 @@ TEST_F(FileLogTest, ThreadsOfOneLogTakeTurnsAndLoseNothing) {
   a.join();
   b.join();
 
-  std::vector<std::string> lines = SplitLines(ReadFile(file_name));
+  std::vector<std::string> lines = SplitLines(FileText(file_name));
   // lock_ serialises the two threads, so neither meets the other's flock.
   EXPECT_EQ(lines.size(), 2u * kPerThread);
   ExpectWholeEntries(lines, kBody);
@@ -244,7 +241,7 @@ TEST_F(FileLogTest, TwoProcessesNeverInterleaveInsideAnEntry) {
   int child_written = WEXITSTATUS(status);
 
   // Entries that met the other process's lock are dropped, and only those.
-  std::vector<std::string> lines = SplitLines(ReadFile(file_name));
+  std::vector<std::string> lines = SplitLines(FileText(file_name));
   EXPECT_EQ(lines.size(), static_cast<size_t>(parent_written + child_written));
   ExpectWholeEntries(lines, kBody);
 }

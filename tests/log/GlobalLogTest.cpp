@@ -16,6 +16,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 // A log that answers as told and remembers what it was given.
 class ScriptedLog : public EventLog {
  public:
@@ -68,9 +70,6 @@ struct AnswerCase {
   bool result;
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
-
 // WriteLog reports whether Write came back, not what Write said.
 const AnswerCase kAnswerCases[] = {
     {"WrittenIsTrue", ScriptedLog::Answer::kTrue, true},
@@ -105,7 +104,7 @@ TEST(GlobalLogTest, ProgramLogWritesToTheHourFileUnderLogs) {
   const GlobalLogScope installed(std::move(log));
 
   EXPECT_TRUE(WriteLog("hello"));
-  EXPECT_EQ(ReadFile(dir / "Logs/2006_05_31/14_prog.log"), "14:05:09 hello\r\n");
+  EXPECT_EQ(FileText(dir / "Logs/2006_05_31/14_prog.log"), "14:05:09 hello\r\n");
   EXPECT_EQ(GlobalLogFiles(), std::vector<std::string>{dir / "Logs/2006_05_31/14_prog.log"});
 }
 

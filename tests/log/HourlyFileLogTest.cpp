@@ -14,6 +14,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 // The pattern the program uses, with a temporary directory in place of the
@@ -36,7 +38,7 @@ class HourlyLogTest : public ::testing::Test {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir / "Logs")) {
       if (entry.is_regular_file()) {
-        files[fs::relative(entry.path(), dir / "Logs").string()] = ReadFile(entry.path());
+        files[fs::relative(entry.path(), dir / "Logs").string()] = FileText(entry.path());
       }
     }
     return files;
@@ -57,9 +59,6 @@ struct HourlyCase {
   std::vector<TimedWrite> writes;
   std::map<std::string, std::string> files;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const HourlyCase& c, std::ostream* os) { *os << c.name; }
 
 const HourlyCase kHourlyCases[] = {
     {"SameHourSameFile",
@@ -152,9 +151,6 @@ struct CaseCase {
   std::string cached;     // the same in other letter case
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const CaseCase& c, std::ostream* os) { *os << c.name; }
-
 const CaseCase kCaseCases[] = {
     {"Latin", "app_14.log", "APP_14.LOG"},
     {"Cyrillic", Win1251("журнал_14.log"), Win1251("ЖУРНАЛ_14.log")},
@@ -172,7 +168,7 @@ TEST_P(LetterCaseTest, NameDifferingOnlyInLetterCaseIsTheSameFile) {
   log.SetCachedName(dir / GetParam().cached);
 
   ASSERT_TRUE(log.Write("entry"));
-  EXPECT_EQ(ReadFile(dir / GetParam().cached), "14:05:09 entry\r\n");
+  EXPECT_EQ(FileText(dir / GetParam().cached), "14:05:09 entry\r\n");
   EXPECT_FALSE(Exists(dir / GetParam().formatted));
 }
 

@@ -11,6 +11,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 struct FormatCase {
   const char* name;
   const char* pattern;
@@ -18,9 +20,6 @@ struct FormatCase {
   char separator;
   const char* expected;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr LocalDateTime kAfternoon{2006, 5, 31, 14, 5, 9, 250};
 constexpr LocalDateTime kEarly{987, 1, 2, 3, 4, 5, 0};

@@ -7,20 +7,15 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/PrivateFile.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 namespace utimport {
 
 namespace {
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(File, ReadsTheWholeFileInPiecesAndKnowsItsSize) {
   TempDir dir;
@@ -69,7 +64,7 @@ TEST(File, AnAdoptedDescriptorIsWrittenAndClosedOnce) {
   File reading = File::OpenForReading(path);
   EXPECT_EQ(reading.Write("x"), -1);
   EXPECT_EQ(reading.LastError(), EBADF);
-  EXPECT_EQ(Contents(path), "rejected\r\n");
+  EXPECT_EQ(FileText(path), "rejected\r\n");
 }
 
 TEST(File, MovingHandsTheFileOver) {

@@ -1,14 +1,13 @@
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/ProfileRules.h"
+#include "tests/support/TempDir.h"
 #include "text/Cp1251.h"
 
 namespace utimport {
@@ -17,20 +16,13 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ut_ini_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Write(const std::string& content) {
-    std::string path = dir_ + "/import.ini";
+    std::string path = dir_ / "import.ini";
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
 
-  std::string dir_;
+  TempDir dir_{"ut-ini"};
 };
 
 const std::string kLong(3000, 'v');
@@ -130,7 +122,7 @@ TEST_F(IniFileTest, TellsWhetherTheFileOpensWithAByteOrderMark) {
       {"an empty file", "", false},
   };
   for (const auto& c : cases) EXPECT_EQ(OpensWithUtf8ByteOrderMark(Write(c.content)), c.expected) << c.name;
-  EXPECT_FALSE(OpensWithUtf8ByteOrderMark(dir_ + "/absent.ini"));
+  EXPECT_FALSE(OpensWithUtf8ByteOrderMark(dir_ / "absent.ini"));
 }
 
 TEST_F(IniFileTest, TellsWhetherASectionIsThere) {
@@ -140,11 +132,11 @@ TEST_F(IniFileTest, TellsWhetherASectionIsThere) {
   EXPECT_TRUE(ProfileHasSection(path, Win1251("раздел")));
   EXPECT_FALSE(ProfileHasSection(path, "Nowhere"));
   EXPECT_FALSE(ProfileHasSection(Write("; [DB] only in a comment\r\nDBFile=x\r\n"), "DB"));
-  EXPECT_FALSE(ProfileHasSection(dir_ + "/absent.ini", "DB"));
+  EXPECT_FALSE(ProfileHasSection(dir_ / "absent.ini", "DB"));
 }
 
 TEST_F(IniFileTest, MissingFileGivesTheDefaults) {
-  const std::string path = dir_ + "/absent.ini";
+  const std::string path = dir_ / "absent.ini";
   EXPECT_EQ(ReadProfileString(path, "DB", "DBFile"), "");
   EXPECT_EQ(ReadProfileString(path, "DB", "DBFile", "x"), "x");
   EXPECT_EQ(ReadProfileInteger(path, "DB", "Protocol"), 0);

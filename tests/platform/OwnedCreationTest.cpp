@@ -23,6 +23,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 namespace fs = std::filesystem;
 
 struct Owner {
@@ -62,8 +64,6 @@ struct FileCase {
   void (*before)(const std::string& path);  // what is under the name beforehand
   bool given_to_the_account;                // else the file stays root's
 };
-
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 const FileCase kFileCases[] = {
     {"NewFile", [](const std::string&) {}, true},

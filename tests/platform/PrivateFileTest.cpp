@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 namespace utimport {
@@ -38,11 +38,6 @@ void Append(const std::string& path, const std::string& text) {
   ASSERT_EQ(close(fd), 0);
 }
 
-std::string Content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 mode_t Mode(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(stat(path.c_str(), &info), 0);
@@ -65,7 +60,7 @@ TEST(PrivateFile, AppendsToAnExistingFileAndKeepsItsRights) {
                   fs::perm_options::replace);
   Append(path, "this run\r\n");
   Append(path, "and more\r\n");
-  EXPECT_EQ(Content(path), "earlier run\r\nthis run\r\nand more\r\n");
+  EXPECT_EQ(FileText(path), "earlier run\r\nthis run\r\nand more\r\n");
   EXPECT_EQ(Mode(path), 0640u);
 }
 

@@ -12,6 +12,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 struct LocaleCase {
   const char* name;
   const char* radix;
@@ -22,9 +24,6 @@ struct LocaleCase {
   char time_separator;
   const char* date_order;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 
 const LocaleCase kLocaleCases[] = {
     {"CLocale", ".", "%m/%d/%y", "%H:%M:%S", '.', '/', ':', "MDY"},
@@ -64,8 +63,6 @@ struct ProcessLocaleCase {
   char time_separator;
   const char* date_order;
 };
-
-void PrintTo(const ProcessLocaleCase& c, std::ostream* os) { *os << c.name; }
 
 class FromProcessLocaleTest : public ::testing::TestWithParam<ProcessLocaleCase> {};
 

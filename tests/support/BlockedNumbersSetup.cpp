@@ -15,7 +15,7 @@ BlockedNumbersSetup::BlockedNumbersSetup(const std::string& lines, const std::st
       "INSERT INTO tbExportFields VALUES (4, 'NUMBERA', 1, 1, 0, NULL);\n"
       "INSERT INTO tbExportFields VALUES (4, 'STATUS', 2, 1, 0, NULL);\n");
   std::ofstream(input, std::ios::binary) << lines;
-  copy.WriteIni("[DB]\r\nDBFile=" + base.path() + "\r\nDBUser=SYSDBA\r\nDBLang=WIN1251\r\nProtocol=1\r\n");
+  copy.WriteIni(IniText(base.path()));
 }
 
 std::string BlockedNumbersSetup::Blocked() const {

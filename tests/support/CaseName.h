@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,18 @@ inline std::string SpelledName(std::string_view text) {
     }
   }
   return name;
+}
+
+// A case of a table, in GoogleTest's messages ("where GetParam() = ...")
+// and wherever a test streams one, shows as its name instead of a dump of
+// its bytes. GoogleTest looks for a printer in the namespace of the case's
+// type only, which for a table in a test file is the file's unnamed
+// namespace: the file brings this one there with
+// `using utimport::operator<<;`.
+template <typename Case>
+  requires requires(const Case& c) { std::string(c.name); }
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+  return os << c.name;
 }
 
 // The name generator of INSTANTIATE_TEST_SUITE_P for cases with a `name`

@@ -12,11 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/FileText.h"
 #include "text/Cp1251.h"
 
 #ifndef UT_EXECUTABLE
@@ -133,11 +133,6 @@ int ExitCodeOf(int status) {
   return -1;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Paths relative to <dir>/Logs; day directories and hourly file names sort
 // in time order.
 std::vector<std::string> LogFileNames(const std::string& dir) {
@@ -251,7 +246,7 @@ void WaitUntilCatching(pid_t pid, int signo, std::chrono::milliseconds timeout) 
   const unsigned long long bit = 1ULL << (signo - 1);
   const std::string who = "process " + std::to_string(pid);
   while (Clock::now() < deadline) {
-    std::istringstream status(ReadFile(proc_dir + "status"));
+    std::istringstream status(FileText(proc_dir + "status"));
     std::string line;
     bool seen = false;
     while (std::getline(status, line)) {
@@ -266,7 +261,7 @@ void WaitUntilCatching(pid_t pid, int signo, std::chrono::milliseconds timeout) 
     if (!seen) throw std::runtime_error(who + " is gone");
     // While it waits in sigtimedwait the kernel shows the awaited signals as
     // unblocked; waiting there is collecting them all the same.
-    std::istringstream syscall(ReadFile(proc_dir + "syscall"));
+    std::istringstream syscall(FileText(proc_dir + "syscall"));
     long number = -1;
     if (syscall >> number && number == SYS_rt_sigtimedwait) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -274,10 +269,15 @@ void WaitUntilCatching(pid_t pid, int signo, std::chrono::milliseconds timeout) 
   throw std::runtime_error(who + " installed no handler for signal " + std::to_string(signo));
 }
 
+std::string IniText(const std::string& db_file, const std::string& password) {
+  return "[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\n" +
+         (password.empty() ? "" : "DBPass=" + password + "\r\n") + "DBLang=WIN1251\r\nProtocol=1\r\n";
+}
+
 std::string ReadLogTree(const std::string& dir) {
   std::string all;
   for (const std::string& name : LogFileNames(dir))
-    all += ReadFile(fs::path(dir) / "Logs" / name);
+    all += FileText(fs::path(dir) / "Logs" / name);
   return all;
 }
 
@@ -316,12 +316,12 @@ std::string InstalledCopy::Log() const { return ReadLogTree(dir_); }
 std::string InstalledCopy::LogUtf8() const { return Utf8(Log()); }
 
 std::string InstalledCopy::ImportLog() const {
-  return ReadFile(fs::path(dir_) / "import.log");
+  return FileText(fs::path(dir_) / "import.log");
 }
 
 std::string InstalledCopy::ImportLogUtf8() const { return Utf8(ImportLog()); }
 
-std::string InstalledCopy::CheckLog() const { return ReadFile(fs::path(dir_) / "import.check.log"); }
+std::string InstalledCopy::CheckLog() const { return FileText(fs::path(dir_) / "import.check.log"); }
 
 std::vector<std::string> InstalledCopy::LogFiles() const { return LogFileNames(dir_); }
 

@@ -52,6 +52,10 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const RunOptions&
 void WaitUntilCatching(pid_t pid, int signo,
                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// import.ini as most tests write it, with CR LF line ends: DBFile, DBUser
+// SYSDBA, DBPass when a password is given, DBLang WIN1251 and Protocol 1.
+std::string IniText(const std::string& db_file, const std::string& password = "");
+
 // Outcome of one run of the installed copy.
 struct RunResult {
   int exit_code;        // as CommandResult::exit_code

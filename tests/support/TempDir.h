@@ -15,11 +15,17 @@
 
 namespace utimport {
 
+// Where temporary files go: $TMPDIR, or /tmp when it is unset or empty.
+inline std::string TempRoot() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
+
 class TempDir {
  public:
-  explicit TempDir(const std::string& prefix = "ut") {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+  // <parent>/<prefix>-XXXXXX; the parent must exist.
+  explicit TempDir(const std::string& prefix = "ut", const std::string& parent = TempRoot()) {
+    std::string pattern = parent + "/" + prefix + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
       throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     path_ = pattern;
@@ -34,6 +40,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
+  // The path of `relative` inside the directory; "" gives the directory
+  // itself with a trailing '/'.
+  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
 
  private:
   std::string path_;

@@ -1,7 +1,8 @@
 // A fresh Firebird database for one test, built from schema/schema.sql (and
 // optional extra scripts) in a temporary directory of its own, and removed
 // with that directory. Works through isql-fb only, independent of the
-// program's own client layer.
+// program's own client layer. The schema is built once per engine and text
+// of the schema, and copied for each test (see SchemaDatabase in the source).
 //
 // The server the tests go through, and the engine that makes the databases,
 // come from the environment, with the machine's Firebird 3 as the default:
@@ -29,8 +30,10 @@ namespace utimport {
 
 class TestDatabase {
  public:
-  // Runs scripts/create_database.sh: schema/schema.sql, then the extra
-  // scripts (UTF-8 files) in order. Throws std::runtime_error on failure.
+  // A copy of the database that scripts/create_database.sh makes from
+  // schema/schema.sql alone, then the extra scripts (UTF-8 files) in order,
+  // each committed, in one isql session. Throws std::runtime_error on
+  // failure.
   TestDatabase();
   explicit TestDatabase(const std::vector<std::string>& extra_scripts);
 
@@ -67,6 +70,15 @@ class TestDatabase {
   TempDir dir_;
   std::string path_;
 };
+
+// Runs an isql-fb script (UTF-8; sent in Windows-1251 over a WIN1251
+// connection, SQL dialect 1) on a database (a path, or a connection string
+// through a server) as SYSDBA, with the password when one is given, and
+// commits; returns isql's output in UTF-8. The script goes through a file in
+// scratch_dir. The first failing statement stops it and throws
+// std::runtime_error with isql's message.
+std::string RunIsqlScript(const std::string& scratch_dir, const std::string& database,
+                          const std::string& password, const std::string& utf8_body);
 
 // The connection string of a database file on the tests' server:
 // "127.0.0.1:<path>", or "<host>/<port>:<path>" for another port.

@@ -12,6 +12,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 const RegionalSettings kRussian{',', '.', ':', "DMY"};
 const RegionalSettings kC{};  // MDY with '/' and ':'
 const RegionalSettings kIso{'.', '-', ':', "YMD"};
@@ -34,8 +36,6 @@ struct DateCase {
   const char* expected;  // as Show writes it
   LocalDateTime today = kToday;
 };
-
-void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
 
 const DateCase kCases[] = {
     // Russian settings: day, month, year with '.', time with ':'.

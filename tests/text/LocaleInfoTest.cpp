@@ -14,6 +14,8 @@ namespace utimport {
 
 namespace {
 
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
+
 struct LocaleInfoCase {
   const char* name;
   const char* decimal;
@@ -24,9 +26,6 @@ struct LocaleInfoCase {
   char time_separator;
   const char* date_order;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const LocaleInfoCase& c, std::ostream* os) { *os << c.name; }
 
 const LocaleInfoCase kLocaleInfoCases[] = {
     {"Russian", ",", "dd.MM.yyyy", ":", ',', '.', ':', "DMY"},
