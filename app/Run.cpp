@@ -32,8 +32,8 @@ RunOutcome Run::Execute(const ProcessMessagesFn& process_messages) {
     WriteLog(kMsgCheckStarted);
     SetEntryMark(kCheckEntryMark);
   }
-  if (!ConnectDatabase(dm_, ini_path_, state_.verbose)) return RunOutcome::kConnectionFailed;
-  const Session session(dm_, state_.verbose);
+  if (!ConnectDatabase(dm_, ini_path_, verbose_)) return RunOutcome::kConnectionFailed;
+  const Session session(dm_, verbose_);
   return ImportOnConnection(process_messages);
 }
 
@@ -63,7 +63,7 @@ bool Run::LockImportNumber() {
 
 RunOutcome Run::ImportOnConnection(const ProcessMessagesFn& process_messages) {
   if (!LoadImportDefinition(state_, dm_, command_line_.args)) return RunOutcome::kFailed;
-  if (state_.verbose == 1) WriteLog(Format(kMsgImportStarted, state_.import_name));
+  if (verbose_ == 1) WriteLog(Format(kMsgImportStarted, state_.import_name));
   state_.line_number = 0;
   state_.error_count = 0;
   LoopOptions options;
@@ -79,7 +79,7 @@ RunOutcome Run::ImportOnConnection(const ProcessMessagesFn& process_messages) {
   progress.reset();
   if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, state_.line_number));
   if (end == LoopEnd::kRejectLimit) WriteLog(Format(kMsgRejectLimitReached, options.max_rejected, state_.line_number));
-  if (state_.verbose == 1)
+  if (verbose_ == 1)
     WriteLog(Format(kMsgImportFinished, state_.import_name, state_.line_number, state_.error_count));
   if (end == LoopEnd::kStopped) return RunOutcome::kStopped;
   if (end == LoopEnd::kRejectLimit) return RunOutcome::kFailed;

@@ -57,6 +57,9 @@ class Run {
   DataModule& dm_;
   const Environment& env_;
   const std::string ini_path_;
+  // Protocol of the settings: 1 turns on the start, finish, connection and
+  // disconnection entries.
+  std::int32_t verbose_ = 0;
   RunState state_;
   // Held from before the connection until the process ends.
   std::unique_ptr<FileLock> import_lock_;

@@ -10,9 +10,6 @@
 namespace utimport {
 
 struct RunState {
-  // 1 turns on the start, finish, connection and disconnection messages.
-  std::int32_t verbose = 0;
-
   // The import definition.
   std::int32_t import_number = 0;
   std::string import_name;
