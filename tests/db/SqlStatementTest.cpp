@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "importers/BaseTableLists.h"
 #include "platform/Error.h"
 #include "text/Cp1251.h"
 
@@ -187,6 +190,60 @@ TEST(SqlStatementMask, HidesThePasswordInTheStatementShapesOfTheImporters) {
        "update T set A-PWD=***,PWD X=***,B='z'"},
   };
   for (const MaskCase& c : cases) EXPECT_EQ(c.statement.MaskedText("PWD"), c.expected) << c.name;
+}
+
+// The insert and the update of a base table exactly as the importers build
+// them from the base-table lists, with the password first, in the middle and
+// last among the fields, and values that look like the statement's own
+// punctuation.
+std::string InsertOf(const std::vector<std::string>& columns, const std::vector<std::string>& literals) {
+  std::string c, v;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    c += (i ? "," : "") + columns[i];
+    v += (i ? ", " : "") + literals[i];
+  }
+  return "insert into tbPersonalAccounts(EmitterKCID,AccountID," + c + ") values(3,-1," + v + ")";
+}
+
+std::string UpdateOf(const std::vector<std::string>& columns, const std::vector<std::string>& literals) {
+  std::string a;
+  for (std::size_t i = 0; i < columns.size(); ++i) a += (i ? "," : "") + columns[i] + "=" + literals[i];
+  return "Update tbPersonalAccounts set " + a + "  where (EmitterKCID=3) and (AccountID=-1)";
+}
+
+std::string Literal(const std::string& value) {
+  return value.empty() ? "null" : SqlStatement::Bind("'%s'", value).Text();
+}
+
+TEST(SqlStatementMask, HidesThePasswordWhereverTheBaseTableListsPutIt) {
+  const std::vector<std::string> passwords = {"secret", "se'cret", "'",      "a,b", "p(a)s)s", "1,2), (3", "PWD='x'",
+                                              "pwd",    "values(1,2)", " where (A=1)", "\" \"", "", "--", "/*"};
+  const std::vector<std::string> others = {"PWD", "x,PWD='y'", "", Win1251("Ромашка")};
+  for (std::size_t position = 0; position < 3; ++position) {
+    for (const std::string& password : passwords) {
+      std::vector<std::string> columns = {"PERSONALACCOUNT", "ORGFIO"};
+      std::vector<std::string> values = {others[position], others[(position + 1) % others.size()]};
+      columns.insert(columns.begin() + static_cast<std::ptrdiff_t>(position), "PWD");
+      values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), password);
+      BaseTableLists lists;
+      std::vector<std::string> literals, masked;
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        lists.Add(columns[i], values[i]);
+        literals.push_back(Literal(values[i]));
+        masked.push_back(columns[i] == "PWD" ? "***" : Literal(values[i]));
+      }
+      const SqlStatement insert = SqlStatement::Bind(
+          "insert into tbPersonalAccounts(EmitterKCID,AccountID,%s) values(%d,%d,%s)", lists.Columns(), 3, -1,
+          lists.Values());
+      const SqlStatement update = SqlStatement::Bind(
+          "Update tbPersonalAccounts set %s  where (EmitterKCID=%d) and (AccountID=%d)", lists.Assignments(), 3, -1);
+      SCOPED_TRACE("position " + std::to_string(position) + ", value " + password);
+      EXPECT_EQ(insert.Text(), InsertOf(columns, literals));
+      EXPECT_EQ(update.Text(), UpdateOf(columns, literals));
+      EXPECT_EQ(insert.MaskedText("PWD"), InsertOf(columns, masked));
+      EXPECT_EQ(update.MaskedText("PWD"), UpdateOf(columns, masked));
+    }
+  }
 }
 
 struct TextCase {
