@@ -108,10 +108,13 @@ Statement* Query::PreparedTemplate() {
 }
 
 Statement& Query::PreparedText() {
-  std::string text = statement_.Text();
-  if (Statement* hit = texts_.Find(text)) return *hit;
-  ParseNamedParams(text, parsed_);
-  return Keep(texts_, std::move(text), parsed_, false);
+  // A statement without values is its template: looked up without a copy,
+  // as the definition lookups of every line are.
+  const std::string text = statement_.HasValues() ? statement_.Text() : std::string();
+  const std::string& key = statement_.HasValues() ? text : statement_.Template();
+  if (Statement* hit = texts_.Find(key)) return *hit;
+  ParseNamedParams(key, parsed_);
+  return Keep(texts_, key, parsed_, false);
 }
 
 void Query::Run(Rows rows) {

@@ -77,8 +77,8 @@ BaseTableLists ListsOrFail(RecordContext& ctx, const BaseTable& table) {
 
 }  // namespace
 
-std::int32_t LookUpInteger(Query& q, const SqlStatement& lookup, const std::string& column) {
-  return ReadFirstRow(q, lookup, [&](Query& row) {
+std::int32_t LookUpInteger(Query& q, SqlStatement lookup, const std::string& column) {
+  return ReadFirstRow(q, std::move(lookup), [&](Query& row) {
     return (column.empty() ? row.Fields(0) : row.FieldByName(column)).AsInteger();
   });
 }

@@ -33,7 +33,7 @@ inline constexpr int kAllAnswers = kAnswerReplace + kAnswerReplaceAll + kAnswerS
 // Runs the lookup on q and reads the named column (the first one when
 // column is empty) of the first row as an integer; NULL and "no row" read as
 // 0. q is closed again however the reading ends.
-std::int32_t LookUpInteger(Query& q, const SqlStatement& lookup, const std::string& column = {});
+std::int32_t LookUpInteger(Query& q, SqlStatement lookup, const std::string& column = {});
 
 // Runs a statement without rows on q.
 void RunStatement(Query& q, SqlStatement statement);
