@@ -41,7 +41,7 @@ Query::~Query() {
 
 void Query::SetStatement(SqlStatement statement) {
   Close();
-  if (statement.Template() != statement_.Template()) params_.clear();
+  if (statement != statement_) params_.clear();
   statement_ = std::move(statement);
 }
 

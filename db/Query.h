@@ -68,7 +68,7 @@ class Query : private ConnectionUser {
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
 
-  // Closes the query; a new template forgets the parameter values.
+  // Closes the query; another statement forgets the parameter values.
   void SetStatement(SqlStatement statement);
   // A statement without values of its own.
   void SetSQL(const std::string& text) { SetStatement(SqlStatement(text)); }
