@@ -16,35 +16,43 @@ bool IsNumericType(short type) {
 
 bool IsIntegerType(short type) { return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64; }
 
-// A whole number that the parameter holds: decimal digits with an optional
-// '-', within 32 bits, and within 16 bits for a SMALLINT.
+// Within 32 bits, and within 16 bits for a SMALLINT.
+bool Holds(const InputShape& in, std::int64_t value) {
+  if (value < INT32_MIN || value > INT32_MAX) return false;
+  return in.type != SQL_SHORT || (value >= -32768 && value <= 32767);
+}
+
+// A whole number written as decimal digits with an optional '-'.
 bool HoldsWholeNumber(const InputShape& in, const std::string& text) {
   std::int32_t value = 0;
   const char* last = text.data() + text.size();
   auto [end, ec] = std::from_chars(text.data(), last, value);
   if (text.empty() || ec != std::errc() || end != last) return false;
-  return in.type != SQL_SHORT || (value >= -32768 && value <= 32767);
+  return Holds(in, value);
 }
 
 }  // namespace
 
-bool LiteralFits(const StatementSlot& slot, const InputShape& in) {
-  switch (slot.kind) {
-    case StatementSlot::Kind::kNamed:
+bool LiteralFits(const SqlValue& value, const InputShape& in) {
+  switch (value.kind) {
+    case SqlValue::Kind::kText:
+      if (IsTextType(in.type)) return value.text.size() <= static_cast<std::size_t>(in.length);
+      return IsIntegerType(in.type) && in.scale == 0 && HoldsWholeNumber(in, value.text);
+    case SqlValue::Kind::kWholeNumber:
+      return IsNumericType(in.type) && in.scale == 0 && Holds(in, value.number);
+    case SqlValue::Kind::kNull:
       return true;
-    case StatementSlot::Kind::kText:
-      if (IsTextType(in.type)) return slot.value.size() <= static_cast<std::size_t>(in.length);
-      return IsIntegerType(in.type) && in.scale == 0 && HoldsWholeNumber(in, slot.value);
-    case StatementSlot::Kind::kNumber:
-      return IsNumericType(in.type) && in.scale == 0 && HoldsWholeNumber(in, slot.value);
   }
   return false;
 }
 
-bool LiteralsFit(const std::vector<StatementSlot>& slots, const std::vector<InputShape>& inputs) {
+bool LiteralsFit(const SqlStatement& statement, const std::vector<StatementSlot>& slots,
+                 const std::vector<InputShape>& inputs) {
   if (inputs.size() != slots.size()) return false;
   for (std::size_t i = 0; i < slots.size(); ++i)
-    if (!LiteralFits(slots[i], inputs[i])) return false;
+    if (slots[i].kind == StatementSlot::Kind::kValue &&
+        !LiteralFits(statement.Slots()[slots[i].value].value, inputs[i]))
+      return false;
   return true;
 }
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "db/SqlLiteral.h"
+#include "db/SqlStatement.h"
 
 namespace utimport {
 
@@ -14,129 +14,134 @@ bool IsNameChar(char c) {
   return std::isalnum(u) || c == '_' || c == '$';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The position just past the literal that opens at sql[open] (its quote
+// character), a doubled quote being part of it; npos when the text ends
+// before the literal is closed. Dialect 1 takes single and double quotes
+// alike for a string.
+std::size_t LiteralEnd(const std::string& sql, std::size_t open) {
+  const char quote = sql[open];
+  std::size_t pos = open + 1;
+  while (pos < sql.size()) {
+    const std::size_t next = sql.find(quote, pos);
+    if (next == std::string::npos) break;
+    if (next + 1 < sql.size() && sql[next + 1] == quote) {
+      pos = next + 2;
+      continue;
+    }
+    return next + 1;
+  }
+  return std::string::npos;
+}
 
-// The end of the quoted literal that starts at sql[i] (its opening quote);
-// npos when it is left open. `value` gets what the literal holds.
-size_t QuotedEnd(const std::string& sql, size_t i, std::string& value) {
-  const size_t end = QuotedLiteralEnd(sql, i);
-  if (end != std::string::npos) value = QuotedLiteralValue(std::string_view(sql).substr(i, end - i));
-  return end;
+std::size_t CommentEnd(const std::string& sql, std::size_t i, const std::string& end) {
+  std::size_t stop = sql.find(end, i);
+  return stop == std::string::npos ? sql.size() : stop + end.size();
 }
 
 // Whether a scan must look closer at c: a quote, the start of a comment or
-// a parameter, or (when literals are taken) a number. Everything else is
-// copied through in runs.
-bool MayStartToken(char c, bool literals) {
+// a parameter, or a value's place. Everything else is copied through in
+// runs.
+bool MayStartToken(char c) {
   switch (c) {
     case '\'':
     case '"':
     case '-':
     case '/':
     case ':':
+    case '?':
       return true;
     default:
-      return literals && IsDigit(c);
+      return false;
   }
 }
 
-size_t CommentEnd(const std::string& sql, size_t i, const std::string& end) {
-  size_t stop = sql.find(end, i);
-  return stop == std::string::npos ? sql.size() : stop + end.size();
-}
-
-// The end of the number literal starting at sql[i] (a digit, or the '-' in
-// front of one); npos when the digits there are no literal of their own.
-size_t NumberEnd(const std::string& sql, size_t i) {
-  size_t start = sql[i] == '-' ? i + 1 : i;
-  if (start >= sql.size() || !IsDigit(sql[start])) return std::string::npos;
-  if (sql[i] == '-') {
-    // A sign only after an operator or an opening bracket: a-1 subtracts.
-    size_t before = i;
-    while (before > 0 && (sql[before - 1] == ' ' || sql[before - 1] == '\t')) --before;
-    if (before > 0 && std::string_view("=(,<>").find(sql[before - 1]) == std::string_view::npos) {
-      return std::string::npos;
-    }
-  } else if (i > 0 && (IsNameChar(sql[i - 1]) || sql[i - 1] == '.')) {
-    return std::string::npos;
-  }
-  size_t end = start;
-  while (end < sql.size() && IsDigit(sql[end])) ++end;
-  if (end < sql.size() && (IsNameChar(sql[end]) || sql[end] == '.')) return std::string::npos;
-  return end;
-}
-
-void Parse(const std::string& sql, bool literals, ParsedStatement& parsed) {
+// Scans sql; `places` are the positions of the values' "?" (none for a
+// text). Returns false when a "?" is not at the next place, or a place is
+// passed inside quotes or a comment.
+bool Parse(const std::string& sql, const std::vector<SqlStatement::Slot>& places, ParsedStatement& parsed) {
   parsed.slots.clear();
   std::string& out = parsed.text;
   out.clear();
   out.reserve(sql.size());
-  size_t i = 0;
+  std::size_t next = 0;
+  std::size_t i = 0;
   while (i < sql.size()) {
     const char c = sql[i];
+    std::size_t end = i + 1;
     if (c == '\'' || c == '"') {
-      std::string value;
-      const size_t end = QuotedEnd(sql, i, value);
-      if (end == std::string::npos) {
-        out.append(sql, i, std::string::npos);
-        break;
-      }
-      if (literals) {
-        parsed.slots.push_back({StatementSlot::Kind::kText, std::move(value)});
-        out += '?';
-      } else {
-        out.append(sql, i, end - i);
-      }
-      i = end;
+      end = LiteralEnd(sql, i);
+      if (end == std::string::npos) end = sql.size();
+      out.append(sql, i, end - i);
     } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
-      const size_t end = CommentEnd(sql, i, "\n");
+      end = CommentEnd(sql, i, "\n");
       out.append(sql, i, end - i);
-      i = end;
     } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-      const size_t end = CommentEnd(sql, i, "*/");
+      end = CommentEnd(sql, i, "*/");
       out.append(sql, i, end - i);
-      i = end;
     } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
-      size_t start = ++i;
-      while (i < sql.size() && IsNameChar(sql[i])) ++i;
-      parsed.slots.push_back({StatementSlot::Kind::kNamed, sql.substr(start, i - start)});
+      end = i + 1;
+      while (end < sql.size() && IsNameChar(sql[end])) ++end;
+      parsed.slots.push_back({StatementSlot::Kind::kNamed, sql.substr(i + 1, end - i - 1), 0});
       out += '?';
-    } else if (literals && (IsDigit(c) || c == '-') && NumberEnd(sql, i) != std::string::npos) {
-      const size_t end = NumberEnd(sql, i);
-      parsed.slots.push_back({StatementSlot::Kind::kNumber, sql.substr(i, end - i)});
+    } else if (c == '?' && !places.empty()) {
+      if (next >= places.size() || places[next].place != i) return false;
+      parsed.slots.push_back({StatementSlot::Kind::kValue, {}, next++});
       out += '?';
-      i = end;
     } else {
-      size_t end = i + 1;
-      while (end < sql.size() && !MayStartToken(sql[end], literals)) ++end;
+      while (end < sql.size() && !MayStartToken(sql[end])) ++end;
       out.append(sql, i, end - i);
-      i = end;
     }
+    // A place swallowed by a literal or a comment.
+    if (next < places.size() && places[next].place < end && places[next].place != i) return false;
+    i = end;
   }
+  return next == places.size();
+}
+
+// Whether the value, written out at its place, stays a token of its own:
+// digits that would continue a name, a number, a parameter or a comment, a
+// text beside a quote of its kind that would join it to the next literal, a
+// null that would be part of a name do not.
+bool StandsAlone(const std::string& tmpl, const SqlStatement::Slot& slot) {
+  const char before = slot.place > 0 ? tmpl[slot.place - 1] : ' ';
+  const char after = slot.place + 1 < tmpl.size() ? tmpl[slot.place + 1] : ' ';
+  const auto word = [](char c) { return IsNameChar(c) || static_cast<unsigned char>(c) >= 128; };
+  // Two values side by side would read as one: digits run together, two
+  // texts are one with a doubled quote inside.
+  if (before == '?' || after == '?') return false;
+  const SqlValue& v = slot.value;
+  switch (v.kind) {
+    case SqlValue::Kind::kWholeNumber:
+      // "5where" reads as 5 and where, as "5and" does; an exponent would not.
+      return !word(before) && before != '.' && before != ':' && !(before == '-' && v.number < 0) &&
+             !std::isdigit(static_cast<unsigned char>(after)) && after != '.' && after != 'e' && after != 'E';
+    case SqlValue::Kind::kText:
+      // A name before a quote makes an introducer or a hexadecimal text.
+      return !word(before) && before != v.quote && after != v.quote;
+    case SqlValue::Kind::kNull:
+      return !word(before) && !word(after);
+  }
+  return false;
 }
 
 }  // namespace
 
-bool ParsedStatement::HasLiterals() const {
-  for (const StatementSlot& slot : slots)
-    if (slot.kind != StatementSlot::Kind::kNamed) return true;
-  return false;
-}
+void ParseNamedParams(const std::string& sql, ParsedStatement& into) { Parse(sql, {}, into); }
 
 ParsedStatement ParseNamedParams(const std::string& sql) {
   ParsedStatement parsed;
-  Parse(sql, false, parsed);
+  ParseNamedParams(sql, parsed);
   return parsed;
 }
 
-ParsedStatement ParseStatementTemplate(const std::string& sql) {
-  ParsedStatement parsed;
-  Parse(sql, true, parsed);
-  return parsed;
+bool ParseTemplate(const SqlStatement& statement, ParsedStatement& into) {
+  return Parse(statement.Template(), statement.Slots(), into);
 }
 
-void ParseNamedParams(const std::string& sql, ParsedStatement& into) { Parse(sql, false, into); }
-
-void ParseStatementTemplate(const std::string& sql, ParsedStatement& into) { Parse(sql, true, into); }
+bool ValuesStandAlone(const SqlStatement& statement) {
+  for (const SqlStatement::Slot& slot : statement.Slots())
+    if (!StandsAlone(statement.Template(), slot)) return false;
+  return true;
+}
 
 }  // namespace utimport

@@ -3,45 +3,48 @@
 // single quotes, text in double quotes (a string literal in dialect 1) and
 // comments are skipped, so a value such as 'note:abc' stays a value.
 //
-// A statement can also be made into a template: its literal values (quoted
-// texts and whole numbers) become "?" as well and are kept as slots, so that
-// statements that differ only in their values share one prepared template
-// and the values travel as parameters, where they fit (LiteralParams.h).
+// A statement's template (SqlStatement.h) has a "?" of its own for each of
+// its values; they become slots as well, so that the values can travel as
+// parameters of the template (LiteralParams.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace utimport {
 
+class SqlStatement;
+
 struct StatementSlot {
-  enum class Kind { kNamed, kText, kNumber };
+  enum class Kind { kNamed, kValue };
   Kind kind = Kind::kNamed;
-  // kNamed: the parameter's name. kText: the literal's value, its quotes
-  // removed and its doubled quotes made single. kNumber: the digits, with a
-  // leading '-' when the literal is negative.
-  std::string value;
+  std::string name;       // kNamed: the parameter's name
+  std::size_t value = 0;  // kValue: the index of the statement's value
 };
 
 struct ParsedStatement {
   std::string text;                 // the SQL with "?" in place of each slot
   std::vector<StatementSlot> slots;  // one per "?", in order of place
-  bool HasLiterals() const;
 };
 
-// Only the ":name" parameters become "?".
-ParsedStatement ParseNamedParams(const std::string& sql);
-
-// The ":name" parameters and the literal values become "?". A number is a
-// run of digits that stands alone: not part of a name, not followed by a
-// letter, a digit or a decimal point; a '-' in front of it belongs to it
-// when an operator or an opening bracket comes before (=-1, (-1, ,-1), not
-// when it subtracts (a-1). A quote left open ends the scan of literals.
-ParsedStatement ParseStatementTemplate(const std::string& sql);
-
-// The same two into a statement of the caller's, whose storage is reused
+// Only the ":name" parameters become "?". The statement's storage is reused
 // from one statement to the next.
 void ParseNamedParams(const std::string& sql, ParsedStatement& into);
-void ParseStatementTemplate(const std::string& sql, ParsedStatement& into);
+ParsedStatement ParseNamedParams(const std::string& sql);
+
+// The template of `statement` with its ":name" parameters made "?" and each
+// value's "?" a slot. False when the template does not read as the text
+// does: a value's place falls inside quotes or a comment of the template's
+// own text (a field name with a quote in it), or the template has a "?" of
+// its own. It depends on the template alone.
+bool ParseTemplate(const SqlStatement& statement, ParsedStatement& into);
+
+// Whether each value, written out in the text, stays a token of its own, as
+// its "?" is in the template: not the digits of a number run into a name, a
+// number or a comment beside them, nor a quoted text run into the quote
+// next to it. It depends on the values too (a negative number after a
+// minus), so it is asked for every statement.
+bool ValuesStandAlone(const SqlStatement& statement);
 
 }  // namespace utimport

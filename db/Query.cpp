@@ -14,8 +14,10 @@ namespace utimport {
 
 namespace {
 
-// Prepared texts kept per query. The importers' texts carry the line's
-// values, so most never repeat; the definition lookups repeat on every line.
+// Prepared statements kept per query: the templates of the importers'
+// statements and the definition lookups repeat on every line; a text that
+// carries a line's values (a value that does not fit its parameter) seldom
+// does.
 constexpr std::size_t kCacheSize = 64;
 
 const DbValue kNullValue{};
@@ -24,7 +26,8 @@ const DbValue kNullValue{};
 
 const DbValue& Field::Value() const { return value_ ? *value_ : kNullValue; }
 
-Query::Query(Transaction& tr) : db_(tr.DefaultDatabase()), tr_(tr), cache_(kCacheSize) {
+Query::Query(Transaction& tr)
+    : db_(tr.DefaultDatabase()), tr_(tr), templates_(kCacheSize), texts_(kCacheSize) {
   db_.Users().Add(*this, ConnectionUsers::Holds::kStatements);
 }
 
@@ -36,17 +39,18 @@ Query::~Query() {
   db_.Users().Remove(*this);
 }
 
-void Query::SetSQL(const std::string& text) {
+void Query::SetStatement(SqlStatement statement) {
   Close();
-  if (text != sql_) params_.clear();
-  sql_ = text;
+  if (statement != statement_) params_.clear();
+  statement_ = std::move(statement);
 }
 
 Param& Query::ParamByName(const std::string& name) {
   const std::string wanted = UpperCase(name);
-  ParseNamedParams(sql_, parsed_);
+  // A value's "?" is no parameter name; a ":name" in a value is text.
+  ParseNamedParams(statement_.Template(), parsed_);
   for (const StatementSlot& slot : parsed_.slots)
-    if (UpperCase(slot.value) == wanted) return params_[wanted];
+    if (slot.kind == StatementSlot::Kind::kNamed && UpperCase(slot.name) == wanted) return params_[wanted];
   throw Error(Format("Parameter \"%s\" not found", name));
 }
 
@@ -85,40 +89,50 @@ void Query::OpenFirst() { Run(Rows::kFirst); }
 
 void Query::ExecSQL() { Run(Rows::kNone); }
 
-Statement& Query::Prepare(const std::string& server_text, bool is_template) {
-  if (Statement* hit = cache_.Find(server_text)) return *hit;
-  auto statement = std::make_unique<Statement>(tr_, server_text, is_template);
+Statement& Query::Keep(StatementCache& cache, std::string key, ParsedStatement& parsed, bool is_template) {
+  auto statement = std::make_unique<Statement>(tr_, std::move(parsed), is_template);
   if (!statement->Refused()) ++prepare_count_;
-  return cache_.Add(std::move(statement));
+  return cache.Add(std::move(key), std::move(statement));
 }
 
-Statement& Query::PrepareFor(ParsedStatement& parsed) {
-  // Statements that differ only in their values share one template; the
-  // text kept for the log (SQL()) is the statement as it was built.
-  if (use_templates_) ParseStatementTemplate(sql_, parsed);
-  if (use_templates_ && parsed.HasLiterals()) {
-    Statement& t = Prepare(parsed.text, true);
-    if (!t.Refused() && LiteralsFit(parsed.slots, t.Inputs())) return t;
+Statement* Query::PreparedTemplate() {
+  // Statements that differ only in their values share one template.
+  if (!use_templates_ || !statement_.HasValues() || !ValuesStandAlone(statement_)) return nullptr;
+  Statement* t = templates_.Find(statement_.Template());
+  if (!t) {
+    if (!ParseTemplate(statement_, parsed_)) return nullptr;
+    t = &Keep(templates_, statement_.Template(), parsed_, true);
   }
-  ParseNamedParams(sql_, parsed);
-  return Prepare(parsed.text, false);
+  if (t->Refused() || !LiteralsFit(statement_, t->Slots(), t->Inputs())) return nullptr;
+  return t;
+}
+
+Statement& Query::PreparedText() {
+  // A statement without values is its template: looked up without a copy,
+  // as the definition lookups of every line are.
+  const std::string text = statement_.HasValues() ? statement_.Text() : std::string();
+  const std::string& key = statement_.HasValues() ? text : statement_.Template();
+  if (Statement* hit = texts_.Find(key)) return *hit;
+  ParseNamedParams(key, parsed_);
+  return Keep(texts_, key, parsed_, false);
 }
 
 void Query::Run(Rows rows) {
   Close();
   if (!db_.Connected()) throw Error("Database not connected");
-  if (sql_.empty()) throw Error("Empty SQL statement");
+  if (statement_.Empty()) throw Error("Empty SQL statement");
   if (!tr_.Active()) tr_.Start();
-  Statement& statement = PrepareFor(parsed_);
+  Statement* prepared = PreparedTemplate();
+  Statement& statement = prepared ? *prepared : PreparedText();
 
-  const std::vector<StatementSlot>& slots = parsed_.slots;
+  const std::vector<StatementSlot>& slots = statement.Slots();
   inputs_.Reserve(slots.size());
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].kind != StatementSlot::Kind::kNamed) {
-      inputs_.SetText(i, slots[i].value, statement.Inputs()[i]);
+    if (slots[i].kind == StatementSlot::Kind::kValue) {
+      SetValue(i, statement_.Slots()[slots[i].value].value, statement.Inputs()[i]);
       continue;
     }
-    auto it = params_.find(UpperCase(slots[i].value));
+    auto it = params_.find(UpperCase(slots[i].name));
     inputs_.SetValue(i, it == params_.end() ? kNullValue : it->second.Value());
   }
 
@@ -134,9 +148,26 @@ void Query::Run(Rows rows) {
   row_ = 0;
 }
 
+void Query::SetValue(std::size_t i, const SqlValue& value, const InputShape& shape) {
+  switch (value.kind) {
+    case SqlValue::Kind::kText:
+      // The text as the server would have read it in the statement; it
+      // keeps the character set of the column it meets.
+      inputs_.SetText(i, value.text, shape);
+      break;
+    case SqlValue::Kind::kWholeNumber:
+      inputs_.SetValue(i, DbValue{value.number});
+      break;
+    case SqlValue::Kind::kNull:
+      inputs_.SetValue(i, kNullValue);
+      break;
+  }
+}
+
 void Query::ReleaseStatements() {
   Close();
-  cache_.Clear();
+  templates_.Clear();
+  texts_.Clear();
 }
 
 }  // namespace utimport

@@ -1,12 +1,12 @@
-// Query: runs SQL text inside a Transaction, on the transaction's Database.
-// Open runs a statement with rows, reads them all (the system's lookups
-// return a handful of rows) and stands on the first; ExecSQL runs a
+// Query: runs a statement inside a Transaction, on the transaction's
+// Database. Open runs a statement with rows, reads them all (the system's
+// lookups return a handful of rows) and stands on the first; ExecSQL runs a
 // statement without rows.
 // Either starts the transaction when it is inactive; the transaction stays
-// active afterwards. The literal values of a statement are sent as
-// parameters of a shared template wherever that has exactly their effect
-// (LiteralParams.h); SQL() stays the text as it was set. Named parameters
-// (":name") are matched without regard to case.
+// active afterwards. The values of a statement (SqlStatement.h) are sent as
+// parameters of its template wherever that has exactly the effect of its
+// text (LiteralParams.h), otherwise the text goes; SQL() is the text either
+// way. Named parameters (":name") are matched without regard to case.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "db/DbValue.h"
 #include "db/NamedParams.h"
 #include "db/SqlDa.h"
+#include "db/SqlStatement.h"
 #include "db/StatementCache.h"
 #include "platform/Clock.h"
 
@@ -67,9 +68,13 @@ class Query : private ConnectionUser {
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
 
-  // Closes the query; a new text forgets the parameter values.
-  void SetSQL(const std::string& text);
-  const std::string& SQL() const { return sql_; }
+  // Closes the query; another statement forgets the parameter values.
+  void SetStatement(SqlStatement statement);
+  // A statement without values of its own.
+  void SetSQL(const std::string& text) { SetStatement(SqlStatement(text)); }
+  const SqlStatement& CurrentStatement() const { return statement_; }
+  // The statement's text, as the event log shows it.
+  std::string SQL() const { return statement_.Text(); }
   Param& ParamByName(const std::string& name);
 
   void Open();
@@ -91,9 +96,9 @@ class Query : private ConnectionUser {
 
   Transaction& GetTransaction() { return tr_; }
 
-  // Whether literal values travel as parameters of shared templates (the
-  // default). Off, every text goes to the server as it is; for comparisons
-  // in tests and benchmarks.
+  // Whether values travel as parameters of their statement's template (the
+  // default). Off, every statement goes to the server as its text; for
+  // comparisons in tests and benchmarks.
   void UseTemplates(bool use) { use_templates_ = use; }
 
   // How many statements were prepared so far (templates and texts); for
@@ -103,20 +108,24 @@ class Query : private ConnectionUser {
  private:
   // The connection closes: its statements go with it.
   void ReleaseHandles() override { ReleaseStatements(); }
-  // The prepared statement for server_text, from the cache or prepared now.
-  Statement& Prepare(const std::string& server_text, bool is_template);
-  // The prepared template of the current text with its values as slots, or,
-  // when the values cannot travel as parameters, the text itself.
-  Statement& PrepareFor(ParsedStatement& parsed);
+  // The prepared template of the current statement, with its values as
+  // slots, when they can travel as parameters; nullptr otherwise.
+  Statement* PreparedTemplate();
+  // The prepared text of the current statement.
+  Statement& PreparedText();
+  Statement& Keep(StatementCache& cache, std::string key, ParsedStatement& parsed, bool is_template);
+  // Input variable i of the template's run: value, for the parameter the
+  // server expects there (shape).
+  void SetValue(std::size_t i, const SqlValue& value, const InputShape& shape);
   enum class Rows { kNone, kFirst, kAll };
   void Run(Rows rows);
   void ReleaseStatements();
 
   Database& db_;
   Transaction& tr_;
-  std::string sql_;
+  SqlStatement statement_;
   std::map<std::string, Param> params_;  // by upper-cased name
-  // The current text's parameters; storage reused from run to run.
+  // A statement being prepared; storage reused from one to the next.
   ParsedStatement parsed_;
   SqlInput inputs_;
 
@@ -127,7 +136,10 @@ class Query : private ConnectionUser {
   std::vector<std::vector<DbValue>> rows_;
   std::size_t row_ = 0;
 
-  StatementCache cache_;
+  // Templates by their text, and texts, apart: a template's "?" and a
+  // text's ":name" would make the same server text of other statements.
+  StatementCache templates_;
+  StatementCache texts_;
   std::size_t prepare_count_ = 0;
   bool use_templates_ = true;
 };

@@ -32,8 +32,8 @@ void Statement::Handle::Drop() {
   handle_ = 0;
 }
 
-Statement::Statement(Transaction& tr, std::string text, bool is_template)
-    : db_(tr.DefaultDatabase()), text_(std::move(text)), handle_(db_) {
+Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
+    : db_(tr.DefaultDatabase()), text_(std::move(parsed.text)), slots_(std::move(parsed.slots)), handle_(db_) {
   const FbClient& fb = Fb();
   ISC_STATUS_ARRAY status{};
   fb.dsql_prepare(status, tr.Handle(), handle_.get(), 0, text_.c_str(), kDialect, out_.get());

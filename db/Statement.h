@@ -1,6 +1,7 @@
 // Statement: one prepared statement on a connection, with what the server
 // described of it: its result columns, whether it gives rows, and for a
-// template the parameters it expects. The server's handle is dropped when
+// template the parameters it expects; and what stands at each of its "?" (a
+// named parameter, or a value of the statement it was prepared for). The server's handle is dropped when
 // the statement goes (left out of the cache, failed half-way through
 // preparing), as long as the connection is still there to take it.
 #pragma once
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "db/DbValue.h"
+#include "db/NamedParams.h"
 #include "db/SqlDa.h"
 
 namespace utimport {
@@ -22,15 +24,19 @@ class Transaction;
 
 class Statement {
  public:
-  // Prepares text in tr on tr's database. A template (is_template) that the
-  // server will not prepare (a "?" where it cannot tell the type) is kept as
-  // Refused, without a handle, so that it is not tried again; any other
-  // failure throws Error with the server's text.
-  Statement(Transaction& tr, std::string text, bool is_template);
+  // Prepares the parsed text in tr on tr's database. A template
+  // (is_template) that the server will not prepare (a "?" where it cannot
+  // tell the type) is kept as Refused, without a handle, so that it is not
+  // tried again; any other failure throws Error with the server's text.
+  Statement(Transaction& tr, ParsedStatement parsed, bool is_template);
+  // A text whose "?" and ":name" the caller leaves alone.
+  Statement(Transaction& tr, std::string text, bool is_template)
+      : Statement(tr, ParsedStatement{std::move(text), {}}, is_template) {}
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
   const std::string& Text() const { return text_; }
+  const std::vector<StatementSlot>& Slots() const { return slots_; }
   bool Refused() const { return refused_; }
   bool HasRows() const { return has_rows_; }
   const std::shared_ptr<const std::vector<DbColumn>>& Columns() const { return columns_; }
@@ -64,7 +70,8 @@ class Statement {
   void DescribeInputs();
 
   Database& db_;
-  std::string text_;  // as the server got it, the cache key
+  std::string text_;  // as the server got it
+  std::vector<StatementSlot> slots_;
   Handle handle_;
   bool refused_ = false;
   SqlDa out_{1};

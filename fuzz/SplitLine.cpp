@@ -1,10 +1,10 @@
 // Fuzzes SplitLine and QuoteSQLString. Two kinds of input, chosen by the
 // first byte:
 //  - a raw line with a divider: whatever the line, every value must be
-//    ready to stand between single quotes (no lone single quote) and be
-//    trimmed;
+//    trimmed, and its quoted form ready to stand between single quotes (no
+//    lone single quote) and read back as the value;
 //  - a list of values written back as a line, all in double quotes or all
-//    plain: splitting that line must give back exactly the quoted values.
+//    plain: splitting that line must give back exactly the values, trimmed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -33,9 +33,10 @@ std::string Unquoted(const std::string& quoted) {
 }
 
 void CheckField(const std::string& field) {
-  FUZZ_CHECK(QuotesDoubled(field));
   FUZZ_CHECK(field.empty() || (!IsBlank(field.front()) && !IsBlank(field.back())));
-  FUZZ_CHECK(QuoteSQLString(Unquoted(field), false) == field);
+  const std::string quoted = QuoteSQLString(field, false);
+  FUZZ_CHECK(QuotesDoubled(quoted));
+  FUZZ_CHECK(Unquoted(quoted) == field);
 }
 
 void CheckRawLine(FuzzedDataProvider& input) {
@@ -66,8 +67,8 @@ std::string PlainValue(std::string value, char divider) {
   return value;
 }
 
-// A line written from values must split into exactly those values, quoted
-// for SQL. Plain values need a divider that is no blank (a run of blank
+// A line written from values must split into exactly those values,
+// trimmed. Plain values need a divider that is no blank (a run of blank
 // dividers counts as one) and lose a blank last value (nothing follows the
 // last divider then).
 void CheckRoundTrip(FuzzedDataProvider& input) {
@@ -88,7 +89,7 @@ void CheckRoundTrip(FuzzedDataProvider& input) {
   SplitLine(line, divider, fields);
   FUZZ_CHECK(fields.size() == values.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    FUZZ_CHECK(fields[i] == QuoteSQLString(values[i], true));
+    FUZZ_CHECK(fields[i] == Trim(values[i]));
     CheckField(fields[i]);
   }
 }

@@ -53,7 +53,7 @@ constexpr std::int32_t kTmpAccountStep = -1;
 // Only when it still finds nothing (the server lower-cases some letter
 // otherwise than we do, or a stored key is 0) does the generator's current
 // value stand in.
-std::int32_t ReadBackKey(Query& q, const std::string& lookup, const std::function<std::int32_t()>& from_generator) {
+std::int32_t ReadBackKey(Query& q, const SqlStatement& lookup, const std::function<std::int32_t()>& from_generator) {
   const std::int32_t key = LookUpInteger(q, lookup);
   return key != 0 ? key : from_generator();
 }
@@ -71,32 +71,32 @@ std::string ValueName(LineFields& fields) {
 
 BaseTableLists ListsOrFail(RecordContext& ctx, const BaseTable& table) {
   BaseTableLists lists = ctx.fields.BuildBaseTableLists();
-  if (lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, table.name, ctx.state.import_number));
+  if (lists.Empty()) throw Error(Format(kMsgNoBaseTableFields, table.name, ctx.state.import_number));
   return lists;
 }
 
 }  // namespace
 
-std::int32_t LookUpInteger(Query& q, const std::string& sql, const std::string& column) {
-  return ReadFirstRow(q, sql, [&](Query& row) {
+std::int32_t LookUpInteger(Query& q, SqlStatement lookup, const std::string& column) {
+  return ReadFirstRow(q, std::move(lookup), [&](Query& row) {
     return (column.empty() ? row.Fields(0) : row.FieldByName(column)).AsInteger();
   });
 }
 
-void RunStatement(Query& q, const std::string& sql) {
-  q.SetSQL(sql);
+void RunStatement(Query& q, SqlStatement statement) {
+  q.SetStatement(std::move(statement));
   q.ExecSQL();
 }
 
 std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authorization_type,
                                       const std::string& group_lookup) {
   Query& q = ctx.dm.query;
-  const std::string lookup =
-      Format(group_lookup, LowerCase(ctx.fields.GetFieldValue(kGroupNameField, 0)), authorization_type);
+  const SqlStatement lookup = SqlStatement::Bind(
+      group_lookup, LowerCase(ctx.fields.GetFieldValue(kGroupNameField, 0)), authorization_type);
   const std::int32_t key = LookUpInteger(q, lookup);
   if (key != 0) return key;
-  RunStatement(q, Format(kSqlInsertAccountGroup, ctx.fields.GetFieldValue(kGroupNameField, 0), authorization_type,
-                 ctx.values.default_tarif_politic_id));
+  RunStatement(q, SqlStatement::Bind(kSqlInsertAccountGroup, ctx.fields.GetFieldValue(kGroupNameField, 0),
+                                     authorization_type, ctx.values.default_tarif_politic_id));
   return ReadBackKey(q, lookup, [&] {
     return GroupKey(GetGeneratorValue(q, kGroupGenerator, 0), ctx.values.emitter_kc_id);
   });
@@ -104,10 +104,11 @@ std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authoriza
 
 std::int32_t FindOrCreateAccountValue(RecordContext& ctx) {
   Query& q = ctx.dm.query;
-  const std::string lookup = Format(kSqlFindAccountValue, ValueName(ctx.fields));
+  const SqlStatement lookup = SqlStatement::Bind(kSqlFindAccountValue, ValueName(ctx.fields));
   const std::int32_t key = LookUpInteger(q, lookup);
   if (key != 0) return key;
-  RunStatement(q, Format(kSqlInsertAccountValue, ValueName(ctx.fields), kNewValueAccountType, kNewValueStartAvans));
+  RunStatement(q, SqlStatement::Bind(kSqlInsertAccountValue, ValueName(ctx.fields), kNewValueAccountType,
+                                     kNewValueStartAvans));
   return ReadBackKey(q, lookup, [&] { return GetGeneratorValue(q, kValueGenerator, 0); });
 }
 
@@ -115,19 +116,21 @@ std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int3
                            std::int32_t group_key) {
   Query& q = ctx.dm.query;
   const std::int32_t account_id = GetGeneratorValue(q, kTmpAccountGenerator, kTmpAccountStep);
-  RunStatement(q, Format(kSqlInsertAccount, account_id, value_key, group_key, fio));
-  RunStatement(q, Format(kSqlResetAccountUpdate, ctx.values.emitter_kc_id, account_id));
+  RunStatement(q, SqlStatement::Bind(kSqlInsertAccount, account_id, value_key, group_key, fio));
+  RunStatement(q, SqlStatement::Bind(kSqlResetAccountUpdate, ctx.values.emitter_kc_id, account_id));
   return account_id;
 }
 
 void InsertBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t account_key) {
   const BaseTableLists lists = ListsOrFail(ctx, table);
-  RunStatement(ctx.dm.query, Format(table.insert_sql, lists.columns, ctx.values.emitter_kc_id, account_key, lists.values));
+  RunStatement(ctx.dm.query, SqlStatement::Bind(table.insert_sql, lists.Columns(), ctx.values.emitter_kc_id,
+                                                account_key, lists.Values()));
 }
 
 void UpdateBaseTableRow(RecordContext& ctx, const BaseTable& table, std::int32_t account_key) {
   const BaseTableLists lists = ListsOrFail(ctx, table);
-  RunStatement(ctx.dm.query, Format(table.update_sql, lists.assignments, ctx.values.emitter_kc_id, account_key));
+  RunStatement(ctx.dm.query,
+               SqlStatement::Bind(table.update_sql, lists.Assignments(), ctx.values.emitter_kc_id, account_key));
 }
 
 }  // namespace utimport

@@ -30,13 +30,13 @@ inline constexpr const char* kSqlFindAccountGroup = "SELECT AccountGroupID From 
 // The repeated-record question offers every answer.
 inline constexpr int kAllAnswers = kAnswerReplace + kAnswerReplaceAll + kAnswerSkip + kAnswerSkipAll + kAnswerStop;
 
-// Runs sql on q and reads the named column (the first one when column is
-// empty) of the first row as an integer; NULL and "no row" read as 0. q is
-// closed again however the reading ends.
-std::int32_t LookUpInteger(Query& q, const std::string& sql, const std::string& column = {});
+// Runs the lookup on q and reads the named column (the first one when
+// column is empty) of the first row as an integer; NULL and "no row" read as
+// 0. q is closed again however the reading ends.
+std::int32_t LookUpInteger(Query& q, SqlStatement lookup, const std::string& column = {});
 
 // Runs a statement without rows on q.
-void RunStatement(Query& q, const std::string& sql);
+void RunStatement(Query& q, SqlStatement statement);
 
 // The key of the group named by ACCOUNTGROUPNAME, matched without regard to
 // letter case, under authorization_type (0 for import 1, 5 for import 2); a

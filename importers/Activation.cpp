@@ -34,9 +34,9 @@ constexpr std::int32_t kStatusNotActive = -10;
 // A validity of -1 days is refused; every other whole number is stored.
 constexpr std::int32_t kRefusedDaysLimit = -1;
 
-// The values arrive in quoted form; a valid date or number holds no quote,
-// so the text is converted as it is.
+// A quote is no part of a date, whatever the regional separators.
 std::optional<LocalDateTime> ToDateTime(const RecordContext& ctx, const std::string& text) {
+  if (text.find('\'') != std::string::npos) return std::nullopt;
   return ParseDateTime(text, ctx.regional, ctx.now());
 }
 
@@ -53,7 +53,7 @@ std::int32_t CheckAccount(RecordContext& ctx, std::int32_t account) {
     bool found;
     std::int32_t status;
   };
-  const Found row = ReadFirstRow(ctx.dm.query, Format(kSqlCheckAccount, ctx.values.emitter_kc_id, account),
+  const Found row = ReadFirstRow(ctx.dm.query, SqlStatement::Bind(kSqlCheckAccount, ctx.values.emitter_kc_id, account),
                                  [](Query& q) {
                                    const std::int32_t status = q.FieldByName("Status").AsInteger();
                                    return Found{!q.FieldByName("AccountID").IsNull(), status};
@@ -68,7 +68,7 @@ void UpdateFirstAccess(RecordContext& ctx, std::int32_t account) {
   const std::optional<LocalDateTime> first_access = ToDateTime(ctx, text);
   if (!first_access) throw Error(kMsgBadFirstAccess);
   Query& q = ctx.dm.query;
-  q.SetSQL(Format(kSqlUpdateFirstAccess, ctx.values.emitter_kc_id, account));
+  q.SetStatement(SqlStatement::Bind(kSqlUpdateFirstAccess, ctx.values.emitter_kc_id, account));
   q.ParamByName("FirstAccess").SetTimestamp(*first_access);
   q.ExecSQL();
 }
@@ -85,7 +85,7 @@ void UpdateStartTime(RecordContext& ctx, std::int32_t account) {
   const std::optional<std::int32_t> days = ParseInteger(days_text);
   if (!days || *days == kRefusedDaysLimit) throw Error(kMsgBadDaysLimit);
   Query& q = ctx.dm.query;
-  q.SetSQL(Format(kSqlUpdateStartTime, *days, ctx.values.emitter_kc_id, account));
+  q.SetStatement(SqlStatement::Bind(kSqlUpdateStartTime, *days, ctx.values.emitter_kc_id, account));
   // Spelt otherwise than in the statement: parameters match without regard
   // to case.
   q.ParamByName("Starttime").SetTimestamp(*start_time);
@@ -101,7 +101,8 @@ void ImportActivation(RecordContext& ctx) {
   UpdateStartTime(ctx, account);
   // Only after both updates: a line that fails in them leaves the account
   // inactive.
-  if (status == kStatusNotActive) RunStatement(ctx.dm.query, Format(kSqlResetStatus, ctx.values.emitter_kc_id, account));
+  if (status == kStatusNotActive)
+    RunStatement(ctx.dm.query, SqlStatement::Bind(kSqlResetStatus, ctx.values.emitter_kc_id, account));
 }
 
 }  // namespace utimport

@@ -6,7 +6,6 @@
 #include "db/Query.h"
 #include "db/QueryRead.h"
 #include "importers/Importers.h"
-#include "text/Format.h"
 
 namespace utimport {
 
@@ -18,15 +17,16 @@ struct StoredNumber {
 };
 
 StoredNumber LookUp(Query& q, const std::string& number) {
-  return ReadFirstRow(q, Format("Select NumberA,Status from tbBadPhones where (NumberA='%s')", number),
+  return ReadFirstRow(q, SqlStatement::Bind("Select NumberA,Status from tbBadPhones where (NumberA='%s')", number),
                       [](Query& row) {
                         return StoredNumber{!row.FieldByName("NumberA").IsNull(), row.FieldByName("Status").AsInteger()};
                       });
 }
 
 // Stamped with the moment of the insert.
-void Insert(Query& q, const std::string& number, const std::string& status, const LocalDateTime& now) {
-  q.SetSQL(Format("Insert into tbBadPhones(NumberA,Status,AddDate) values('%s',%s,:dt)", number, status));
+void Insert(Query& q, const std::string& number, std::int32_t status, const LocalDateTime& now) {
+  q.SetStatement(
+      SqlStatement::Bind("Insert into tbBadPhones(NumberA,Status,AddDate) values('%s',%s,:dt)", number, status));
   q.ParamByName("dt").SetTimestamp(now);
   q.ExecSQL();
 }
@@ -40,12 +40,12 @@ void ImportBlockedNumber(RecordContext& ctx) {
   const std::string status = ctx.fields.GetFieldValue("STATUS", 0);
   if (stored.stored) {
     if (std::to_string(stored.status) == status) return;
-    q.SetSQL(Format("Delete from tbBadPhones where (NumberA='%s')", number));
+    q.SetStatement(SqlStatement::Bind("Delete from tbBadPhones where (NumberA='%s')", number));
     q.ExecSQL();
   }
-  // Only the exact text "1" is stored, and it goes into the statement as it
-  // stands: nothing else from the line reaches it unquoted.
-  if (status == "1") Insert(q, number, status, ctx.now());
+  // Only the exact text "1" is stored: nothing else from the line reaches
+  // the statement unquoted.
+  if (status == "1") Insert(q, number, 1, ctx.now());
 }
 
 }  // namespace utimport

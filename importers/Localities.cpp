@@ -12,7 +12,6 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "importers/AccountSteps.h"
-#include "importers/AssignmentList.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
 #include "importers/LocalityLookup.h"
@@ -44,78 +43,78 @@ constexpr const char* kSqlInsertAtTop = "Insert into tbGeography(ParentID,Code,%
 // Placeholders: column list, ParentID, Code, value list.
 constexpr const char* kSqlInsertBeneath = "Insert into tbGeography(ParentID,Code,%s) values(%d,'%s',%s)";
 
-// The lists of the line, with the name's assignment taken out: the name is
-// written by statements of its own, and only when it is not yet there.
+// The lists of the line, and for the updates the same without the name's
+// assignment: the name is written by statements of its own, and only when
+// it is not yet there.
 struct LocalityLists {
   BaseTableLists lists;
-  bool had_assignments = false;  // before the name's assignment was taken out
+  BaseTableLists assignments;
 };
 
 LocalityLists BuildLocalityLists(LineFields& fields) {
-  LocalityLists result{fields.BuildBaseTableLists()};
-  result.had_assignments = !result.lists.assignments.empty();
-  result.lists.assignments = RemoveAssignment(result.lists.assignments, kNameField);
+  LocalityLists result;
+  result.lists = fields.BuildBaseTableLists();
+  result.assignments = result.lists.Without(kNameField);
   return result;
 }
 
 // The assignment list for an update, or the error that stands in for the
 // server's rejection of an update that assigns nothing.
-const std::string& AssignmentsOrFail(const LocalityLists& l, const RunState& state) {
-  if (l.lists.assignments.empty())
-    throw Error(Format(l.had_assignments ? kMsgNoBaseTableFieldsButName : kMsgNoBaseTableFields, kBaseTable,
+SqlStatement AssignmentsOrFail(const LocalityLists& l, const RunState& state) {
+  if (l.assignments.Fields().empty())
+    throw Error(Format(l.lists.Fields().empty() ? kMsgNoBaseTableFields : kMsgNoBaseTableFieldsButName, kBaseTable,
                        state.import_number));
-  return l.lists.assignments;
+  return l.assignments.Assignments();
 }
 
-const std::string& ColumnsOrFail(const LocalityLists& l, const RunState& state) {
-  if (l.lists.columns.empty()) throw Error(Format(kMsgNoBaseTableFields, kBaseTable, state.import_number));
-  return l.lists.columns;
+SqlStatement ColumnsOrFail(const LocalityLists& l, const RunState& state) {
+  if (l.lists.Empty()) throw Error(Format(kMsgNoBaseTableFields, kBaseTable, state.import_number));
+  return l.lists.Columns();
 }
 
 // A plain substring search without regard to letter case; an empty name is
-// never contained, so it is appended (as a lone comma).
-bool NameAlreadyStored(const std::string& stored_name, const std::string& quoted_name) {
-  return !quoted_name.empty() && UpperCase(QuoteSQLString(stored_name, true)).find(UpperCase(quoted_name)) != std::string::npos;
+// never contained, so it is appended (as a lone comma). Both names in
+// quoted form, as they have always been compared.
+bool NameAlreadyStored(const std::string& stored_name, const std::string& name) {
+  return !name.empty() &&
+         UpperCase(QuoteSQLString(stored_name, true)).find(UpperCase(QuoteSQLString(name, false))) != std::string::npos;
 }
 
 // Refuses the joins longer than the column: stored, "," and line's name is
-// one character more than the sum checked. A blank stored name counts too,
-// though it is replaced rather than joined.
-void CheckJoinedLength(LineFields& fields, const std::string& stored_name, const std::string& quoted_name) {
+// one character more than the sum checked. The line's name counts in quoted
+// form, a quote twice, and is shown so; the stored name as stored. A blank
+// stored name counts too, though it is replaced rather than joined.
+void CheckJoinedLength(LineFields& fields, const std::string& stored_name, const std::string& name) {
   const std::size_t limit = static_cast<std::size_t>(std::max(fields.LengthLimit(kNameLimitKey), 0));
+  const std::string quoted_name = QuoteSQLString(name, false);
   if (quoted_name.size() + stored_name.size() >= limit) throw Error(Format(kMsgNameTooLong, quoted_name, stored_name));
 }
 
 void UpdateLocality(RecordContext& ctx, const BestMatch& match, const LocalityLists& lists) {
   Query& q = ctx.dm.query;
-  const std::string stored_full_code = QuoteSQLString(match.full_code, false);
+  const std::string& stored_full_code = match.full_code;
   const std::string name = ctx.fields.GetFieldValue(kNameField, 0);
   if (NameAlreadyStored(match.name, name)) {
-    RunStatement(q, Format(kSqlUpdate, AssignmentsOrFail(lists, ctx.state), stored_full_code));
+    RunStatement(q, SqlStatement::Bind(kSqlUpdate, AssignmentsOrFail(lists, ctx.state), stored_full_code));
     return;
   }
   CheckJoinedLength(ctx.fields, match.name, name);
   if (Trim(match.name).empty())
-    RunStatement(q, Format(kSqlUpdateReplacingName, name, AssignmentsOrFail(lists, ctx.state), stored_full_code));
+    RunStatement(q, SqlStatement::Bind(kSqlUpdateReplacingName, name, AssignmentsOrFail(lists, ctx.state),
+                                       stored_full_code));
   else
-    RunStatement(q, Format(kSqlUpdateAppendingName, AssignmentsOrFail(lists, ctx.state), name, stored_full_code));
+    RunStatement(q, SqlStatement::Bind(kSqlUpdateAppendingName, AssignmentsOrFail(lists, ctx.state), name,
+                                       stored_full_code));
 }
 
-// The part of the line's full code below the parent: the parent's full code
-// is cut off the front by the length of its quoted form, so a doubled quote
-// in it counts twice, as it does in the line's quoted full code.
-std::string NewCode(const BestMatch& match, const std::string& quoted_full_code) {
-  if (match.full_code.empty()) return quoted_full_code;
-  return quoted_full_code.substr(std::min(match.MatchKey().size(), quoted_full_code.size()));
-}
-
-void InsertLocality(RecordContext& ctx, const BestMatch& match, const std::string& quoted_full_code,
+void InsertLocality(RecordContext& ctx, const BestMatch& match, const std::string& full_code,
                     const LocalityLists& lists) {
-  const std::string& columns = ColumnsOrFail(lists, ctx.state);
-  const std::string code = NewCode(match, quoted_full_code);
-  const std::string sql = match.id == 0 ? Format(kSqlInsertAtTop, columns, code, lists.lists.values)
-                                        : Format(kSqlInsertBeneath, columns, match.id, code, lists.lists.values);
-  RunStatement(ctx.dm.query, sql);
+  const SqlStatement columns = ColumnsOrFail(lists, ctx.state);
+  // The parent's full code is counted trimmed here, as the match was made.
+  const std::string code = CodeBelow(full_code, Trim(match.full_code));
+  RunStatement(ctx.dm.query,
+               match.id == 0 ? SqlStatement::Bind(kSqlInsertAtTop, columns, code, lists.lists.Values())
+                             : SqlStatement::Bind(kSqlInsertBeneath, columns, match.id, code, lists.lists.Values()));
 }
 
 }  // namespace
@@ -124,7 +123,7 @@ void ImportLocality(RecordContext& ctx) {
   const std::string full_code = ctx.fields.GetFieldValue(kFullCodeField, 0);
   const BestMatch match = FindBestMatch(ctx.dm.query, full_code);
   const LocalityLists lists = BuildLocalityLists(ctx.fields);
-  if (match.MatchKey() == full_code)
+  if (match.Matches(full_code))
     UpdateLocality(ctx, match, lists);
   else
     InsertLocality(ctx, match, full_code, lists);

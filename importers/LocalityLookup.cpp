@@ -5,7 +5,7 @@
 
 #include "db/Query.h"
 #include "db/SqlText.h"
-#include "text/Format.h"
+#include "text/Trim.h"
 
 namespace utimport {
 
@@ -35,51 +35,21 @@ constexpr const char* kSqlBestMatchByPrefixes =
     "Select GeographyID,GeographyName,FullCode FROM tbGeography Where (FullCode in (%s)) and ('%s' starting with "
     "FullCode) order by FullCode,GeographyID";
 
-// The line's full code as the line has it: the quoted form's doubled single
-// quotes made single again.
-std::string Unquoted(const std::string& quoted_full_code) {
-  std::string text;
-  text.reserve(quoted_full_code.size());
-  for (std::size_t i = 0; i < quoted_full_code.size(); ++i) {
-    const char c = quoted_full_code[i];
-    if (c == '\'' && i + 1 < quoted_full_code.size() && quoted_full_code[i + 1] == '\'') ++i;
-    text += c;
-  }
-  return text;
-}
-
-// The full code as a double-quoted literal. Inside double quotes only a
-// double quote is special, so the line's single quotes go in as they are
-// in the line (doubled, the code would never find its own stored row) and
-// its double quotes are doubled.
-std::string DoubleQuotedLiteralText(const std::string& full_code) {
-  std::string text;
-  text.reserve(full_code.size());
-  for (const char c : full_code) {
-    if (c == '"') text += '"';
-    text += c;
-  }
-  return text;
-}
-
 // Every prefix of the full code, longest first, down to the empty one, as
-// single-quoted literals joined by commas. The text is Windows-1251, one
-// byte a character, so every byte ends a prefix. The values travel as
-// parameters of a statement prepared once per number of values; so that
-// codes of every length share a few, the list is filled up to a power of
-// two, at least kLeastPrefixes, with more empty prefixes, which find
-// nothing the first did not.
+// single-quoted texts joined by commas. The text is Windows-1251, one byte a
+// character, so every byte ends a prefix. The values travel as parameters
+// of a statement prepared once per number of values; so that codes of every
+// length share a few, the list is filled up to a power of two, at least
+// kLeastPrefixes, with more empty prefixes, which find nothing the first
+// did not.
 constexpr std::size_t kLeastPrefixes = 8;
 
-std::string PrefixLiterals(const std::string& full_code) {
+SqlStatement Prefixes(const std::string& full_code) {
   const std::size_t count = std::bit_ceil(std::max(full_code.size() + 1, kLeastPrefixes));
-  std::string list;
+  SqlStatement list;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) list += ',';
-    list += '\'';
-    if (i < full_code.size())
-      list += QuoteSQLString(full_code.substr(0, full_code.size() - i), false);
-    list += '\'';
+    if (i > 0) list.AppendText(",");
+    list.AppendValue(SqlText(i < full_code.size() ? full_code.substr(0, full_code.size() - i) : std::string()));
   }
   return list;
 }
@@ -98,23 +68,32 @@ BestMatch ReadLastRow(Query& q) {
 
 }  // namespace
 
-std::string BestMatch::MatchKey() const { return QuoteSQLString(full_code, true); }
+bool BestMatch::Matches(const std::string& line_full_code) const { return Trim(full_code) == line_full_code; }
 
-BestMatch FindBestMatch(Query& q, const std::string& quoted_full_code) {
-  const std::string full_code = Unquoted(quoted_full_code);
-  // The statement text of q is the one the log shows when the line fails
-  // later on, or here: the lookup as described, whichever text ran.
-  const std::string logged = Format(kSqlBestMatch, DoubleQuotedLiteralText(full_code));
+BestMatch FindBestMatch(Query& q, const std::string& full_code) {
+  // The statement of q is the one the log shows when the line fails later
+  // on, or here: the lookup as described, whichever statement ran. Inside
+  // double quotes only a double quote is special, so the line's single
+  // quotes stand there as they are in the line.
+  SqlStatement logged = SqlStatement::Bind(kSqlBestMatch, full_code);
   try {
-    q.SetSQL(Format(kSqlBestMatchByPrefixes, PrefixLiterals(full_code), QuoteSQLString(full_code, false)));
+    q.SetStatement(SqlStatement::Bind(kSqlBestMatchByPrefixes, Prefixes(full_code), full_code));
     q.Open();
     BestMatch match = ReadLastRow(q);
-    q.SetSQL(logged);
+    q.SetStatement(std::move(logged));
     return match;
   } catch (...) {
-    q.SetSQL(logged);
+    q.SetStatement(std::move(logged));
     throw;
   }
+}
+
+std::string CodeBelow(const std::string& full_code, const std::string& parent_code) {
+  const std::size_t cut = QuoteSQLString(parent_code, false).size();
+  std::size_t quoted = 0;
+  std::size_t i = 0;
+  while (i < full_code.size() && quoted < cut) quoted += full_code[i++] == '\'' ? 2 : 1;
+  return full_code.substr(i);
 }
 
 }  // namespace utimport

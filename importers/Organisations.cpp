@@ -7,7 +7,6 @@
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
 #include "text/Cp1251.h"
-#include "text/Format.h"
 
 namespace utimport {
 
@@ -61,7 +60,7 @@ void ImportOrganisation(RecordContext& ctx) {
   const std::int32_t value_key = FindOrCreateAccountValue(ctx);
   const std::string personal_account = ctx.fields.GetFieldValue("PERSONALACCOUNT", 0);
   const std::int32_t account_key =
-      LookUpInteger(ctx.dm.query, Format(kSqlFindPersonalAccount, personal_account), "AccountID");
+      LookUpInteger(ctx.dm.query, SqlStatement::Bind(kSqlFindPersonalAccount, personal_account), "AccountID");
   if (account_key == 0)
     InsertBaseTableRow(ctx, kPersonalAccounts, CreateAccount(ctx, kNewAccountFio, value_key, group_key));
   else if (ReplaceStoredAccount(ctx))

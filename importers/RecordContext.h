@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "importers/BaseTableLists.h"
 #include "importers/RunState.h"
 #include "text/DateTime.h"
 #include "text/RegionalSettings.h"
@@ -20,13 +21,6 @@ struct ReferenceValues {
   std::int32_t default_tarif_politic_id = 0;
   std::int32_t current_term_id = 0;
   std::int32_t default_currency_id = 0;
-};
-
-// The SQL fragments for the base-table fields of the definition.
-struct BaseTableLists {
-  std::string columns;      // A,B,C
-  std::string values;       // 'x', null, 'it''s'
-  std::string assignments;  // A='x',B=null,C='it''s'
 };
 
 // Answers to the repeated-record question; an answer is one code, the set
@@ -44,8 +38,9 @@ enum DuplicateAnswer : int {
 class LineFields {
  public:
   virtual ~LineFields() = default;
-  // The value in quoted form, checked against the required flag and cut to
-  // the field's length limit less reserve. Throws Error.
+  // The value, checked against the required flag and cut so that its
+  // quoted form fits the field's length limit less reserve (CutToLength).
+  // Throws Error.
   virtual std::string GetFieldValue(const std::string& name, int reserve) = 0;
   virtual BaseTableLists BuildBaseTableLists() = 0;
   // The length limit of the field-length table under key ("3_GEOGRAPHYNAME"),

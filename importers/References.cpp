@@ -28,7 +28,8 @@ std::int32_t ReadOption(Query& q, const char* sql, const char* option) {
 }  // namespace
 
 std::int32_t GetGeneratorValue(Query& q, const std::string& name, std::int32_t step) {
-  return ReadFirstRow(q, Format("SELECT GEN_ID(%s,%d) FROM RDB$DATABASE", name, step), FirstColumn);
+  return ReadFirstRow(q, SqlStatement::Bind("SELECT GEN_ID(%s,%d) FROM RDB$DATABASE", SqlStatement(name), step),
+                      FirstColumn);
 }
 
 std::int32_t GetEmitterKCID(Query& q) {

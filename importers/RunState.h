@@ -25,7 +25,7 @@ struct RunState {
   std::int32_t line_number = 0;  // non-empty lines taken so far
   std::int32_t error_count = 0;  // lines that failed
 
-  // The current line fields in quoted form (trimmed, single quotes doubled).
+  // The current line fields, each trimmed.
   std::vector<std::string> line_fields;
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "db/DataModule.h"
+#include "db/SqlText.h"
 #include "importers/AccountSteps.h"
 #include "importers/ImporterMessages.h"
 #include "importers/Importers.h"
@@ -43,7 +44,7 @@ constexpr const char* kSqlDeleteNumber = "Delete From tbPhones where (NumberA='%
 constexpr const char* kSqlDeleteAccountPhones = "Delete from tbPhones where (EmitterKCID=%d) and (AccountID=%d)";
 
 // The lookups by account number carry it without quotes (see
-// AccountNumberLiteral) and do not select by EmitterKCID.
+// AccountNumber) and do not select by EmitterKCID.
 constexpr const char* kSqlFindAccountPathA = "Select AccountGts,AccountID From tbGts where (AccountGts=%s)";
 constexpr const char* kSqlFindTargetAccount = "Select AccountID From tbGts where AccountGts=%s";
 constexpr const char* kSqlFindAccountPathC = "Select AccountID from tbGts where (AccountGts=%s)";
@@ -65,21 +66,22 @@ enum class NumberCheck {
 // The line's account number; nothing when the field is empty. A number
 // that is given must be a whole number: taken as anything else, it would
 // change a statement that carries it without quotes, or keep a telephone
-// number with an account that has no tbGts row here (path B).
+// number with an account that has no tbGts row here (path B). The message
+// shows the value in quoted form, as every value of a line in a message.
 std::optional<std::int32_t> ReadAccountNumber(LineFields& fields) {
   const std::string text = fields.GetFieldValue("ACCOUNTGTS", 0);
   if (text.empty()) return std::nullopt;
   const std::optional<std::int32_t> number = ParseInteger(text);
-  if (!number) throw Error(Format(kMsgSubscriberAccountNotWhole, text));
+  if (!number) throw Error(Format(kMsgSubscriberAccountNotWhole, QuoteSQLString(text, false)));
   return number;
 }
 
 // The line's account number for a statement that carries it without
 // quotes; it fails the line before the statement is sent.
-std::string AccountNumberLiteral(LineFields& fields) {
+std::int32_t AccountNumber(LineFields& fields) {
   const std::optional<std::int32_t> number = ReadAccountNumber(fields);
   if (!number) throw Error(kMsgSubscriberAccountMissing);
-  return std::to_string(*number);
+  return *number;
 }
 
 std::string Number(LineFields& fields) { return fields.GetFieldValue("NUMBERA", 0); }
@@ -101,7 +103,7 @@ Address ReadAddress(LineFields& fields) {
 }
 
 bool NumberStored(Query& q, const std::string& number) {
-  return ReadFirstRow(q, Format(kSqlFindNumber, number, kAuthorizationType),
+  return ReadFirstRow(q, SqlStatement::Bind(kSqlFindNumber, number, kAuthorizationType),
                       [](Query& row) { return !row.Fields(0).IsNull(); });
 }
 
@@ -134,8 +136,8 @@ NumberCheck CheckDuplicatePhone(RecordContext& ctx) {
 void InsertPhone(RecordContext& ctx, std::int32_t account_key) {
   const std::string number = Number(ctx.fields);
   const Address a = ReadAddress(ctx.fields);
-  RunStatement(ctx.dm.query, Format(kSqlInsertPhone, ctx.values.emitter_kc_id, account_key, number, a.gname, a.street,
-                                a.house, a.appartment, a.additional_info));
+  RunStatement(ctx.dm.query, SqlStatement::Bind(kSqlInsertPhone, ctx.values.emitter_kc_id, account_key, number,
+                                                a.gname, a.street, a.house, a.appartment, a.additional_info));
 }
 
 std::int32_t CreateSubscriberAccount(RecordContext& ctx, std::int32_t value_key, std::int32_t group_key) {
@@ -145,7 +147,8 @@ std::int32_t CreateSubscriberAccount(RecordContext& ctx, std::int32_t value_key,
 }
 
 void SetValueAndGroup(RecordContext& ctx, std::int32_t account_key, std::int32_t value_key, std::int32_t group_key) {
-  RunStatement(ctx.dm.query, Format(kSqlSetValueAndGroup, value_key, group_key, ctx.values.emitter_kc_id, account_key));
+  RunStatement(ctx.dm.query,
+               SqlStatement::Bind(kSqlSetValueAndGroup, value_key, group_key, ctx.values.emitter_kc_id, account_key));
 }
 
 // Path A: the number goes to the account the line names, which is created
@@ -153,7 +156,7 @@ void SetValueAndGroup(RecordContext& ctx, std::int32_t account_key, std::int32_t
 void FileNewNumber(RecordContext& ctx) {
   Query& q = ctx.dm.query;
   std::int32_t account_key =
-      LookUpInteger(q, Format(kSqlFindAccountPathA, AccountNumberLiteral(ctx.fields)), "AccountID");
+      LookUpInteger(q, SqlStatement::Bind(kSqlFindAccountPathA, AccountNumber(ctx.fields)), "AccountID");
   const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType);
   const std::int32_t value_key = FindOrCreateAccountValue(ctx);
   if (account_key != 0)
@@ -167,20 +170,22 @@ void FileNewNumber(RecordContext& ctx) {
 // whatever account or authorisation type it belongs to.
 void KeepNumber(RecordContext& ctx, std::int32_t current_account, std::int32_t group_key, std::int32_t value_key) {
   Query& q = ctx.dm.query;
-  RunStatement(q, Format(kSqlSetGroupAndValue, group_key, value_key, ctx.values.emitter_kc_id, current_account));
+  RunStatement(q, SqlStatement::Bind(kSqlSetGroupAndValue, group_key, value_key, ctx.values.emitter_kc_id,
+                                     current_account));
   UpdateBaseTableRow(ctx, kGts, current_account);
   const Address a = ReadAddress(ctx.fields);
   const std::string number = Number(ctx.fields);
-  RunStatement(q, Format(kSqlUpdateAddress, a.gname, a.street, a.house, a.appartment, a.additional_info, number));
+  RunStatement(q, SqlStatement::Bind(kSqlUpdateAddress, a.gname, a.street, a.house, a.appartment, a.additional_info,
+                                     number));
 }
 
 // Path B, another account: the number leaves its account and goes to the
 // one the line names. A stored target keeps its group and value.
 void MoveNumber(RecordContext& ctx, std::int32_t group_key, std::int32_t value_key) {
   Query& q = ctx.dm.query;
-  RunStatement(q, Format(kSqlDeleteNumber, Number(ctx.fields), kAuthorizationType));
+  RunStatement(q, SqlStatement::Bind(kSqlDeleteNumber, Number(ctx.fields), kAuthorizationType));
   const std::int32_t target =
-      LookUpInteger(q, Format(kSqlFindTargetAccount, AccountNumberLiteral(ctx.fields)), "AccountID");
+      LookUpInteger(q, SqlStatement::Bind(kSqlFindTargetAccount, AccountNumber(ctx.fields)), "AccountID");
   if (target == 0) {
     InsertPhone(ctx, CreateSubscriberAccount(ctx, value_key, group_key));
   } else {
@@ -197,9 +202,9 @@ void ReplaceNumber(RecordContext& ctx) {
   const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType, kSqlFindAccountGroupPathB);
   const std::int32_t value_key = FindOrCreateAccountValue(ctx);
   const std::int32_t current_account =
-      LookUpInteger(q, Format(kSqlFindNumberAccount, Number(ctx.fields), kAuthorizationType), "AccountID");
+      LookUpInteger(q, SqlStatement::Bind(kSqlFindNumberAccount, Number(ctx.fields), kAuthorizationType), "AccountID");
   const std::int32_t stored_number = LookUpInteger(
-      q, Format(kSqlFindStoredAccountNumber, ctx.values.emitter_kc_id, current_account), "AccountGts");
+      q, SqlStatement::Bind(kSqlFindStoredAccountNumber, ctx.values.emitter_kc_id, current_account), "AccountGts");
   const std::int32_t line_number = ReadAccountNumber(ctx.fields).value_or(0);
   if (line_number == stored_number)
     KeepNumber(ctx, current_account, group_key, value_key);
@@ -214,14 +219,14 @@ void UpdateAccountOnly(RecordContext& ctx) {
   Query& q = ctx.dm.query;
   if (ctx.fields.GetFieldValue("ACCOUNTGTS", 0).empty()) throw Error(kMsgSubscriberAccountMissing);
   const std::int32_t account_key =
-      LookUpInteger(q, Format(kSqlFindAccountPathC, AccountNumberLiteral(ctx.fields)), "AccountID");
+      LookUpInteger(q, SqlStatement::Bind(kSqlFindAccountPathC, AccountNumber(ctx.fields)), "AccountID");
   const std::int32_t group_key = FindOrCreateAccountGroup(ctx, kAuthorizationType);
   const std::int32_t value_key = FindOrCreateAccountValue(ctx);
   if (account_key == 0) {
     CreateSubscriberAccount(ctx, value_key, group_key);
     return;
   }
-  RunStatement(q, Format(kSqlDeleteAccountPhones, ctx.values.emitter_kc_id, account_key));
+  RunStatement(q, SqlStatement::Bind(kSqlDeleteAccountPhones, ctx.values.emitter_kc_id, account_key));
   SetValueAndGroup(ctx, account_key, value_key, group_key);
 }
 

@@ -26,14 +26,14 @@ namespace utimport {
 
 namespace {
 
-// Placeholders: the line's quoted name, then the line's quoted full code
-// (not the stored one, as import 3 does).
+// Placeholders: the line's name, then the line's full code (not the stored
+// one, as import 3 does).
 constexpr const char* kSqlAppendName =
     "Update tbGeography set GeographyName=GeographyName||','||'%s' where (FullCode='%s')";
 // The same for a locality whose name is NULL, which the join above would
 // leave NULL, the line's name lost: such a row gets the line's name alone.
 // Other rows of the same full code are joined as above. Placeholders: the
-// line's quoted name twice, the line's quoted full code.
+// line's name twice, the line's full code.
 constexpr const char* kSqlAppendNameToNull =
     "Update tbGeography set GeographyName=coalesce(GeographyName||','||'%s','%s') where (FullCode='%s')";
 // A locality without parent leaves ParentID unwritten; the database fills
@@ -97,8 +97,8 @@ const NumberField kParamField{"PARAMID", Win1251("Параметр")};
 // default in its place would overwrite a stored tariff with a wrong one (a
 // rate of 0 is free calls). The value is shown in quoted form, as every
 // value of a line in a message.
-[[noreturn]] void FailNotANumber(const NumberField& field, const std::string& quoted_value) {
-  throw Error(Format(kMsgNotANumber, field.caption, quoted_value));
+[[noreturn]] void FailNotANumber(const NumberField& field, const std::string& value) {
+  throw Error(Format(kMsgNotANumber, field.caption, QuoteSQLString(value, false)));
 }
 
 // An empty value takes the fallback; any other must be a whole number.
@@ -125,7 +125,10 @@ double ReadRate(RecordContext& ctx, const NumberField& field) {
     return 0;
   }
   if (text.empty()) return 0;
-  const std::optional<double> value = ParseDecimal(text, ctx.regional.decimal_separator);
+  // A quote is no part of a number, whatever the regional separator.
+  const std::optional<double> value = text.find('\'') == std::string::npos
+                                          ? ParseDecimal(text, ctx.regional.decimal_separator)
+                                          : std::nullopt;
   if (!value) FailNotANumber(field, text);
   return *value;
 }
@@ -137,12 +140,9 @@ void CheckSomethingToImport(LineFields& fields) {
 }
 
 // The Code of a new locality: the line's full code without the parent's
-// FullCode in front, as stored (blanks and all). The line's full code is in
-// quoted form, so the parent's is counted in quoted form too: counted bare,
-// a quote in it would leave a character of the parent in the Code, or half
-// of a doubled quote, which would end the literal early.
-std::string NewCode(const std::string& quoted_full_code, const BestMatch& parent) {
-  return quoted_full_code.substr(std::min(QuoteSQLString(parent.full_code, false).size(), quoted_full_code.size()));
+// FullCode in front, as stored (blanks and all).
+std::string NewCode(const std::string& full_code, const BestMatch& parent) {
+  return CodeBelow(full_code, parent.full_code);
 }
 
 // The key the database has just given the new row. GNGEOGRAPHYID is shared
@@ -150,9 +150,9 @@ std::string NewCode(const std::string& quoted_full_code, const BestMatch& parent
 // by now; the lookup runs in the line's transaction and sees the new row.
 // Only when the database filled the row's FullCode otherwise than with the
 // line's full code does the lookup miss it, and the generator stands in.
-std::int32_t NewLocalityID(Query& q, const std::string& quoted_full_code) {
-  const BestMatch inserted = FindBestMatch(q, quoted_full_code);
-  if (inserted.MatchKey() == quoted_full_code) return inserted.id;
+std::int32_t NewLocalityID(Query& q, const std::string& full_code) {
+  const BestMatch inserted = FindBestMatch(q, full_code);
+  if (inserted.Matches(full_code)) return inserted.id;
   return GetGeneratorValue(q, kGeographyGenerator, 0);
 }
 
@@ -160,48 +160,50 @@ std::int32_t NewLocalityID(Query& q, const std::string& quoted_full_code) {
 // line's name appended unless it holds it already (letter case counts, and
 // no length check: the server refuses a name too long for its column), or
 // as its only name when it has none (NULL); a new one is filed beneath the
-// longest stored prefix of its full code.
-std::int32_t FindOrFileLocality(Query& q, const std::string& quoted_full_code, const std::string& quoted_name) {
-  const BestMatch match = FindBestMatch(q, quoted_full_code);
-  if (match.MatchKey() == quoted_full_code) {
+// longest stored prefix of its full code. The stored name is searched for
+// the line's in quoted form, as it always was.
+std::int32_t FindOrFileLocality(Query& q, const std::string& full_code, const std::string& name) {
+  const BestMatch match = FindBestMatch(q, full_code);
+  if (match.Matches(full_code)) {
     if (match.name_is_null)
-      RunStatement(q, Format(kSqlAppendNameToNull, quoted_name, quoted_name, quoted_full_code));
-    else if (QuoteSQLString(match.name, true).find(quoted_name) == std::string::npos)
-      RunStatement(q, Format(kSqlAppendName, quoted_name, quoted_full_code));
+      RunStatement(q, SqlStatement::Bind(kSqlAppendNameToNull, name, name, full_code));
+    else if (QuoteSQLString(match.name, true).find(QuoteSQLString(name, false)) == std::string::npos)
+      RunStatement(q, SqlStatement::Bind(kSqlAppendName, name, full_code));
     return match.id;
   }
   if (match.id == 0)
-    RunStatement(q, Format(kSqlInsertTopLocality, quoted_name, quoted_full_code));
+    RunStatement(q, SqlStatement::Bind(kSqlInsertTopLocality, name, full_code));
   else
-    RunStatement(q, Format(kSqlInsertChildLocality, quoted_name, NewCode(quoted_full_code, match), match.id));
-  return NewLocalityID(q, quoted_full_code);
+    RunStatement(q, SqlStatement::Bind(kSqlInsertChildLocality, name, NewCode(full_code, match), match.id));
+  return NewLocalityID(q, full_code);
 }
 
 void MakeSureZoneExists(Query& q, std::int32_t zone) {
-  const bool missing = ReadFirstRow(q, Format(kSqlFindZone, zone), [](Query& row) { return row.Fields(0).IsNull(); });
-  if (missing) RunStatement(q, Format(kSqlInsertZone, zone, zone));
+  const bool missing =
+      ReadFirstRow(q, SqlStatement::Bind(kSqlFindZone, zone), [](Query& row) { return row.Fields(0).IsNull(); });
+  if (missing) RunStatement(q, SqlStatement::Bind(kSqlInsertZone, zone, zone));
 }
 
 void BindLocality(Query& q, std::int32_t locality_id, std::int32_t zone) {
   const std::optional<std::int32_t> bound =
-      ReadFirstRow(q, Format(kSqlFindBinding, locality_id), [](Query& row) -> std::optional<std::int32_t> {
+      ReadFirstRow(q, SqlStatement::Bind(kSqlFindBinding, locality_id), [](Query& row) -> std::optional<std::int32_t> {
         const Field f = row.FieldByName("OutputZoneID");
         if (f.IsNull()) return std::nullopt;
         return f.AsInteger();
       });
   if (!bound)
-    RunStatement(q, Format(kSqlInsertBinding, locality_id, zone));
+    RunStatement(q, SqlStatement::Bind(kSqlInsertBinding, locality_id, zone));
   else if (*bound != zone)
-    RunStatement(q, Format(kSqlUpdateBinding, zone, locality_id));
+    RunStatement(q, SqlStatement::Bind(kSqlUpdateBinding, zone, locality_id));
 }
 
 // Files the locality of the line's full code and binds it to the line's
 // output zone, which it returns; a locality needs a name and a zone.
-std::int32_t ImportLocalityPart(RecordContext& ctx, const std::string& quoted_full_code) {
+std::int32_t ImportLocalityPart(RecordContext& ctx, const std::string& full_code) {
   Query& q = ctx.dm.query;
-  const std::string quoted_name = ctx.fields.GetFieldValue("GEOGRAPHYNAME", 0);
-  if (quoted_name.empty()) throw Error(kMsgLocalityNameMissing);
-  const std::int32_t locality_id = FindOrFileLocality(q, quoted_full_code, quoted_name);
+  const std::string name = ctx.fields.GetFieldValue("GEOGRAPHYNAME", 0);
+  if (name.empty()) throw Error(kMsgLocalityNameMissing);
+  const std::int32_t locality_id = FindOrFileLocality(q, full_code, name);
   // Empty, 0 or not a number: the zone's own message, as before.
   const std::int32_t zone = ParseInteger(ctx.fields.GetFieldValue(kOutputZoneField.name, 0)).value_or(kBadNumber);
   if (zone == kBadNumber) throw Error(kMsgBadOutputZone);
@@ -251,16 +253,18 @@ void SetNullableInteger(Param& param, std::int32_t value) {
 }
 
 bool TariffStored(Query& q, const Tariff& t, std::int32_t term) {
-  return ReadFirstRow(q, Format(kSqlFindTariff, t.policy, t.service, t.output_zone, t.input_zone, term),
+  return ReadFirstRow(q, SqlStatement::Bind(kSqlFindTariff, t.policy, t.service, t.output_zone, t.input_zone, term),
                       [](Query& row) { return !row.FieldByName("TarifPoliticID").IsNull(); });
 }
 
 void StoreTariff(Query& q, const Tariff& t, std::int32_t term) {
   if (TariffStored(q, t, term))
-    q.SetSQL(Format(kSqlUpdateTariff, t.currency, t.policy, t.service, t.output_zone, t.input_zone, term));
+    q.SetStatement(
+        SqlStatement::Bind(kSqlUpdateTariff, t.currency, t.policy, t.service, t.output_zone, t.input_zone, term));
   else
-    q.SetSQL(Format(kSqlInsertTariff, term, t.policy, t.service, t.input_zone, t.output_zone, t.currency));
-  // After SetSQL, which forgets the values of the previous statement.
+    q.SetStatement(
+        SqlStatement::Bind(kSqlInsertTariff, term, t.policy, t.service, t.input_zone, t.output_zone, t.currency));
+  // After SetStatement, which forgets the values of the previous statement.
   q.ParamByName("Tarif1").SetFloat(t.tarif1);
   q.ParamByName("Tarif2").SetFloat(t.tarif2);
   SetNullableInteger(q.ParamByName("GraphID"), t.graph);
@@ -275,8 +279,8 @@ void ImportTariff(RecordContext& ctx) {
   std::int32_t zone = kNoZone;
   // Read again even when the check above has read it: every part reads its
   // own fields, so a required field fails the line where that part needs it.
-  const std::string quoted_full_code = ctx.fields.GetFieldValue("FULLCODE", 0);
-  if (!quoted_full_code.empty()) zone = ImportLocalityPart(ctx, quoted_full_code);
+  const std::string full_code = ctx.fields.GetFieldValue("FULLCODE", 0);
+  if (!full_code.empty()) zone = ImportLocalityPart(ctx, full_code);
   // Lines without a full code, and those whose zone is -1, which the
   // locality part has then made already.
   if (zone == kNoZone) {

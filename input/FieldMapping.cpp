@@ -17,22 +17,19 @@ namespace {
 
 const char* const kBaseTableRows = "Select FieldNameEng From tbExportFields where (ExportID=%d) and (BaseTable=1)";
 
-std::string Literal(const std::string& value) { return value.empty() ? "null" : "'" + value + "'"; }
-
-// CutToLength as a view of value: the field is copied once, cut and trimmed.
-std::string_view CutView(std::string_view value, int keep) {
-  if (keep < 0) keep = 0;
-  if (value.size() <= static_cast<size_t>(keep)) return value;
-  std::string_view cut = value.substr(0, keep);
-  size_t quotes = 0;
-  while (quotes < cut.size() && cut[cut.size() - 1 - quotes] == '\'') ++quotes;
-  if (quotes % 2 == 1) cut.remove_suffix(1);
-  return cut;
-}
-
 }  // namespace
 
-std::string CutToLength(const std::string& value, int keep) { return std::string(CutView(value, keep)); }
+std::string_view CutToLength(std::string_view value, int keep) {
+  const std::size_t limit = keep < 0 ? 0 : static_cast<std::size_t>(keep);
+  // Most values are far inside their limit, quotes and all.
+  if (value.size() * 2 <= limit) return value;
+  std::size_t quoted = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    quoted += value[i] == '\'' ? 2 : 1;
+    if (quoted > limit) return value.substr(0, i);
+  }
+  return value;
+}
 
 std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
   const std::string upper_name = UpperCase(name);
@@ -48,7 +45,7 @@ std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
   }
   if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.line_number));
   const int limit = FieldLengthLimit(state_.import_number, upper_name);
-  return Trim(CutView(result, limit - reserve));
+  return Trim(CutToLength(result, limit - reserve));
 }
 
 const LineDefinition& FieldMapping::Definition() {
@@ -70,20 +67,9 @@ const LineDefinition& FieldMapping::Definition() {
 BaseTableLists FieldMapping::BuildBaseTableLists() {
   // The statement that a failure of this line shows, as when it selected
   // the rows itself.
-  dm_.query.SetSQL(Format(kBaseTableRows, state_.import_number));
+  dm_.query.SetStatement(SqlStatement::Bind(kBaseTableRows, state_.import_number));
   BaseTableLists lists;
-  for (const std::string& column : Definition().BaseTableColumns()) {
-    const std::string literal = Literal(GetFieldValue(column, 0));
-    if (lists.columns.empty()) {
-      lists.columns = column;
-      lists.values = literal;
-      lists.assignments = column + "=" + literal;
-    } else {
-      lists.columns += "," + column;
-      lists.values += ", " + literal;
-      lists.assignments += "," + column + "=" + literal;
-    }
-  }
+  for (const std::string& column : Definition().BaseTableColumns()) lists.Add(column, GetFieldValue(column, 0));
   return lists;
 }
 

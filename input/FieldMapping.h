@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "importers/RecordContext.h"
 #include "input/LineDefinition.h"
@@ -19,9 +20,10 @@ class FieldMapping : public LineFields {
 
   // Reads the line's definition on definition_query when the line has not read it yet.
   std::string GetFieldValue(const std::string& name, int reserve) override;
-  // Sets on the data module's query, and leaves closed there, the base-table statement that used to
-  // select the rows, so that a line failing here is logged with it as before;
-  // the rows come from the line's definition.
+  // Sets on the data module's query, and leaves closed there, the
+  // base-table statement that used to select the rows, so that a line
+  // failing here is logged with it as before; the rows come from the line's
+  // definition.
   BaseTableLists BuildBaseTableLists() override;
   int LengthLimit(const std::string& key) override;
   // The program runs unattended and asks nobody: skip all once skip_all is
@@ -43,8 +45,10 @@ class FieldMapping : public LineFields {
   std::int32_t read_import_ = 0;
 };
 
-// Cuts value to at most keep characters; a cut that would leave half of a
-// doubled single quote takes one character more.
-std::string CutToLength(const std::string& value, int keep);
+// The length rule of the field values: the longest start of value whose
+// quoted form (single quotes doubled, as a statement writes it) has at most
+// keep characters. A quote counts twice, so where the limit falls between
+// the two characters of its quoted form the quote goes as a whole.
+std::string_view CutToLength(std::string_view value, int keep);
 
 }  // namespace utimport

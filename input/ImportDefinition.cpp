@@ -58,7 +58,7 @@ bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std
   }
   try {
     TransactionScope read(dm.transaction);
-    ReadFirstRow(dm.query, Format("Select * From tbExport where (ExportID=%d)", state.import_number),
+    ReadFirstRow(dm.query, SqlStatement::Bind("Select * From tbExport where (ExportID=%d)", state.import_number),
                  [&state](Query& row) {
                    ReadDefinitionRow(state, row);
                    return true;

@@ -4,7 +4,6 @@
 
 #include "db/Query.h"
 #include "db/QueryRead.h"
-#include "text/Format.h"
 
 namespace utimport {
 
@@ -34,7 +33,7 @@ bool IsOne(const DbValue& value) {
 
 void LineDefinition::Read(Query& q, std::int32_t import_number) {
   rows_.clear();
-  ReadRows(q, Format(kDefinitionRows, import_number), [this](Query& rows) {
+  ReadRows(q, SqlStatement::Bind(kDefinitionRows, import_number), [this](Query& rows) {
     for (; !rows.Eof(); rows.Next()) {
       const Field name = rows.Fields(0);
       Row row{name.IsNull(), name.AsString(), 0, rows.Fields(1).Value(), rows.Fields(2).Value(),

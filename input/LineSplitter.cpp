@@ -1,6 +1,6 @@
 #include "input/LineSplitter.h"
 
-#include "db/SqlText.h"
+#include "text/Trim.h"
 
 namespace utimport {
 
@@ -67,7 +67,7 @@ void SplitLine(const std::string& line, char divider, std::vector<std::string>& 
     } else {
       value = ReadPlain(line, pos, divider);
     }
-    fields.push_back(QuoteSQLString(value, true));
+    fields.push_back(Trim(value));
     SkipBlanks(line, pos);
     if (pos < line.size() && line[pos] == divider) {
       ++pos;

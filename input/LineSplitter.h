@@ -1,7 +1,7 @@
 // SplitLine: cuts a taken input line into its values at the divider of the
 // import definition. Values may stand in double quotes so that they can hold
-// the divider; every value comes out trimmed and in quoted form (single
-// quotes doubled), ready to stand between single quotes in SQL text.
+// the divider; every value comes out trimmed, as the line means it: the
+// statements that carry it quote it themselves (SqlStatement).
 #pragma once
 
 #include <string>

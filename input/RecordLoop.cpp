@@ -9,7 +9,6 @@
 #include "db/ConnectionLost.h"
 #include "db/DataModule.h"
 #include "importers/References.h"
-#include "db/SqlText.h"
 #include "db/TransactionOps.h"
 #include "importers/ImporterTable.h"
 #include "importers/Importers.h"
@@ -61,7 +60,7 @@ void ReadInBracket(DataModule& dm, Reads reads) {
 void RejectLine(RunState& state, DataModule& dm, LineBracket& line_bracket, const std::string& taken,
                 const std::string& error, const std::string& rejected_lines_path) {
   ++state.error_count;
-  WriteLog(LineFailureEntry(state.line_number, error, dm.query.SQL()));
+  WriteLog(LineFailureEntry(state.line_number, error, dm.query.CurrentStatement()));
   std::optional<std::string> fatal;
   try {
     AppendLineToFile(taken, rejected_lines_path);
@@ -121,14 +120,14 @@ auto ReadInput(const RunState& state, Read read) {
 
 }  // namespace
 
-std::string LineFailureEntry(std::int32_t line_number, const std::string& error, const std::string& sql) {
+std::string LineFailureEntry(std::int32_t line_number, const std::string& error, const SqlStatement& statement) {
   // A password written as a base-table field never reaches the log: not in
   // the statement, nor in the server's error, which may quote it (a key
   // violation, a conversion error, a trigger's exception).
   std::string entry =
-      Format(kMsgLineFailed, line_number) + MaskColumnValueInText(error, sql, kPasswordColumn) + "\r\n";
+      Format(kMsgLineFailed, line_number) + statement.MaskedIn(error, kPasswordColumn) + "\r\n";
   // The statement as its lines, each followed by CR LF.
-  const std::string text = MaskColumnValue(sql, kPasswordColumn);
+  const std::string text = statement.MaskedText(kPasswordColumn);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);

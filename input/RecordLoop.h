@@ -17,6 +17,7 @@ struct ReferenceValues;
 struct RunState;
 class DataModule;
 class LineBracket;
+class SqlStatement;
 
 // Serves pending operator commands; called once per counted line.
 using ProcessMessagesFn = std::function<void()>;
@@ -87,7 +88,8 @@ std::string RejectedLinesPath(const std::string& program_dir, bool check = false
 void AppendLineToFile(const std::string& line, const std::string& path);
 
 // The event-log entry of a failed line: the line number, the error, and the
-// statement text as its lines, with the value of the PWD column masked.
-std::string LineFailureEntry(std::int32_t line_number, const std::string& error, const std::string& sql);
+// statement's text as its lines, with the value of the PWD column masked in
+// both.
+std::string LineFailureEntry(std::int32_t line_number, const std::string& error, const SqlStatement& statement);
 
 }  // namespace utimport

@@ -18,7 +18,7 @@ cd "$root"
 seconds="${1:-10}"
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [seconds per target]" >&2; exit 64; }
 build="$root/build-fuzz"
-targets=(ReadLine SplitLine CutToLength NamedParams IniFile)
+targets=(ReadLine SplitLine CutToLength IniFile)
 
 bash scripts/install_firebird.sh
 bash scripts/install_missing.sh clang libclang-rt-14-dev

@@ -297,8 +297,7 @@ struct Definition {
 };
 
 // The fields of one line by name, as utimport reads them: required checks,
-// the cut to the length limit less the reserve, trimmed; then the doubled
-// quotes of the quoted form undone, since the value goes as a parameter.
+// the cut to the length limit less the reserve, trimmed.
 class Line {
  public:
   Line(const Definition& d, const std::vector<std::string>& values) : d_(d), values_(values) {}
@@ -311,18 +310,10 @@ class Line {
     if (required && position >= count) throw std::runtime_error("required field missing");
     const std::string value = position < count ? values_[position] : std::string();
     if (required && value.empty()) throw std::runtime_error("required field empty");
-    return Unquoted(Trim(CutToLength(value, FieldLengthLimit(d_.import_number, name) - reserve)));
+    return Trim(CutToLength(value, FieldLengthLimit(d_.import_number, name) - reserve));
   }
 
  private:
-  static std::string Unquoted(const std::string& quoted) {
-    std::string text;
-    for (std::size_t i = 0; i < quoted.size(); ++i) {
-      text += quoted[i];
-      if (quoted[i] == '\'' && i + 1 < quoted.size() && quoted[i + 1] == '\'') ++i;
-    }
-    return text;
-  }
 
   const Definition& d_;
   const std::vector<std::string>& values_;

@@ -1,4 +1,5 @@
-// The length cut that every field read applies to its value, at the limits
+// The length rule that every field read applies to its value (the quoted
+// form must fit the limit), at the limits
 // the importers use: 10 (house, flat: most longer values are cut), 32
 // (numbers, codes) and 90 (every field without a limit of its own: nothing
 // is cut).
@@ -19,7 +20,8 @@ void BM_CutToLength(benchmark::State& state) {
   const int keep = static_cast<int>(state.range(0));
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string cut = CutToLength(values[i], keep);
+    // Copied, as GetFieldValue hands the value on.
+    std::string cut(CutToLength(values[i], keep));
     benchmark::DoNotOptimize(cut.data());
     if (++i == values.size()) i = 0;
   }

@@ -1,12 +1,10 @@
-// Splitting a line into its values (with the quote rule and the doubling of
-// single quotes), and the doubling alone: per line and per value.
+// Splitting a line into its values with the quote rule, per line.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/micro/SampleLines.h"
-#include "db/SqlText.h"
 #include "input/LineSplitter.h"
 
 using namespace utimport;
@@ -28,27 +26,5 @@ void BM_SplitLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SplitLine);
-
-// Values as SplitLine hands them to QuoteSQLString: trimmed there, with the
-// quote rule already applied (the sample's values undone back to one quote).
-void BM_QuoteSQLString(benchmark::State& state) {
-  std::vector<std::string> values = SampleValues(kLines);
-  for (std::string& v : values) {
-    std::string single;
-    for (std::size_t k = 0; k < v.size(); ++k) {
-      single += v[k];
-      if (v[k] == '\'' && k + 1 < v.size() && v[k + 1] == '\'') ++k;
-    }
-    v = " " + single + " ";
-  }
-  std::size_t i = 0;
-  for (auto _ : state) {
-    std::string quoted = QuoteSQLString(values[i], true);
-    benchmark::DoNotOptimize(quoted.data());
-    if (++i == values.size()) i = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_QuoteSQLString);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/SqlText.h"
 #include "input/InputMessages.h"
 #include "platform/Error.h"
 #include "tests/support/CaseName.h"
@@ -98,7 +99,7 @@ TEST_P(BlockedNumbersTest, Outcome) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, expected);
 
-  const std::string number = h.state.line_fields.at(0).substr(0, 32);
+  const std::string number = QuoteSQLString(h.state.line_fields.at(0), false).substr(0, 32);
   const std::string last_sql[] = {
       "Select NumberA,Status from tbBadPhones where (NumberA='" + number + "')",
       "Delete from tbBadPhones where (NumberA='" + number + "')",

@@ -29,6 +29,7 @@
 #include "db/TransactionOps.h"
 #include "importers/Importers.h"
 #include "input/LineSplitter.h"
+#include "input/RecordLoop.h"
 #include "platform/Error.h"
 #include "tests/support/LineHarness.h"
 #include "text/Cp1251.h"
@@ -192,6 +193,7 @@ inline std::string Substituted(std::string text, const std::vector<std::pair<std
 // What one line did.
 struct LineRecord {
   std::vector<std::string> writes;  // the statement on q at each row write, in order
+  std::vector<std::string> logged;  // the event-log entry of a line failing there (the PWD value masked)
   std::string last;                 // the statement on q when the line ended
   std::vector<std::string> audit;   // "TABLE:I|U|D" for each row written
   std::string error;                // what the line raised; empty when it went through
@@ -257,6 +259,7 @@ class Probe {
       SetStop(0);
       if (error.find("UT_STOPPED") != std::string::npos) {
         record.writes.push_back(h_.dm.query.SQL());
+        record.logged.push_back(LineFailureEntry(1, "e", h_.dm.query.CurrentStatement()));
         continue;
       }
       record.error = error;

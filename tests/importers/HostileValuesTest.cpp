@@ -295,10 +295,6 @@ std::string ReadBackValue(const ImportSpec& spec, const ReadBack& rb, const Host
   return {};
 }
 
-// The event-log entry of the line failing with that statement, as the
-// record loop writes it (the PWD value masked).
-std::string Logged(const std::string& sql) { return LineFailureEntry(1, "e", sql); }
-
 // ---- the specs ------------------------------------------------------------
 
 // Imports 1 and 2: a canary group, value and account of each kind, which the
@@ -653,7 +649,7 @@ void ExpectSameLine(const LineRecord& plain, const LineRecord& got, const Substi
   ASSERT_EQ(got.writes.size(), plain.writes.size());
   for (std::size_t k = 0; k < plain.writes.size(); ++k) {
     EXPECT_EQ(got.writes[k], Substituted(plain.writes[k], map)) << "statement of row write " << k + 1;
-    EXPECT_EQ(Logged(got.writes[k]), Substituted(Logged(plain.writes[k]), map)) << "log of row write " << k + 1;
+    EXPECT_EQ(got.logged[k], Substituted(plain.logged[k], map)) << "log of row write " << k + 1;
   }
   EXPECT_EQ(got.last, Substituted(plain.last, map)) << "last statement";
 }
@@ -672,9 +668,9 @@ TEST_P(HostileTextTest, ChangeNoStatementAndArriveAsTheyAre) {
   // stays out of it as long as the entries match the plain ones.
   if (*spec.masked)
     for (const LineRecord& line : plain.lines)
-      for (const std::string& write : line.writes)
-        if (write.find(spec.masked) != std::string::npos) {
-          EXPECT_EQ(Logged(write).find(spec.masked), std::string::npos);
+      for (std::size_t k = 0; k < line.writes.size(); ++k)
+        if (line.writes[k].find(spec.masked) != std::string::npos) {
+          EXPECT_EQ(line.logged[k].find(spec.masked), std::string::npos);
         }
   for (std::size_t k = 0; k < spec.read_backs.size(); ++k)
     ASSERT_EQ(plain.read_backs[k], std::vector<std::string>{ReadBackValue(spec, spec.read_backs[k], nullptr)})

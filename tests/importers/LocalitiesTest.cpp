@@ -10,9 +10,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "importers/AssignmentList.h"
+#include "importers/BaseTableLists.h"
 #include "platform/Error.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
@@ -29,38 +30,55 @@ using utimport::operator<<;  // cases print as their names (tests/support/CaseNa
 
 struct RemovalCase {
   const char* name;
-  std::string list;
-  std::string expected;
+  std::vector<std::pair<const char*, const char*>> fields;  // column, value; nullptr: NULL
+  std::string list;      // the assignment list of the fields
+  std::string expected;  // the list without the name's assignment
 };
 
 class RemoveAssignmentTest : public ::testing::TestWithParam<RemovalCase> {};
 
 TEST_P(RemoveAssignmentTest, TakesOutTheNameAndOneComma) {
-  EXPECT_EQ(RemoveAssignment(GetParam().list, "GEOGRAPHYNAME"), GetParam().expected);
+  BaseTableLists lists;
+  for (const auto& [column, value] : GetParam().fields) lists.Add(column, value ? value : "");
+  EXPECT_EQ(lists.Assignments().Text(), GetParam().list);
+  EXPECT_EQ(lists.Without("GEOGRAPHYNAME").Assignments().Text(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Import3, RemoveAssignmentTest,
     ::testing::Values(
-        RemovalCase{"First", "GEOGRAPHYNAME='a',INFSERVICE='b',VRM=null", "INFSERVICE='b',VRM=null"},
-        RemovalCase{"Middle", "INFSERVICE='b',GEOGRAPHYNAME='a',VRM=null", "INFSERVICE='b',VRM=null"},
-        RemovalCase{"Last", "INFSERVICE='b',VRM=null,GEOGRAPHYNAME='a'", "INFSERVICE='b',VRM=null"},
-        RemovalCase{"Only", "GEOGRAPHYNAME='a'", ""},
-        RemovalCase{"NullValue", "INFSERVICE='b',GEOGRAPHYNAME=null,VRM='c'", "INFSERVICE='b',VRM='c'"},
-        RemovalCase{"OnlyNull", "GEOGRAPHYNAME=null", ""},
-        RemovalCase{"EmptyLiteral", "GEOGRAPHYNAME='',VRM=null", "VRM=null"},
-        RemovalCase{"ValueWithComma", "GEOGRAPHYNAME='a,b',VRM='c'", "VRM='c'"},
-        RemovalCase{"ValueWithDoubledQuote", "GEOGRAPHYNAME='it''s, ok',VRM='c'", "VRM='c'"},
-        RemovalCase{"ValueEndingInDoubledQuote", "INFSERVICE='b',GEOGRAPHYNAME='x''',VRM='c'", "INFSERVICE='b',VRM='c'"},
-        RemovalCase{"NameTextInsideAnotherValue", "INFSERVICE='see GEOGRAPHYNAME=''x'',y',GEOGRAPHYNAME='a'",
+        RemovalCase{"First", {{"GEOGRAPHYNAME", "a"}, {"INFSERVICE", "b"}, {"VRM", nullptr}},
+                    "GEOGRAPHYNAME='a',INFSERVICE='b',VRM=null", "INFSERVICE='b',VRM=null"},
+        RemovalCase{"Middle", {{"INFSERVICE", "b"}, {"GEOGRAPHYNAME", "a"}, {"VRM", nullptr}},
+                    "INFSERVICE='b',GEOGRAPHYNAME='a',VRM=null", "INFSERVICE='b',VRM=null"},
+        RemovalCase{"Last", {{"INFSERVICE", "b"}, {"VRM", nullptr}, {"GEOGRAPHYNAME", "a"}},
+                    "INFSERVICE='b',VRM=null,GEOGRAPHYNAME='a'", "INFSERVICE='b',VRM=null"},
+        RemovalCase{"Only", {{"GEOGRAPHYNAME", "a"}}, "GEOGRAPHYNAME='a'", ""},
+        RemovalCase{"NullValue", {{"INFSERVICE", "b"}, {"GEOGRAPHYNAME", nullptr}, {"VRM", "c"}},
+                    "INFSERVICE='b',GEOGRAPHYNAME=null,VRM='c'", "INFSERVICE='b',VRM='c'"},
+        RemovalCase{"OnlyNull", {{"GEOGRAPHYNAME", nullptr}}, "GEOGRAPHYNAME=null", ""},
+        RemovalCase{"ValueWithComma", {{"GEOGRAPHYNAME", "a,b"}, {"VRM", "c"}}, "GEOGRAPHYNAME='a,b',VRM='c'",
+                    "VRM='c'"},
+        RemovalCase{"ValueWithDoubledQuote", {{"GEOGRAPHYNAME", "it's, ok"}, {"VRM", "c"}},
+                    "GEOGRAPHYNAME='it''s, ok',VRM='c'", "VRM='c'"},
+        RemovalCase{"ValueEndingInDoubledQuote", {{"INFSERVICE", "b"}, {"GEOGRAPHYNAME", "x'"}, {"VRM", "c"}},
+                    "INFSERVICE='b',GEOGRAPHYNAME='x''',VRM='c'", "INFSERVICE='b',VRM='c'"},
+        RemovalCase{"NameTextInsideAnotherValue", {{"INFSERVICE", "see GEOGRAPHYNAME='x',y"}, {"GEOGRAPHYNAME", "a"}},
+                    "INFSERVICE='see GEOGRAPHYNAME=''x'',y',GEOGRAPHYNAME='a'",
                     "INFSERVICE='see GEOGRAPHYNAME=''x'',y'"},
-        RemovalCase{"NameTextOnlyInsideAValue", "INFSERVICE=',GEOGRAPHYNAME=''x''',VRM=null",
-                    "INFSERVICE=',GEOGRAPHYNAME=''x''',VRM=null"},
-        RemovalCase{"OtherLetterCase", "VRM=null,GeographyName='a'", "VRM=null"},
-        RemovalCase{"WholeIdentifierOnly", "OLDGEOGRAPHYNAME='a',GEOGRAPHYNAMES='b'",
-                    "OLDGEOGRAPHYNAME='a',GEOGRAPHYNAMES='b'"},
-        RemovalCase{"NoNameColumn", "INFSERVICE='b',VRM=null", "INFSERVICE='b',VRM=null"},
-        RemovalCase{"EmptyList", "", ""}),
+        RemovalCase{"NameTextOnlyInsideAValue", {{"INFSERVICE", ",GEOGRAPHYNAME='x'"}, {"VRM", nullptr}},
+                    "INFSERVICE=',GEOGRAPHYNAME=''x''',VRM=null", "INFSERVICE=',GEOGRAPHYNAME=''x''',VRM=null"},
+        RemovalCase{"OtherLetterCase", {{"VRM", nullptr}, {"GeographyName", "a"}}, "VRM=null,GeographyName='a'",
+                    "VRM=null"},
+        RemovalCase{"TrailingBlankInTheName", {{"GEOGRAPHYNAME ", "a"}, {"VRM", "c"}}, "GEOGRAPHYNAME ='a',VRM='c'",
+                    "VRM='c'"},
+        RemovalCase{"OnlyTheFirst", {{"GEOGRAPHYNAME", "a"}, {"GEOGRAPHYNAME", "b"}},
+                    "GEOGRAPHYNAME='a',GEOGRAPHYNAME='b'", "GEOGRAPHYNAME='b'"},
+        RemovalCase{"WholeIdentifierOnly", {{"OLDGEOGRAPHYNAME", "a"}, {"GEOGRAPHYNAMES", "b"}},
+                    "OLDGEOGRAPHYNAME='a',GEOGRAPHYNAMES='b'", "OLDGEOGRAPHYNAME='a',GEOGRAPHYNAMES='b'"},
+        RemovalCase{"NoNameColumn", {{"INFSERVICE", "b"}, {"VRM", nullptr}}, "INFSERVICE='b',VRM=null",
+                    "INFSERVICE='b',VRM=null"},
+        RemovalCase{"EmptyList", {}, "", ""}),
     CaseName());
 
 // ------------------------------------------------------------ on the table

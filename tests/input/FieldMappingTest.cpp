@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/SqlText.h"
 #include "db/TransactionOps.h"
 #include "input/InputMessages.h"
 #include "input/FieldLengths.h"
@@ -23,11 +24,12 @@ namespace utimport {
 
 namespace {
 
-// The value, or the message of the error it raised.
+// The value in quoted form (single quotes doubled, as a statement writes
+// it), or the message of the error it raised.
 std::string ValueOrError(LineHarness& h, const std::string& name, int reserve = 0) {
   std::string result;
   try {
-    result = h.fields.GetFieldValue(name, reserve);
+    result = QuoteSQLString(h.fields.GetFieldValue(name, reserve), false);
   } catch (const Error& e) {
     result = "error: " + e.Message();
   }
@@ -36,6 +38,16 @@ std::string ValueOrError(LineHarness& h, const std::string& name, int reserve = 
 }
 
 std::string Raised(const std::string& message) { return "error: " + message; }
+
+// The value a quoted form stands for: each pair of single quotes made one.
+std::string Unquoted(const std::string& quoted) {
+  std::string value;
+  for (std::size_t i = 0; i < quoted.size(); ++i) {
+    value += quoted[i];
+    if (quoted[i] == '\'' && i + 1 < quoted.size() && quoted[i + 1] == '\'') ++i;
+  }
+  return value;
+}
 
 struct ValueCase {
   const char* name;
@@ -99,7 +111,7 @@ TEST(GetFieldValue, RequiredChecksSeeTheWholeLineBeforeTheCut) {
 
 struct CutCase {
   const char* name;
-  std::string value;  // in quoted form, as the current line fields hold it
+  std::string value;  // in quoted form
   std::string expected;
 };
 
@@ -118,7 +130,7 @@ TEST(GetFieldValue, CutsToTheLimitWithoutSplittingADoubledQuoteAndTrims) {
       {"blanks at both ends", "  12 34  ", "12 34"},
   };
   for (const CutCase& c : cases) {
-    h.state.line_fields = {c.value};
+    h.state.line_fields = {Unquoted(c.value)};
     EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.expected) << c.name;
   }
   h.state.line_fields = {std::string(100, 'q')};
@@ -185,7 +197,10 @@ TEST(CutToLength, KeepsWholeDoubledQuotes) {
       {"a''''b", 4, "a''"},    {"''''", 3, "''"},     {"abc", 0, ""},      {"abc", -2, ""},
       {"a b", 2, "a "},  // trimming is the caller's
   };
-  for (const auto& c : cases) EXPECT_EQ(CutToLength(c.value, c.keep), c.expected) << c.value << " " << c.keep;
+  // The value and the result in quoted form, as the limit counts them.
+  for (const auto& c : cases)
+    EXPECT_EQ(QuoteSQLString(std::string(CutToLength(Unquoted(c.value), c.keep)), false), c.expected)
+        << c.value << " " << c.keep;
 }
 
 TEST(BuildBaseTableLists, ThreeShapesInOneOrder) {
@@ -196,9 +211,9 @@ TEST(BuildBaseTableLists, ThreeShapesInOneOrder) {
   h.DefineField("D", 4);
   SplitLine("x;;it's;not a column", ';', h.state.line_fields);
   const BaseTableLists lists = h.fields.BuildBaseTableLists();
-  EXPECT_EQ(lists.columns, "A,B,C");
-  EXPECT_EQ(lists.values, "'x', null, 'it''s'");
-  EXPECT_EQ(lists.assignments, "A='x',B=null,C='it''s'");
+  EXPECT_EQ(lists.Columns().Text(), "A,B,C");
+  EXPECT_EQ(lists.Values().Text(), "'x', null, 'it''s'");
+  EXPECT_EQ(lists.Assignments().Text(), "A='x',B=null,C='it''s'");
   EXPECT_FALSE(h.dm.query.Active());
   RollbackTransaction(h.dm.transaction);
 }
@@ -210,17 +225,17 @@ TEST(BuildBaseTableLists, OneFieldAndNoField) {
   h.DefineField("THIRD", 3, false, false);
   h.state.line_fields = {Win1251("Ромашка"), "y", "z"};
   const BaseTableLists one = h.fields.BuildBaseTableLists();
-  EXPECT_EQ(Utf8(one.columns), "ORGFIO");
-  EXPECT_EQ(Utf8(one.values), "'Ромашка'");
-  EXPECT_EQ(Utf8(one.assignments), "ORGFIO='Ромашка'");
+  EXPECT_EQ(Utf8(one.Columns().Text()), "ORGFIO");
+  EXPECT_EQ(Utf8(one.Values().Text()), "'Ромашка'");
+  EXPECT_EQ(Utf8(one.Assignments().Text()), "ORGFIO='Ромашка'");
 
   h.Sql("update tbExportFields set BaseTable=0 where ExportID=9");
   h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,BaseTable) values(8,'ELSEWHERE',1,1)");
   RollbackTransaction(h.dm.transaction);  // the next line reads the changed definition
   const BaseTableLists none = h.fields.BuildBaseTableLists();
-  EXPECT_EQ(none.columns, "");
-  EXPECT_EQ(none.values, "");
-  EXPECT_EQ(none.assignments, "");
+  EXPECT_EQ(none.Columns().Text(), "");
+  EXPECT_EQ(none.Values().Text(), "");
+  EXPECT_EQ(none.Assignments().Text(), "");
   RollbackTransaction(h.dm.transaction);
 }
 

@@ -172,7 +172,7 @@ TEST_P(LineDefinitionTest, BaseTableListsFollowTheServersOrderOfTheBaseTableRows
   const BaseTableLists lists = h.fields.BuildBaseTableLists();
   const std::vector<std::string> order =
       h.Texts("Select FieldNameEng From tbExportFields where (ExportID=4) and (BaseTable=1)");
-  EXPECT_EQ(lists.columns, Joined(order));
+  EXPECT_EQ(lists.Columns().Text(), Joined(order));
   const auto value_of = [](const std::string& column) -> std::string {
     if (column == "A1") return "'x'";
     if (column == "B2") return "null";
@@ -186,8 +186,8 @@ TEST_P(LineDefinitionTest, BaseTableListsFollowTheServersOrderOfTheBaseTableRows
   }
   std::string joined_values;
   for (const std::string& v : values) joined_values += (joined_values.empty() ? "" : ", ") + v;
-  EXPECT_EQ(lists.values, joined_values);
-  EXPECT_EQ(lists.assignments, Joined(assignments));
+  EXPECT_EQ(lists.Values().Text(), joined_values);
+  EXPECT_EQ(lists.Assignments().Text(), Joined(assignments));
   EXPECT_EQ(order.size(), 4u);
   // Left on q, as when it selected the rows: a failure shows it.
   EXPECT_EQ(h.dm.query.SQL(), "Select FieldNameEng From tbExportFields where (ExportID=4) and (BaseTable=1)");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/SqlText.h"
 #include "tests/support/CaseName.h"
 
 namespace utimport {
@@ -18,7 +19,7 @@ using Fields = std::vector<std::string>;
 struct SplitCase {
   std::string line;
   char divider;
-  Fields expected;
+  Fields expected;   // in quoted form (single quotes doubled), as a statement writes them
   const char* name;  // what the case shows
 };
 
@@ -66,6 +67,7 @@ TEST_P(SplitLineTest, GivesTheFieldsInOrder) {
   const SplitCase& c = GetParam();
   Fields fields{"left over from an earlier line"};
   SplitLine(c.line, c.divider, fields);
+  for (std::string& field : fields) field = QuoteSQLString(field, false);
   EXPECT_EQ(fields, c.expected) << c.name;
 }
 

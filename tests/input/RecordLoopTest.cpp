@@ -17,6 +17,8 @@
 
 #include "app/AppMessages.h"
 #include "app/ConnectionMessages.h"
+#include "db/SqlStatement.h"
+#include "importers/BaseTableLists.h"
 #include "input/InputMessages.h"
 #include "log/GlobalLog.h"
 #include "platform/Clock.h"
@@ -333,29 +335,50 @@ TEST_F(RecordLoopTest, MissingInputFileOrTariffPolicyLeavesProcessFile) {
 
 struct EntryCase {
   const char* name;
-  std::string sql;
+  SqlStatement statement;
   std::string statement_lines;  // what follows the first line of the entry
 };
 
+// A base-table field's value, as the lists give it.
+SqlValue Field(const char* column, const std::string& value) {
+  SqlValue v = value.empty() ? SqlNull() : SqlText(value);
+  v.column = column;
+  return v;
+}
+
 TEST(LineFailureEntry, ShapeAndPasswordMask) {
+  BaseTableLists insert_fields;
+  insert_fields.Add("PERSONALACCOUNT", "77");
+  insert_fields.Add("PWD", "s3cr'et");
+  insert_fields.Add("ORGFIO", Win1251("Ромашка"));
+  SqlStatement update(Win1251("Update tbPersonalAccounts set ORGFIO="));
+  update.AppendValue(Field("ORGFIO", Win1251("Ромашка")));
+  update.AppendText(",\nPwd=");
+  update.AppendValue(Field("Pwd", "s3cret"));
+  update.AppendText(" where (AccountID=5)");
+  SqlStatement empty_password("Update t set PWD=");
+  empty_password.AppendValue(Field("PWD", ""));
+  empty_password.AppendText(",A=");
+  empty_password.AppendValue(Field("A", "x"));
   const EntryCase cases[] = {
-      {"one statement line", "select 1 from RDB$DATABASE", "select 1 from RDB$DATABASE\r\n"},
-      {"LF lines", "select a\nfrom t\nwhere b=1", "select a\r\nfrom t\r\nwhere b=1\r\n"},
-      {"CR LF lines, final end not doubled", "select a\r\nfrom t\r\n", "select a\r\nfrom t\r\n"},
-      {"an empty line inside stays", "select a\n\nfrom t", "select a\r\n\r\nfrom t\r\n"},
-      {"no statement", "", ""},
+      {"one statement line", SqlStatement("select 1 from RDB$DATABASE"), "select 1 from RDB$DATABASE\r\n"},
+      {"LF lines", SqlStatement("select a\nfrom t\nwhere b=1"), "select a\r\nfrom t\r\nwhere b=1\r\n"},
+      {"CR LF lines, final end not doubled", SqlStatement("select a\r\nfrom t\r\n"), "select a\r\nfrom t\r\n"},
+      {"an empty line inside stays", SqlStatement("select a\n\nfrom t"), "select a\r\n\r\nfrom t\r\n"},
+      {"no statement", SqlStatement(), ""},
       {"password in an insert",
-       "Insert into tbPersonalAccounts(EmitterKCID,AccountID,PERSONALACCOUNT,PWD,ORGFIO) values(3,-1,'77', 's3cr''et', 'Ромашка')",
+       SqlStatement::Bind("Insert into tbPersonalAccounts(EmitterKCID,AccountID,%s) values(%d,%d,%s)",
+                          insert_fields.Columns(), 3, -1, insert_fields.Values()),
        "Insert into tbPersonalAccounts(EmitterKCID,AccountID,PERSONALACCOUNT,PWD,ORGFIO) values(3,-1,'77', ***, 'Ромашка')\r\n"},
-      {"password in an update, over two lines",
-       "Update tbPersonalAccounts set ORGFIO='Ромашка',\nPwd='s3cret' where (AccountID=5)",
+      {"password in an update, over two lines", update,
        "Update tbPersonalAccounts set ORGFIO='Ромашка',\r\nPwd=*** where (AccountID=5)\r\n"},
-      {"an empty password is masked too", "Update t set PWD=null,A='x'", "Update t set PWD=***,A='x'\r\n"},
-      {"PWD inside a value is no column", "Update t set NOTE='PWD=open'", "Update t set NOTE='PWD=open'\r\n"},
+      {"an empty password is masked too", empty_password, "Update t set PWD=***,A='x'\r\n"},
+      {"PWD inside a value is no column", SqlStatement::Bind("Update t set NOTE='%s'", "PWD=open"),
+       "Update t set NOTE='PWD=open'\r\n"},
   };
   for (const EntryCase& c : cases) {
     const std::string error = Win1251("Нарушение: строка\nвторая");
-    EXPECT_EQ(Utf8(LineFailureEntry(12, error, Win1251(c.sql))),
+    EXPECT_EQ(Utf8(LineFailureEntry(12, error, c.statement)),
               "Ошибка при импорте строки № 12  Нарушение: строка\nвторая\r\n" + c.statement_lines)
         << c.name;
   }

@@ -1,0 +1,75 @@
+// The statements of a line: building one from its template and the line's
+// values, as the importers do for every statement (the telephone insert of
+// import 1, six texts and two numbers), reading its template as the query
+// does before it runs it, and its text as the event log shows it, which a
+// failed line costs once.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/micro/SampleLines.h"
+#include "db/NamedParams.h"
+#include "db/SqlStatement.h"
+
+using namespace utimport;
+
+namespace {
+
+constexpr const char* kInsertPhone =
+    "insert into tbPhones(EmitterKCID,AccountID,NumberA,GName,Street,House,Appartment,AdditionalInfo) "
+    "values(%d,%d,'%s','%s','%s','%s','%s','%s')";
+constexpr std::size_t kLines = 1000;
+constexpr std::size_t kFields = 10;
+
+SqlStatement InsertOf(const std::vector<std::string>& values, std::size_t line) {
+  const std::string* f = &values[line * kFields];
+  return SqlStatement::Bind(kInsertPhone, 3, -static_cast<int>(line), f[2], f[3], f[4], f[5], f[6], f[9]);
+}
+
+void BM_BindStatement(benchmark::State& state) {
+  const std::vector<std::string> values = SampleValues(kLines);
+  if (values.size() != kLines * kFields) state.SkipWithError("the sample lines have another number of fields");
+  std::size_t line = 0;
+  for (auto _ : state) {
+    SqlStatement s = InsertOf(values, line);
+    benchmark::DoNotOptimize(s.Template().data());
+    if (++line == kLines) line = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BindStatement);
+
+// What the query reads of a statement before it runs it: the template's own
+// parameters and the places of its values.
+void BM_ParseTemplate(benchmark::State& state) {
+  const std::vector<std::string> values = SampleValues(kLines);
+  if (values.size() != kLines * kFields) state.SkipWithError("the sample lines have another number of fields");
+  std::vector<SqlStatement> statements;
+  for (std::size_t line = 0; line < kLines; ++line) statements.push_back(InsertOf(values, line));
+  ParsedStatement parsed;
+  std::size_t line = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseTemplate(statements[line], parsed));
+    if (++line == kLines) line = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseTemplate);
+
+void BM_StatementText(benchmark::State& state) {
+  const std::vector<std::string> values = SampleValues(kLines);
+  if (values.size() != kLines * kFields) state.SkipWithError("the sample lines have another number of fields");
+  std::vector<SqlStatement> statements;
+  for (std::size_t line = 0; line < kLines; ++line) statements.push_back(InsertOf(values, line));
+  std::size_t line = 0;
+  for (auto _ : state) {
+    std::string text = statements[line].MaskedText("PWD");
+    benchmark::DoNotOptimize(text.data());
+    if (++line == kLines) line = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StatementText);
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include "db/SqlStatement.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "platform/Error.h"
+#include "text/Cp1251.h"
+
+namespace utimport {
+
+namespace {
+
+constexpr char kPlace = '?';
+
+// Windows-1251 letters (128..255) may stand in names, so they count too.
+bool IsWordChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isalnum(u) || c == '_' || c == '$' || u >= 128;
+}
+
+void AppendQuoted(std::string& out, std::string_view text, char quote) {
+  out += quote;
+  for (const char c : text) {
+    out += c;
+    if (c == quote) out += quote;
+  }
+  out += quote;
+}
+
+void AppendRendered(std::string& out, const SqlValue& value) {
+  switch (value.kind) {
+    case SqlValue::Kind::kText:
+      AppendQuoted(out, value.text, value.quote);
+      break;
+    case SqlValue::Kind::kWholeNumber: {
+      char digits[24];
+      const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.number);
+      out.append(digits, end);
+      break;
+    }
+    case SqlValue::Kind::kNull:
+      out += "null";
+      break;
+  }
+}
+
+// The statement's text with each slot that `hide` picks written as `mask`.
+template <typename Hide>
+std::string Rendered(const std::string& tmpl, const std::vector<SqlStatement::Slot>& slots, const std::string& mask,
+                     Hide hide) {
+  std::string out;
+  out.reserve(tmpl.size() + 16 * slots.size());
+  std::size_t copied = 0;
+  for (const SqlStatement::Slot& slot : slots) {
+    out.append(tmpl, copied, slot.place - copied);
+    if (hide(slot.value))
+      out += mask;
+    else
+      AppendRendered(out, slot.value);
+    copied = slot.place + 1;
+  }
+  out.append(tmpl, copied, std::string::npos);
+  return out;
+}
+
+[[noreturn]] void Misused(std::string_view tmpl, const char* what) {
+  throw Error("SqlStatement: " + std::string(what) + " in \"" + std::string(tmpl) + "\"");
+}
+
+// Fills a template the way Format does, keeping the values apart.
+class Binder {
+ public:
+  Binder(std::string_view tmpl, const SqlArg* args, std::size_t count) : tmpl_(tmpl), args_(args), count_(count) {}
+
+  SqlStatement Bind() {
+    out_.Reserve(tmpl_.size(), count_);
+    std::size_t i = 0;
+    while (i < tmpl_.size()) {
+      const char c = tmpl_[i];
+      if (c == '\'' || c == '"') {
+        i = Literal(i);
+      } else if (c == '%' && i + 1 < tmpl_.size()) {
+        Placeholder(tmpl_[i + 1]);
+        i += 2;
+      } else {
+        std::size_t end = i + 1;
+        while (end < tmpl_.size() && tmpl_[end] != '\'' && tmpl_[end] != '"' && tmpl_[end] != '%') ++end;
+        out_.AppendText(tmpl_.substr(i, end - i));
+        i = end;
+      }
+    }
+    if (next_ != count_) Misused(tmpl_, "too many arguments");
+    return std::move(out_);
+  }
+
+ private:
+  const SqlArg& NextArg() {
+    if (next_ >= count_) Misused(tmpl_, "too few arguments");
+    return args_[next_++];
+  }
+
+  // A placeholder outside quotes.
+  void Placeholder(char spec) {
+    if (spec == '%') {
+      out_.AppendText("%");
+      return;
+    }
+    if (spec != 's' && spec != 'd') {
+      out_.AppendText(std::string{'%', spec});
+      return;
+    }
+    const SqlArg& arg = NextArg();
+    if (const auto* number = std::get_if<std::int64_t>(&arg)) {
+      out_.AppendValue(SqlWholeNumber(*number));
+    } else if (const auto* fragment = std::get_if<const SqlStatement*>(&arg); fragment && spec == 's') {
+      out_.Append(**fragment);
+    } else {
+      Misused(tmpl_, "a text outside quotes");
+    }
+  }
+
+  // The literal that opens at `open`; returns where it ends. Without
+  // placeholders it is the template's own; with them, it is one text value,
+  // read as the server reads the literal: its doubled quotes single.
+  std::size_t Literal(std::size_t open) {
+    const char quote = tmpl_[open];
+    // Most literals with a value are the value alone: '%s'.
+    if (open + 3 < tmpl_.size() && tmpl_[open + 1] == '%' && tmpl_[open + 2] == 's' && tmpl_[open + 3] == quote &&
+        (open + 4 == tmpl_.size() || tmpl_[open + 4] != quote)) {
+      std::string value;
+      Fill(value);
+      out_.AppendValue(SqlText(std::move(value), quote));
+      return open + 4;
+    }
+    std::string value;
+    bool filled = false;
+    bool closed = false;
+    std::size_t i = open + 1;
+    while (i < tmpl_.size()) {
+      const char c = tmpl_[i];
+      if (c == quote) {
+        if (i + 1 < tmpl_.size() && tmpl_[i + 1] == quote) {
+          value += quote;
+          i += 2;
+          continue;
+        }
+        ++i;
+        closed = true;
+        break;
+      }
+      if (c == '%' && i + 1 < tmpl_.size()) {
+        const char spec = tmpl_[i + 1];
+        i += 2;
+        if (spec == '%') {
+          value += '%';
+        } else if (spec == 's' || spec == 'd') {
+          filled = true;
+          Fill(value);
+        } else {
+          value += '%';
+          value += spec;
+        }
+        continue;
+      }
+      value += c;
+      ++i;
+    }
+    if (filled && !closed) Misused(tmpl_, "a literal left open");
+    if (filled) {
+      out_.AppendValue(SqlText(std::move(value), quote));
+    } else {
+      std::string text(tmpl_.substr(open, i - open));
+      // "%%" is one "%" in a literal as everywhere else.
+      for (std::size_t p = 0; (p = text.find("%%", p)) != std::string::npos; ++p) text.erase(p, 1);
+      out_.AppendText(text);
+    }
+    return i;
+  }
+
+  void Fill(std::string& value) {
+    const SqlArg& arg = NextArg();
+    if (const auto* number = std::get_if<std::int64_t>(&arg)) {
+      char digits[24];
+      const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, *number);
+      value.append(digits, end);
+    } else if (const auto* text = std::get_if<std::string_view>(&arg)) {
+      value.append(*text);
+    } else {
+      Misused(tmpl_, "a fragment inside quotes");
+    }
+  }
+
+  std::string_view tmpl_;
+  const SqlArg* args_;
+  std::size_t count_;
+  std::size_t next_ = 0;
+  SqlStatement out_;
+};
+
+}  // namespace
+
+SqlValue SqlText(std::string text, char quote) {
+  SqlValue v;
+  v.kind = SqlValue::Kind::kText;
+  v.text = std::move(text);
+  v.quote = quote;
+  return v;
+}
+
+SqlValue SqlWholeNumber(std::int64_t number) {
+  SqlValue v;
+  v.kind = SqlValue::Kind::kWholeNumber;
+  v.number = number;
+  return v;
+}
+
+SqlValue SqlNull() { return SqlValue{}; }
+
+SqlStatement SqlStatement::BindList(std::string_view tmpl, const SqlArg* args, std::size_t count) {
+  return Binder(tmpl, args, count).Bind();
+}
+
+void SqlStatement::AppendValue(SqlValue value) {
+  slots_.push_back({template_.size(), std::move(value)});
+  template_ += kPlace;
+}
+
+void SqlStatement::Append(const SqlStatement& fragment) {
+  const std::size_t offset = template_.size();
+  template_ += fragment.template_;
+  for (const Slot& slot : fragment.slots_) slots_.push_back({offset + slot.place, slot.value});
+}
+
+std::string SqlStatement::Text() const {
+  if (slots_.empty()) return template_;
+  return Rendered(template_, slots_, {}, [](const SqlValue&) { return false; });
+}
+
+std::string SqlStatement::MaskedText(const std::string& column, const std::string& mask) const {
+  return Rendered(template_, slots_, mask, [&](const SqlValue& v) { return NamesColumn(v.column, column); });
+}
+
+std::string SqlStatement::MaskedIn(const std::string& text, const std::string& column, const std::string& mask) const {
+  // Each text value of the column as the statement writes it and as the
+  // server reads it; the longest form that stands at a place wins.
+  std::vector<std::string> forms;
+  for (const Slot& slot : slots_) {
+    const SqlValue& v = slot.value;
+    if (v.kind != SqlValue::Kind::kText || !NamesColumn(v.column, column)) continue;
+    std::string written;
+    AppendQuoted(written, v.text, v.quote);
+    written = written.substr(1, written.size() - 2);
+    if (!written.empty()) forms.push_back(written);
+    if (v.text.size() != written.size()) forms.push_back(v.text);
+  }
+  if (forms.empty()) return text;
+  std::string result;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t longest = 0;
+    for (const std::string& form : forms)
+      if (form.size() > longest && text.compare(pos, form.size(), form) == 0) longest = form.size();
+    if (longest > 0) {
+      result += mask;
+      pos += longest;
+    } else {
+      result += text[pos++];
+    }
+  }
+  return result;
+}
+
+bool NamesColumn(std::string_view name, std::string_view column) {
+  if (name.empty() || column.empty()) return false;
+  const std::string upper_column = UpperCase(column);
+  for (std::size_t i = 0; i < name.size();) {
+    if (!IsWordChar(name[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < name.size() && IsWordChar(name[end])) ++end;
+    if (UpperCase(name.substr(i, end - i)) == upper_column) return true;
+    i = end;
+  }
+  return false;
+}
+
+}  // namespace utimport
