@@ -10,7 +10,7 @@
 #include "app/RunSummary.h"
 #include "app/Settings.h"
 #include "db/DataModule.h"
-#include "input/ImportDefinition.h"
+#include "input/DefinitionLoader.h"
 #include "log/GlobalLog.h"
 #include "platform/FileLock.h"
 #include "platform/FileNames.h"
@@ -62,10 +62,10 @@ bool Run::LockImportNumber() {
 }
 
 RunOutcome Run::ImportOnConnection(const ProcessMessagesFn& process_messages) {
-  if (!LoadImportDefinition(state_, dm_, command_line_.args)) return RunOutcome::kFailed;
-  if (verbose_ == 1) WriteLog(Format(kMsgImportStarted, state_.import_name));
-  state_.line_number = 0;
-  state_.error_count = 0;
+  const std::optional<ImportDefinition> definition = LoadImportDefinition(dm_, command_line_.args);
+  if (!definition) return RunOutcome::kFailed;
+  definition_ = *definition;
+  if (verbose_ == 1) WriteLog(Format(kMsgImportStarted, definition_.import_name));
   LoopOptions options;
   options.check = command_line_.check;
   options.max_rejected = command_line_.max_rejected.value_or(0);
@@ -75,15 +75,15 @@ RunOutcome Run::ImportOnConnection(const ProcessMessagesFn& process_messages) {
     progress.emplace();
     options.progress = [&progress](const LoopProgress& p) { progress->Update(p); };
   }
-  const LoopEnd end = ProcessFile(state_, dm_, env_, process_messages, options);
+  const LoopEnd end = ProcessFile(definition_, counters_, answers_, dm_, env_, process_messages, options);
   progress.reset();
-  if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, state_.line_number));
-  if (end == LoopEnd::kRejectLimit) WriteLog(Format(kMsgRejectLimitReached, options.max_rejected, state_.line_number));
+  if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, counters_.line_number));
+  if (end == LoopEnd::kRejectLimit) WriteLog(Format(kMsgRejectLimitReached, options.max_rejected, counters_.line_number));
   if (verbose_ == 1)
-    WriteLog(Format(kMsgImportFinished, state_.import_name, state_.line_number, state_.error_count));
+    WriteLog(Format(kMsgImportFinished, definition_.import_name, counters_.line_number, counters_.error_count));
   if (end == LoopEnd::kStopped) return RunOutcome::kStopped;
   if (end == LoopEnd::kRejectLimit) return RunOutcome::kFailed;
-  return state_.error_count > 0 ? RunOutcome::kLinesRejected : RunOutcome::kCompleted;
+  return counters_.error_count > 0 ? RunOutcome::kLinesRejected : RunOutcome::kCompleted;
 }
 
 void Run::WriteMetrics(int exit_code) const {
@@ -98,8 +98,8 @@ void Run::WriteMetrics(int exit_code) const {
   figures.end_time = seconds_since_epoch(std::chrono::system_clock::now());
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   figures.exit_code = exit_code;
-  figures.lines_taken = state_.line_number;
-  figures.lines_rejected = state_.error_count;
+  figures.lines_taken = counters_.line_number;
+  figures.lines_rejected = counters_.error_count;
   const std::string path = MetricsFilePath(*command_line_.metrics_file, figures.import_number, figures.check);
   if (const std::optional<std::string> failure = WriteMetricsFile(path, figures)) {
     const std::string message = Format(kMsgMetricsUnwritable, PathForLog(path), *failure);
@@ -109,7 +109,7 @@ void Run::WriteMetrics(int exit_code) const {
 }
 
 void Run::WriteSummary(int exit_code) const {
-  const std::optional<std::string> summary = RunSummary(exit_code, state_.line_number, state_.error_count,
+  const std::optional<std::string> summary = RunSummary(exit_code, counters_.line_number, counters_.error_count,
                                                         RejectedLinesPath(env_.program_dir, command_line_.check),
                                                         GlobalLogFiles());
   if (summary) WriteStandardErrorLine(*summary);

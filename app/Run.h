@@ -12,7 +12,9 @@
 
 #include "app/CommandLine.h"
 #include "app/RunOutcome.h"
-#include "importers/RunState.h"
+#include "importers/ImportDefinition.h"
+#include "importers/RunAnswers.h"
+#include "importers/RunCounters.h"
 #include "input/RecordLoop.h"
 #include "platform/Environment.h"
 
@@ -37,7 +39,7 @@ class Run {
 
   // The stop command: the run ends after the line in hand (and before its
   // first line when it comes before the run).
-  void RequestStop() { state_.stopped = true; }
+  void RequestStop() { answers_.stopped = true; }
 
   // Once the program is about to end, with the exit code it ends with:
   // with --metrics-file, the run's figures (RunMetrics; a file that cannot be
@@ -60,7 +62,11 @@ class Run {
   // Protocol of the settings: 1 turns on the start, finish, connection and
   // disconnection entries.
   std::int32_t verbose_ = 0;
-  RunState state_;
+  // The import's definition, once it is read; how far the run has come; the
+  // answers and the stop request that hold for the rest of it.
+  ImportDefinition definition_;
+  RunCounters counters_;
+  RunAnswers answers_;
   // Held from before the connection until the process ends.
   std::unique_ptr<FileLock> import_lock_;
   // When the process began, for the run's figures.

@@ -71,7 +71,7 @@ std::string ValueName(LineFields& fields) {
 
 BaseTableLists ListsOrFail(RecordContext& ctx, const BaseTable& table) {
   BaseTableLists lists = ctx.fields.BuildBaseTableLists();
-  if (lists.Empty()) throw Error(Format(kMsgNoBaseTableFields, table.name, ctx.state.import_number));
+  if (lists.Empty()) throw Error(Format(kMsgNoBaseTableFields, table.name, ctx.definition.import_number));
   return lists;
 }
 

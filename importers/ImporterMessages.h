@@ -8,7 +8,7 @@
 namespace utimport {
 
 // Imports 1 and 2: the repeated-record question (asked of nobody: the
-// answer comes from the run state) and the failures of our own checks.
+// answer comes from the run's answers) and the failures of our own checks.
 inline const std::string kDuplicateCaption = "MavoAdmin";
 inline const std::string kMsgPhoneRepeated =
     Win1251("Телефонный номер повторился!\r\nЧто делать с информацией об абоненте из файла?");

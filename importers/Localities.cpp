@@ -60,15 +60,15 @@ LocalityLists BuildLocalityLists(LineFields& fields) {
 
 // The assignment list for an update, or the error that stands in for the
 // server's rejection of an update that assigns nothing.
-SqlStatement AssignmentsOrFail(const LocalityLists& l, const RunState& state) {
+SqlStatement AssignmentsOrFail(const LocalityLists& l, const ImportDefinition& definition) {
   if (l.assignments.Fields().empty())
     throw Error(Format(l.lists.Fields().empty() ? kMsgNoBaseTableFields : kMsgNoBaseTableFieldsButName, kBaseTable,
-                       state.import_number));
+                       definition.import_number));
   return l.assignments.Assignments();
 }
 
-SqlStatement ColumnsOrFail(const LocalityLists& l, const RunState& state) {
-  if (l.lists.Empty()) throw Error(Format(kMsgNoBaseTableFields, kBaseTable, state.import_number));
+SqlStatement ColumnsOrFail(const LocalityLists& l, const ImportDefinition& definition) {
+  if (l.lists.Empty()) throw Error(Format(kMsgNoBaseTableFields, kBaseTable, definition.import_number));
   return l.lists.Columns();
 }
 
@@ -95,21 +95,21 @@ void UpdateLocality(RecordContext& ctx, const BestMatch& match, const LocalityLi
   const std::string& stored_full_code = match.full_code;
   const std::string name = ctx.fields.GetFieldValue(kNameField, 0);
   if (NameAlreadyStored(match.name, name)) {
-    RunStatement(q, SqlStatement::Bind(kSqlUpdate, AssignmentsOrFail(lists, ctx.state), stored_full_code));
+    RunStatement(q, SqlStatement::Bind(kSqlUpdate, AssignmentsOrFail(lists, ctx.definition), stored_full_code));
     return;
   }
   CheckJoinedLength(ctx.fields, match.name, name);
   if (Trim(match.name).empty())
-    RunStatement(q, SqlStatement::Bind(kSqlUpdateReplacingName, name, AssignmentsOrFail(lists, ctx.state),
+    RunStatement(q, SqlStatement::Bind(kSqlUpdateReplacingName, name, AssignmentsOrFail(lists, ctx.definition),
                                        stored_full_code));
   else
-    RunStatement(q, SqlStatement::Bind(kSqlUpdateAppendingName, AssignmentsOrFail(lists, ctx.state), name,
+    RunStatement(q, SqlStatement::Bind(kSqlUpdateAppendingName, AssignmentsOrFail(lists, ctx.definition), name,
                                        stored_full_code));
 }
 
 void InsertLocality(RecordContext& ctx, const BestMatch& match, const std::string& full_code,
                     const LocalityLists& lists) {
-  const SqlStatement columns = ColumnsOrFail(lists, ctx.state);
+  const SqlStatement columns = ColumnsOrFail(lists, ctx.definition);
   // The parent's full code is counted trimmed here, as the match was made.
   const std::string code = CodeBelow(full_code, Trim(match.full_code));
   RunStatement(ctx.dm.query,

@@ -31,20 +31,20 @@ constexpr const char* kSqlFindPersonalAccount = "Select AccountID from tbPersona
 // The repeated-account question. Unlike import 1, skip_all is tested before
 // replace_all.
 bool ReplaceStoredAccount(RecordContext& ctx) {
-  RunState& state = ctx.state;
-  if (state.skip_all) return false;
-  if (state.replace_all) return true;
+  RunAnswers& answers = ctx.answers;
+  if (answers.skip_all) return false;
+  if (answers.replace_all) return true;
   switch (ctx.fields.AskDuplicateAction(kDuplicateCaption, kMsgAccountRepeated, kAllAnswers)) {
     case kAnswerReplace:
       return true;
     case kAnswerReplaceAll:
-      state.replace_all = true;
+      answers.replace_all = true;
       return true;
     case kAnswerSkipAll:
-      state.skip_all = true;
+      answers.skip_all = true;
       return false;
     case kAnswerStop:
-      state.stopped = true;
+      answers.stopped = true;
       return false;
     default:  // kAnswerSkip, and an answer that was not offered
       return false;

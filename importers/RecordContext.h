@@ -1,6 +1,7 @@
 // RecordContext: what the record loop hands to the importer of every line:
-// the reference values read before the first line, the run state, the data
-// module, the line's fields by name, and the regional settings.
+// the reference values read before the first line, the import's definition,
+// the run's answers, the line's fields by name, the data module, the
+// regional settings and the clock.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 #include <string>
 
 #include "importers/BaseTableLists.h"
-#include "importers/RunState.h"
+#include "importers/ImportDefinition.h"
+#include "importers/RunAnswers.h"
 #include "text/DateTime.h"
 #include "text/RegionalSettings.h"
 
@@ -52,7 +54,10 @@ class LineFields {
 
 struct RecordContext {
   ReferenceValues values;
-  RunState& state;
+  const ImportDefinition& definition;
+  // The answers to the repeated-record question, which an importer records,
+  // and the stop that the answer "stop" asks for.
+  RunAnswers& answers;
   LineFields& fields;
   DataModule& dm;
   // How the line writes decimal numbers and dates (imports 5 and 6).

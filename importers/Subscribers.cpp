@@ -107,26 +107,26 @@ bool NumberStored(Query& q, const std::string& number) {
                       [](Query& row) { return !row.Fields(0).IsNull(); });
 }
 
-// The repeated-number check: the run-state flags settle a stored number
+// The repeated-number check: the run's answers settle a stored number
 // first; otherwise the question is asked, and its answer may set a flag for
 // the rest of the run.
 NumberCheck CheckDuplicatePhone(RecordContext& ctx) {
   if (Number(ctx.fields).empty()) return NumberCheck::kNoNumber;
   if (!NumberStored(ctx.dm.query, Number(ctx.fields))) return NumberCheck::kNew;
-  RunState& state = ctx.state;
-  if (state.replace_all) return NumberCheck::kReplace;
-  if (state.skip_all) return NumberCheck::kSkip;
+  RunAnswers& answers = ctx.answers;
+  if (answers.replace_all) return NumberCheck::kReplace;
+  if (answers.skip_all) return NumberCheck::kSkip;
   switch (ctx.fields.AskDuplicateAction(kDuplicateCaption, kMsgPhoneRepeated, kAllAnswers)) {
     case kAnswerReplace:
       return NumberCheck::kReplace;
     case kAnswerReplaceAll:
-      state.replace_all = true;
+      answers.replace_all = true;
       return NumberCheck::kReplace;
     case kAnswerSkipAll:
-      state.skip_all = true;
+      answers.skip_all = true;
       return NumberCheck::kSkip;
     case kAnswerStop:
-      state.stopped = true;
+      answers.stopped = true;
       return NumberCheck::kStop;
     default:  // kAnswerSkip, and an answer that was not offered
       return NumberCheck::kSkip;

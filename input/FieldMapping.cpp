@@ -34,32 +34,32 @@ std::string_view CutToLength(std::string_view value, int keep) {
 std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
   const std::string upper_name = UpperCase(name);
   const FieldDefinition d = Definition().Find(upper_name);
-  const auto count = static_cast<int>(state_.line_fields.size());
-  if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, state_.line_number));
+  const auto count = static_cast<int>(line_fields_.size());
+  if (d.required && d.position >= count) throw Error(Format(kMsgRequiredFieldMissing, counters_.line_number));
   std::string_view result;
   if (d.position < count) {
     if (d.position < 0)
       throw Error(Format(kMsgListIndexOutOfBounds, d.position) +
-                  Format(kMsgFieldNotDefined, upper_name, state_.import_number));
-    result = state_.line_fields[d.position];
+                  Format(kMsgFieldNotDefined, upper_name, import_.import_number));
+    result = line_fields_[d.position];
   }
-  if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, state_.line_number));
-  const int limit = FieldLengthLimit(state_.import_number, upper_name);
+  if (d.required && result.empty()) throw Error(Format(kMsgRequiredFieldEmpty, counters_.line_number));
+  const int limit = FieldLengthLimit(import_.import_number, upper_name);
   return Trim(CutToLength(result, limit - reserve));
 }
 
 const LineDefinition& FieldMapping::Definition() {
   const Transaction& tr = dm_.transaction;
   const bool current = read_ && tr.Active() && tr.Serial() == read_serial_ &&
-                       state_.line_number == read_line_ && state_.import_number == read_import_;
+                       counters_.line_number == read_line_ && import_.import_number == read_import_;
   if (!current) {
     read_ = false;
     // Starts the line's transaction when it is inactive, as a lookup did.
-    definition_.Read(dm_.definition_query, state_.import_number);
+    definition_.Read(dm_.definition_query, import_.import_number);
     read_ = true;
     read_serial_ = tr.Serial();
-    read_line_ = state_.line_number;
-    read_import_ = state_.import_number;
+    read_line_ = counters_.line_number;
+    read_import_ = import_.import_number;
   }
   return definition_;
 }
@@ -67,7 +67,7 @@ const LineDefinition& FieldMapping::Definition() {
 BaseTableLists FieldMapping::BuildBaseTableLists() {
   // The statement that a failure of this line shows, as when it selected
   // the rows itself.
-  dm_.query.SetStatement(SqlStatement::Bind(kBaseTableRows, state_.import_number));
+  dm_.query.SetStatement(SqlStatement::Bind(kBaseTableRows, import_.import_number));
   BaseTableLists lists;
   for (const std::string& column : Definition().BaseTableColumns()) lists.Add(column, GetFieldValue(column, 0));
   return lists;
@@ -76,7 +76,7 @@ BaseTableLists FieldMapping::BuildBaseTableLists() {
 int FieldMapping::LengthLimit(const std::string& key) { return FieldLengths().Limit(key); }
 
 int FieldMapping::AskDuplicateAction(const std::string&, const std::string&, int) {
-  return state_.skip_all ? kAnswerSkipAll : kAnswerReplaceAll;
+  return answers_.skip_all ? kAnswerSkipAll : kAnswerReplaceAll;
 }
 
 }  // namespace utimport

@@ -7,16 +7,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "importers/ImportDefinition.h"
 #include "importers/RecordContext.h"
+#include "importers/RunAnswers.h"
+#include "importers/RunCounters.h"
 #include "input/LineDefinition.h"
 
 namespace utimport {
 
 class FieldMapping : public LineFields {
  public:
-  FieldMapping(RunState& state, DataModule& dm) : state_(state), dm_(dm) {}
+  // import: the definition of the run; counters: where it stands (the line
+  // number); answers: whether "skip all" was said; line_fields: the values
+  // of the line in hand, as the record loop split them.
+  FieldMapping(const ImportDefinition& import, const RunCounters& counters, const RunAnswers& answers,
+               const std::vector<std::string>& line_fields, DataModule& dm)
+      : import_(import), counters_(counters), answers_(answers), line_fields_(line_fields), dm_(dm) {}
 
   // Reads the line's definition on definition_query when the line has not read it yet.
   std::string GetFieldValue(const std::string& name, int reserve) override;
@@ -34,7 +44,10 @@ class FieldMapping : public LineFields {
   // The definition of the line in hand, read when this line has not read it.
   const LineDefinition& Definition();
 
-  RunState& state_;
+  const ImportDefinition& import_;
+  const RunCounters& counters_;
+  const RunAnswers& answers_;
+  const std::vector<std::string>& line_fields_;
   DataModule& dm_;
   LineDefinition definition_;
   // Which line the definition was read for: the transaction it was read in

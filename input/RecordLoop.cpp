@@ -1,29 +1,30 @@
 #include "input/RecordLoop.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <optional>
-#include <thread>
 
 #include "db/ConnectionLost.h"
 #include "db/DataModule.h"
-#include "importers/References.h"
 #include "db/TransactionOps.h"
+#include "importers/ImportDefinition.h"
 #include "importers/ImporterTable.h"
 #include "importers/Importers.h"
+#include "importers/RecordContext.h"
+#include "importers/References.h"
+#include "importers/RunAnswers.h"
+#include "importers/RunCounters.h"
 #include "input/FieldMapping.h"
 #include "input/InputMessages.h"
+#include "input/LineBracket.h"
 #include "input/LineReader.h"
 #include "input/LineSplitter.h"
-#include "input/LineBracket.h"
-#include "importers/RecordContext.h"
 #include "log/GlobalLog.h"
-#include "platform/Error.h"
 #include "platform/Environment.h"
-#include "platform/LocaleSettings.h"
-#include "platform/FileNames.h"
+#include "platform/Error.h"
 #include "platform/File.h"
+#include "platform/FileNames.h"
+#include "platform/LocaleSettings.h"
 #include "platform/PathText.h"
 #include "platform/PrivateFile.h"
 #include "text/Cp1251.h"
@@ -57,10 +58,10 @@ void ReadInBracket(DataModule& dm, Reads reads) {
 // with the next line's), the run cannot go on: raises, after the rollback
 // all the same, naming the line, so that the run's last entry says where it
 // stopped.
-void RejectLine(RunState& state, DataModule& dm, LineBracket& line_bracket, const std::string& taken,
+void RejectLine(RunCounters& counters, DataModule& dm, LineBracket& line_bracket, const std::string& taken,
                 const std::string& error, const std::string& rejected_lines_path) {
-  ++state.error_count;
-  WriteLog(LineFailureEntry(state.line_number, error, dm.query.CurrentStatement()));
+  ++counters.error_count;
+  WriteLog(LineFailureEntry(counters.line_number, error, dm.query.CurrentStatement()));
   std::optional<std::string> fatal;
   try {
     AppendLineToFile(taken, rejected_lines_path);
@@ -72,19 +73,19 @@ void RejectLine(RunState& state, DataModule& dm, LineBracket& line_bracket, cons
   } catch (const std::exception& e) {
     if (!fatal) fatal = e.what();
   }
-  if (fatal) throw Error(Format(kMsgRunStoppedAtLine, *fatal, state.line_number));
+  if (fatal) throw Error(Format(kMsgRunStoppedAtLine, *fatal, counters.line_number));
 }
 
 // The connection itself is gone: no later line could succeed, and this one
 // is not rejected (it is sound; it only could not be applied). The run
 // stops here, naming the line, with the server's text. The rollback cannot
 // reach the server; the server drops the line's work with the connection.
-[[noreturn]] void StopAtLostConnection(const RunState& state, DataModule& dm, const ConnectionLost& lost) {
+[[noreturn]] void StopAtLostConnection(const RunCounters& counters, DataModule& dm, const ConnectionLost& lost) {
   try {
     RollbackTransaction(dm.transaction);
   } catch (...) {
   }
-  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.Message(), state.line_number));
+  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.Message(), counters.line_number));
 }
 
 // The taken line as the program's text: a line in UTF-8 (with at least one
@@ -110,11 +111,11 @@ std::string Win1251Line(const std::string& taken) {
 // the two does depends only on where the reader's buffer ends), and its
 // message says from which line on nothing was imported.
 template <typename Read>
-auto ReadInput(const RunState& state, Read read) {
+auto ReadInput(const RunCounters& counters, Read read) {
   try {
     return read();
   } catch (const std::exception& e) {
-    throw Error(Format(kMsgRunStoppedAtLine, std::string(e.what()), state.line_number + 1));
+    throw Error(Format(kMsgRunStoppedAtLine, std::string(e.what()), counters.line_number + 1));
   }
 }
 
@@ -164,11 +165,12 @@ void ReadBracketedValues(std::int32_t import_number, DataModule& dm, ReferenceVa
   }
 }
 
-void ApplyLine(const std::string& taken, bool too_long, RecordContext& ctx, LineBracket& line_bracket) {
+void ApplyLine(const std::string& taken, bool too_long, RecordContext& ctx, std::vector<std::string>& line_fields,
+               LineBracket& line_bracket) {
   if (too_long) throw Error(Format(kMsgLineTooLong, kMaxLineLength));
-  SplitLine(Win1251Line(taken), ctx.state.divider, ctx.state.line_fields);
+  SplitLine(Win1251Line(taken), ctx.definition.divider, line_fields);
   line_bracket.Begin();
-  ImportRecord(ctx.state.import_number, ctx);
+  ImportRecord(ctx.definition.import_number, ctx);
   line_bracket.Commit();
 }
 
@@ -197,49 +199,49 @@ void AppendLineToFile(const std::string& line, const std::string& path) {
 }
 
 
-LoopEnd ProcessFile(RunState& state, DataModule& dm, const Environment& env, const ProcessMessagesFn& process_messages,
-                    const LoopOptions& options) {
+LoopEnd ProcessFile(const ImportDefinition& definition, RunCounters& counters, RunAnswers& answers, DataModule& dm,
+                    const Environment& env, const ProcessMessagesFn& process_messages, const LoopOptions& options) {
   const std::string rejected_lines_path = RejectedLinesPath(env.program_dir, options.check);
-  state.line_number = 0;
-  state.error_count = 0;
-  state.replace_all = false;
-  state.skip_all = false;
+  counters = RunCounters{};
+  answers.replace_all = false;
+  answers.skip_all = false;
   ReferenceValues values = ReadReferenceValues(dm);
-  state.line_fields.clear();
-  LineReader reader(OpenablePath(state.file_name));
-  ReadBracketedValues(state.import_number, dm, values);
+  // The values of the line in hand.
+  std::vector<std::string> line_fields;
+  LineReader reader(OpenablePath(definition.file_name));
+  ReadBracketedValues(definition.import_number, dm, values);
 
-  FieldMapping fields(state, dm);
-  RecordContext ctx{values, state, fields, dm, CurrentRegionalSettings(), env.now};
+  FieldMapping fields(definition, counters, answers, line_fields, dm);
+  RecordContext ctx{values, definition, answers, fields, dm, CurrentRegionalSettings(), env.now};
   // A check's one transaction is rolled back when this goes, however the
   // loop ends; a run's lines are committed or rolled back one by one.
   LineBracket line_bracket(dm.transaction, options.check);
-  while (!ReadInput(state, [&] { return reader.AtEnd(); })) {
-    state.line_fields.clear();
-    const LineReader::Line line = ReadInput(state, [&] { return reader.ReadLine(); });
+  while (!ReadInput(counters, [&] { return reader.AtEnd(); })) {
+    line_fields.clear();
+    const LineReader::Line line = ReadInput(counters, [&] { return reader.ReadLine(); });
     const std::string taken = Trim(line.text);
-    if (state.stopped) return LoopEnd::kStopped;
+    if (answers.stopped) return LoopEnd::kStopped;
     if (taken.empty()) continue;
     try {
-      ShowProgress(state.line_number, process_messages);
+      ShowProgress(counters.line_number, process_messages);
       // A failed line is rolled back only after its entry and its copy in
       // the rejected-lines file (RejectLine), and a failed rollback stops
       // the run.
-      ApplyLine(taken, line.too_long, ctx, line_bracket);
-      if (state.sleep_pause > 0) env.sleep(state.sleep_pause);
+      ApplyLine(taken, line.too_long, ctx, line_fields, line_bracket);
+      if (definition.sleep_pause > 0) env.sleep(definition.sleep_pause);
     } catch (const ConnectionLost& e) {
-      StopAtLostConnection(state, dm, e);
+      StopAtLostConnection(counters, dm, e);
     } catch (const std::exception& e) {
-      RejectLine(state, dm, line_bracket, taken, e.what(), rejected_lines_path);
+      RejectLine(counters, dm, line_bracket, taken, e.what(), rejected_lines_path);
     }
     if (options.progress)
-      options.progress({state.line_number, state.error_count, reader.Position(), reader.Size()});
-    if (options.max_rejected > 0 && state.error_count >= options.max_rejected) {
-      state.line_fields.clear();
+      options.progress({counters.line_number, counters.error_count, reader.Position(), reader.Size()});
+    if (options.max_rejected > 0 && counters.error_count >= options.max_rejected) {
+      line_fields.clear();
       return LoopEnd::kRejectLimit;
     }
   }
-  state.line_fields.clear();
+  line_fields.clear();
   return LoopEnd::kEndOfFile;
 }
 

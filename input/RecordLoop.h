@@ -8,13 +8,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace utimport {
 
 struct Environment;
+struct ImportDefinition;
 struct RecordContext;
 struct ReferenceValues;
-struct RunState;
+struct RunAnswers;
+struct RunCounters;
 class DataModule;
 class LineBracket;
 class SqlStatement;
@@ -52,10 +55,13 @@ enum class LoopEnd { kEndOfFile, kStopped, kRejectLimit };
 // be written to the rejected-lines file or rolled back (after the rollback
 // all the same); ConnectionLost when the connection is gone, the line in
 // hand neither rejected nor applied. Once lines are read, the error names
-// the line where the run stopped. env gives the pause after a line (its
-// sleep), the time the importers stamp, and the directory of the
-// rejected-lines file.
-LoopEnd ProcessFile(RunState& state, DataModule& dm, const Environment& env, const ProcessMessagesFn& process_messages,
+// the line where the run stopped. definition: what the run imports by;
+// counters: the lines taken and rejected, from 0; answers: the
+// repeated-record answers, cleared at the start, and the stop request,
+// which stays as it is; env gives the pause after a line (its sleep), the
+// time the importers stamp, and the directory of the rejected-lines file.
+LoopEnd ProcessFile(const ImportDefinition& definition, RunCounters& counters, RunAnswers& answers, DataModule& dm,
+                    const Environment& env, const ProcessMessagesFn& process_messages,
                     const LoopOptions& options = {});
 
 // The reads before the first line: the emitter and the default tariff
@@ -69,11 +75,12 @@ void ReadBracketedValues(std::int32_t import_number, DataModule& dm, ReferenceVa
 
 // The work of one counted line: a line too long for the buffer fails
 // whole; otherwise the taken line (converted from UTF-8 where it is UTF-8)
-// is split into the run state's line fields, its work begun in
-// line_bracket, applied by the importer of the import number, and
+// is split into line_fields (which the context's fields read), its work
+// begun in line_bracket, applied by the importer of the import number, and
 // committed. Raises what fails on the way; the caller rejects the line,
 // its rollback included, or stops the run.
-void ApplyLine(const std::string& taken, bool too_long, RecordContext& ctx, LineBracket& line_bracket);
+void ApplyLine(const std::string& taken, bool too_long, RecordContext& ctx, std::vector<std::string>& line_fields,
+               LineBracket& line_bracket);
 
 // Adds one to counter, writes a progress entry every 1,000, and serves
 // pending commands.

@@ -74,10 +74,10 @@ inline const Answer kAnswers[] = {
     {"Stop", 16, false, false, false, true},
 };
 
-inline void ExpectFlags(const RunState& state, const Answer& a) {
-  EXPECT_EQ(state.replace_all, a.replace_all);
-  EXPECT_EQ(state.skip_all, a.skip_all);
-  EXPECT_EQ(state.stopped, a.stopped);
+inline void ExpectFlags(const RunAnswers& answers, const Answer& a) {
+  EXPECT_EQ(answers.replace_all, a.replace_all);
+  EXPECT_EQ(answers.skip_all, a.skip_all);
+  EXPECT_EQ(answers.stopped, a.stopped);
 }
 
 }  // namespace utimport

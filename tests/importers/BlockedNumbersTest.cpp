@@ -99,7 +99,7 @@ TEST_P(BlockedNumbersTest, Outcome) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, expected);
 
-  const std::string number = QuoteSQLString(h.state.line_fields.at(0), false).substr(0, 32);
+  const std::string number = QuoteSQLString(h.line_values.at(0), false).substr(0, 32);
   const std::string last_sql[] = {
       "Select NumberA,Status from tbBadPhones where (NumberA='" + number + "')",
       "Delete from tbBadPhones where (NumberA='" + number + "')",

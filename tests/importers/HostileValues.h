@@ -238,7 +238,8 @@ class Probe {
   // application.
   LineRecord Apply(const std::string& line, const std::vector<std::string>& generators, bool stops) {
     const std::vector<std::int32_t> values = Generators(generators);
-    const RunState saved = h_.state;
+    const RunAnswers saved_answers = h_.answers;
+    const RunCounters saved_counters = h_.counters;
     Exec("delete from UT_AUDIT");
     LineRecord record;
     for (int stop_at = stops ? 1 : 0;; ++stop_at) {
@@ -247,7 +248,8 @@ class Probe {
         return record;
       }
       SetGenerators(generators, values);
-      h_.state = saved;
+      h_.answers = saved_answers;
+      h_.counters = saved_counters;
       SetStop(stop_at);
       h_.dm.query.SetSQL("");
       std::string error;
@@ -319,12 +321,12 @@ class Probe {
   // LineHarness::Apply for a line in Windows-1251 bytes, which UTF-8 cannot
   // carry when it holds 0x98.
   void ApplyRaw(const std::string& line) {
-    ++h_.state.line_number;
-    SplitLine(line, h_.state.divider, h_.state.line_fields);
-    RecordContext ctx{h_.values, h_.state, *h_.line_fields, h_.dm, h_.regional, h_.now};
+    ++h_.counters.line_number;
+    SplitLine(line, h_.definition.divider, h_.line_values);
+    RecordContext ctx{h_.values, h_.definition, h_.answers, *h_.line_fields, h_.dm, h_.regional, h_.now};
     BeginTransaction(h_.dm.transaction);
     try {
-      ImportRecord(h_.state.import_number, ctx);
+      ImportRecord(h_.definition.import_number, ctx);
       EndTransaction(h_.dm.transaction);
     } catch (...) {
       RollbackTransaction(h_.dm.transaction);

@@ -216,7 +216,7 @@ class ImportRunner {
     probe_->Exec("insert into UT_CANARY (ID, Note) values (1, 'alive')");
     for (const char* seed : spec_.seeds) probe_->Exec(Win1251(seed));
     probe_->SetGenerators(Generators(), std::vector<std::int32_t>(spec_.generators.size(), 0));
-    h_.state.replace_all = h_.state.skip_all = h_.state.stopped = false;
+    h_.answers.replace_all = h_.answers.skip_all = h_.answers.stopped = false;
   }
 
   const ImportSpec& spec_;

@@ -71,9 +71,9 @@ TEST_F(OrganisationsTest, NewPersonalAccountMakesAnOrganisationsAccount) {
 
 TEST_F(OrganisationsTest, RepeatedAccountHasOnlyItsBaseTableColumnsReplaced) {
   h.Apply(Line("ЛС-1", "Банки"));
-  ASSERT_FALSE(h.state.replace_all);
+  ASSERT_FALSE(h.answers.replace_all);
   h.Apply(Line("ЛС-1", "Страховые", "ООО Лютик", "Казань"));
-  EXPECT_TRUE(h.state.replace_all);
+  EXPECT_TRUE(h.answers.replace_all);
   EXPECT_EQ(Personal(kNewAccount), "ЛС-1:ООО Лютик:Казань");
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), 1);
   EXPECT_EQ(h.Text("select ACCOUNTGROUPID||'/'||ACCOUNTVALUEID from tbAccounts where AccountID=-1"),
@@ -89,8 +89,8 @@ TEST_F(OrganisationsTest, RepeatedAccountHasOnlyItsBaseTableColumnsReplaced) {
 TEST_F(OrganisationsTest, SkipAllIsTestedBeforeReplaceAll) {
   h.Apply(Line("ЛС-1", "Банки"));
   const std::vector<std::string> before = Snapshot(h);
-  h.state.skip_all = true;
-  h.state.replace_all = true;
+  h.answers.skip_all = true;
+  h.answers.replace_all = true;
   h.Apply(Line("ЛС-1", "Банки", "ООО Лютик", "Казань"));
   EXPECT_EQ(Snapshot(h), before);
 }
@@ -112,7 +112,7 @@ TEST_P(OrganisationAnswerTest, ActsOnTheAnswer) {
     EXPECT_EQ(Personal(kNewAccount), "ЛС-1:ООО Лютик:Казань");
   else
     EXPECT_EQ(Snapshot(h), before);
-  ExpectFlags(h.state, a);
+  ExpectFlags(h.answers, a);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import2, OrganisationAnswerTest,
@@ -153,7 +153,7 @@ TEST_F(OrganisationsTest, PersonalAccountOfAnotherEmitterCountsAsStoredButIsNotC
   h.Sql("insert into tbPersonalAccounts(EmitterKCID,AccountID,PersonalAccount,ORGFIO,ORGADDRESS) values(5,200,'ЛС-9','Чужая','Тверь')");
   const std::vector<std::string> before = Snapshot(h);
   h.Apply(Line("ЛС-9", "Банки"));
-  EXPECT_TRUE(h.state.replace_all);
+  EXPECT_TRUE(h.answers.replace_all);
   EXPECT_EQ(Personal(200, 5), "ЛС-9:Чужая:Тверь");
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), 1);
   EXPECT_EQ(h.Count("select AccountID from tbPersonalAccounts"), 1);

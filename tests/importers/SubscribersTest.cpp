@@ -151,24 +151,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SubscribersTest, FirstStoredNumberSetsReplaceAllAndLaterOnesAreReplaced) {
   SeedAccounts();
-  ASSERT_FALSE(h.state.replace_all);
+  ASSERT_FALSE(h.answers.replace_all);
   h.Apply(Line("555", "Новая", "5551001", "Первая"));
-  EXPECT_TRUE(h.state.replace_all);
+  EXPECT_TRUE(h.answers.replace_all);
   h.Apply(Line("777", "Новая", "5552002", "Вторая"));
   EXPECT_EQ(h.Text("select Street from tbPhones where NumberA='5551001' and AuthorizationTypeID=0"), "Первая");
   EXPECT_EQ(h.Text("select Street from tbPhones where NumberA='5552002'"), "Вторая");
-  EXPECT_FALSE(h.state.skip_all);
-  EXPECT_FALSE(h.state.stopped);
+  EXPECT_FALSE(h.answers.skip_all);
+  EXPECT_FALSE(h.answers.stopped);
 }
 
 TEST_F(SubscribersTest, SkipAllLeavesAStoredNumberAndReplaceAllComesFirst) {
   SeedAccounts();
   const std::vector<std::string> before = Snapshot(h);
-  h.state.skip_all = true;
+  h.answers.skip_all = true;
   h.Apply(Line("777", "Новая", "5551001"));
   EXPECT_EQ(Snapshot(h), before);
   // Import 1 tests replace_all before skip_all.
-  h.state.replace_all = true;
+  h.answers.replace_all = true;
   h.Apply(Line("777", "Новая", "5551001"));
   EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5551001' and AuthorizationTypeID=0"), 102);
 }
@@ -191,7 +191,7 @@ TEST_P(SubscriberAnswerTest, ActsOnTheAnswer) {
     EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5551001' and AuthorizationTypeID=0"), 102);
   else
     EXPECT_EQ(Snapshot(h), before);
-  ExpectFlags(h.state, a);
+  ExpectFlags(h.answers, a);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import1, SubscriberAnswerTest,
@@ -204,7 +204,7 @@ TEST_F(SubscribersTest, NoQuestionForANewNumberOrALineWithoutOne) {
   h.Apply(Line("777", "Новая", "5553003"));
   h.Apply(Line("555", "Новая", ""));
   EXPECT_EQ(answering.asked, 0);
-  EXPECT_FALSE(h.state.stopped);
+  EXPECT_FALSE(h.answers.stopped);
 }
 
 // ---- the group lookup as sent --------------------------------------------
@@ -515,7 +515,7 @@ class SubscriberLoggedStatementTest : public SubscribersTest,
 TEST_P(SubscriberLoggedStatementTest, IsTheStatementLastSetOnQ) {
   SeedAccounts();
   h.Sql("update tbExportFields set Required=1 where ExportID=1 and FieldNameEng='FIO'");
-  h.state.replace_all = true;  // a stored number is replaced without a question
+  h.answers.replace_all = true;  // a stored number is replaced without a question
   EXPECT_FALSE(Failure(GetParam().line).empty());
   EXPECT_EQ(h.dm.query.SQL(), GetParam().statement);
 }

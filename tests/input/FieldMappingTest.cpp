@@ -68,8 +68,8 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
   h.DefineField("NEGIDX", -2);
   h.DefineField("lowstored", 2);
   h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required) values(5,'OTHERIMPORT',1,0)");
-  SplitLine("first value ; it's ;;fourth", ';', h.state.line_fields);
-  h.state.line_number = 7;
+  SplitLine("first value ; it's ;;fourth", ';', h.line_values);
+  h.counters.line_number = 7;
 
   // The position, then the field as asked for, upper-cased, and the import.
   const auto out_of_bounds = [](int position, const std::string& field) {
@@ -102,10 +102,10 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
 TEST(GetFieldValue, RequiredChecksSeeTheWholeLineBeforeTheCut) {
   LineHarness h(4);
   h.DefineField("NUMBERA", 1, true);
-  h.state.line_number = 3;
-  h.state.line_fields = {};
+  h.counters.line_number = 3;
+  h.line_values = {};
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), Raised(Format(kMsgRequiredFieldMissing, 3)));
-  h.state.line_fields = {""};
+  h.line_values = {""};
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), Raised(Format(kMsgRequiredFieldEmpty, 3)));
 }
 
@@ -130,10 +130,10 @@ TEST(GetFieldValue, CutsToTheLimitWithoutSplittingADoubledQuoteAndTrims) {
       {"blanks at both ends", "  12 34  ", "12 34"},
   };
   for (const CutCase& c : cases) {
-    h.state.line_fields = {Unquoted(c.value)};
+    h.line_values = {Unquoted(c.value)};
     EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.expected) << c.name;
   }
-  h.state.line_fields = {std::string(100, 'q')};
+  h.line_values = {std::string(100, 'q')};
   EXPECT_EQ(ValueOrError(h, "STATUS"), std::string(90, 'q'));
 }
 
@@ -162,7 +162,7 @@ TEST(GetFieldValue, LimitLessReserveByImportAndName) {
   for (const LimitCase& c : cases) {
     LineHarness h(c.import_number);
     h.DefineField(UpperCase(c.field), 1);
-    h.state.line_fields = {long_value};
+    h.line_values = {long_value};
     EXPECT_EQ(ValueOrError(h, c.field, c.reserve), long_value.substr(0, c.length))
         << c.import_number << " " << c.field << " reserve " << c.reserve;
   }
@@ -209,7 +209,7 @@ TEST(BuildBaseTableLists, ThreeShapesInOneOrder) {
   h.DefineField("B", 2, false, true);
   h.DefineField("C", 3, false, true);
   h.DefineField("D", 4);
-  SplitLine("x;;it's;not a column", ';', h.state.line_fields);
+  SplitLine("x;;it's;not a column", ';', h.line_values);
   const BaseTableLists lists = h.fields.BuildBaseTableLists();
   EXPECT_EQ(lists.Columns().Text(), "A,B,C");
   EXPECT_EQ(lists.Values().Text(), "'x', null, 'it''s'");
@@ -223,7 +223,7 @@ TEST(BuildBaseTableLists, OneFieldAndNoField) {
   h.DefineField("ORGFIO", 1, false, true);
   h.DefineField("OTHER", 2);
   h.DefineField("THIRD", 3, false, false);
-  h.state.line_fields = {Win1251("Ромашка"), "y", "z"};
+  h.line_values = {Win1251("Ромашка"), "y", "z"};
   const BaseTableLists one = h.fields.BuildBaseTableLists();
   EXPECT_EQ(Utf8(one.Columns().Text()), "ORGFIO");
   EXPECT_EQ(Utf8(one.Values().Text()), "'Ромашка'");
@@ -257,8 +257,8 @@ TEST(BuildBaseTableLists, RaisesWhatGetFieldValueRaisesAndClosesQ) {
     LineHarness h(9);
     h.DefineField("A", 1, false, true);
     h.Sql(c.sql);
-    h.state.line_fields = {"x"};
-    h.state.line_number = 4;
+    h.line_values = {"x"};
+    h.counters.line_number = 4;
     std::string message;
     try {
       h.fields.BuildBaseTableLists();
@@ -288,13 +288,13 @@ TEST(AskDuplicateAction, SkipAllOnceSetOtherwiseReplaceAllAndNothingChanges) {
       {true, false, "", 4, 8},
   };
   for (const auto& c : cases) {
-    h.state.skip_all = c.skip_all;
-    h.state.replace_all = c.replace_all;
-    h.state.stopped = false;
+    h.answers.skip_all = c.skip_all;
+    h.answers.replace_all = c.replace_all;
+    h.answers.stopped = false;
     EXPECT_EQ(h.fields.AskDuplicateAction(c.caption, "?", c.answers), c.expected);
-    EXPECT_EQ(h.state.skip_all, c.skip_all);
-    EXPECT_EQ(h.state.replace_all, c.replace_all);
-    EXPECT_FALSE(h.state.stopped);
+    EXPECT_EQ(h.answers.skip_all, c.skip_all);
+    EXPECT_EQ(h.answers.replace_all, c.replace_all);
+    EXPECT_FALSE(h.answers.stopped);
   }
 }
 

@@ -110,8 +110,8 @@ TEST_P(LineDefinitionTest, EveryStateGivesWhatTheLookupOfOneFieldGave) {
     Row("DUP", "3", "0");
     Row("F1", "5", "0");  // a second row for F1, after the first
   }
-  SplitLine("v1;v2;v3;;v5", ';', h.state.line_fields);
-  h.state.line_number = 6;
+  SplitLine("v1;v2;v3;;v5", ';', h.line_values);
+  h.counters.line_number = 6;
   BeginTransaction(h.dm.transaction);
 
   const std::string missing = "error: " + Format(kMsgRequiredFieldMissing, 6);
@@ -167,7 +167,7 @@ TEST_P(LineDefinitionTest, BaseTableListsFollowTheServersOrderOfTheBaseTableRows
   h.Count("select * from tbExportFields");
   Row("A1", "1", "0", "1");
   Row("D4", "4", "0", "1");
-  SplitLine("x;;it's;d", ';', h.state.line_fields);
+  SplitLine("x;;it's;d", ';', h.line_values);
   BeginTransaction(h.dm.transaction);
   const BaseTableLists lists = h.fields.BuildBaseTableLists();
   const std::vector<std::string> order =
@@ -222,15 +222,15 @@ TEST_P(DefinitionChangeTest, TakesEffectAtTheNextLineAndNotWithinOne) {
   const ChangeCase& c = GetParam();
   LineHarness h(4);
   h.DefineField("NUMBERA", 1);
-  h.state.line_fields = {"111", "222", "333"};
-  h.state.line_number = 1;
+  h.line_values = {"111", "222", "333"};
+  h.counters.line_number = 1;
   BeginTransaction(h.dm.transaction);
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.before);
   h.Sql(c.change);  // committed by another transaction while the line runs
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.before) << "within the line that read the definition";
   EndTransaction(h.dm.transaction);
 
-  h.state.line_number = 2;
+  h.counters.line_number = 2;
   BeginTransaction(h.dm.transaction);
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.after);
   EndTransaction(h.dm.transaction);
@@ -242,12 +242,12 @@ TEST_P(DefinitionChangeTest, TakesEffectAtTheNextLineOfTheSameTransactionToo) {
   const ChangeCase& c = GetParam();
   LineHarness h(4);
   h.DefineField("NUMBERA", 1);
-  h.state.line_fields = {"111", "222", "333"};
-  h.state.line_number = 1;
+  h.line_values = {"111", "222", "333"};
+  h.counters.line_number = 1;
   BeginTransaction(h.dm.transaction);
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.before);
   h.Sql(c.change);
-  h.state.line_number = 2;
+  h.counters.line_number = 2;
   EXPECT_EQ(ValueOrError(h, "NUMBERA"), c.after);
   RollbackTransaction(h.dm.transaction);
 }

@@ -51,15 +51,15 @@ void PrintTo(const Entry& e, std::ostream* os) { *os << "{" << e.line_number << 
 
 class CapturingLog : public EventLog {
  public:
-  CapturingLog(std::vector<Entry>& entries, const RunState& state) : entries_(entries), state_(state) {}
+  CapturingLog(std::vector<Entry>& entries, const RunCounters& counters) : entries_(entries), counters_(counters) {}
   bool Write(const std::string& message) override {
-    entries_.push_back({state_.line_number, message});
+    entries_.push_back({counters_.line_number, message});
     return true;
   }
 
  private:
   std::vector<Entry>& entries_;
-  const RunState& state_;
+  const RunCounters& counters_;
 };
 
 const std::string kOldDate = "2001-02-03 04:05:06";
@@ -77,16 +77,16 @@ class RecordLoopTest : public ::testing::Test {
     h.SetOption("TARIFPOLITIC", "7");
     h.DefineField("NUMBERA", 1, true);
     h.DefineField("STATUS", 2);
-    h.state.divider = ';';
-    h.state.file_name = dir.path() + "/input.txt";
+    h.definition.divider = ';';
+    h.definition.file_name = dir.path() + "/input.txt";
   }
 
   void WriteInput(const std::string& bytes) {
-    std::ofstream(h.state.file_name, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(h.definition.file_name, std::ios::binary | std::ios::trunc) << bytes;
   }
 
   void Run(const ProcessMessagesFn& process_messages = {}) {
-    ProcessFile(h.state, h.dm, env, process_messages);
+    ProcessFile(h.definition, h.counters, h.answers, h.dm, env, process_messages);
   }
 
   std::vector<std::string> Numbers() { return h.Texts("select NumberA from tbBadPhones order by NumberA"); }
@@ -100,11 +100,11 @@ class RecordLoopTest : public ::testing::Test {
   TempDir dir;
   LineHarness h{4};
   std::vector<Entry> entries;
-  const GlobalLogScope log{std::make_unique<CapturingLog>(entries, h.state)};
+  const GlobalLogScope log{std::make_unique<CapturingLog>(entries, h.counters)};
   std::vector<std::pair<std::int32_t, std::int32_t>> pauses;  // line number, milliseconds
   // The program's directory (for import.log) is the test's own; the pauses
   // are recorded, not slept.
-  const Environment env{LocalNow, [this](std::int32_t ms) { pauses.push_back({h.state.line_number, ms}); },
+  const Environment env{LocalNow, [this](std::int32_t ms) { pauses.push_back({h.counters.line_number, ms}); },
                         dir.path() + "/", "utimport"};
 };
 
@@ -139,8 +139,8 @@ TEST_F(RecordLoopTest, CountsNonEmptyLinesWhateverTheLineEnds) {
     h.Sql("delete from tbBadPhones");
     WriteInput(c.bytes);
     Run();
-    EXPECT_EQ(h.state.line_number, c.lines) << c.name;
-    EXPECT_EQ(h.state.error_count, c.errors) << c.name;
+    EXPECT_EQ(h.counters.line_number, c.lines) << c.name;
+    EXPECT_EQ(h.counters.error_count, c.errors) << c.name;
     EXPECT_EQ(Numbers(), c.numbers) << c.name;
   }
 }
@@ -153,8 +153,8 @@ TEST_F(RecordLoopTest, FailedLineEntryNamesTheCountedLineAndTheLastStatementOfQ)
   const std::vector<std::string> expected = {
       Format(kMsgLineFailed, 2) + Format(kMsgRequiredFieldEmpty, 2) + "\r\n" + InsertOf("101") + "\r\n"};
   EXPECT_EQ(Messages(), expected);
-  EXPECT_EQ(h.state.line_number, 2);
-  EXPECT_EQ(h.state.error_count, 1);
+  EXPECT_EQ(h.counters.line_number, 2);
+  EXPECT_EQ(h.counters.error_count, 1);
 }
 
 TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
@@ -172,8 +172,8 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
 
   WriteInput("666;1\n777;1\n");
   Run();
-  EXPECT_EQ(h.state.line_number, 2);
-  EXPECT_EQ(h.state.error_count, 1);
+  EXPECT_EQ(h.counters.line_number, 2);
+  EXPECT_EQ(h.counters.error_count, 1);
   EXPECT_EQ(h.Texts("select NumberA||'|'||Status from tbBadPhones where NumberA='666' and AddDate='" + kOldDate + "'"),
             std::vector<std::string>{"666|2"});
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"666", "777"}));
@@ -182,7 +182,7 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
 }
 
 TEST_F(RecordLoopTest, ProgressAtEveryThousandthCountedLineOnly) {
-  h.state.import_number = 9;  // no importer: lines are only counted
+  h.definition.import_number = 9;  // no importer: lines are only counted
   std::string bytes;
   for (int i = 1; i <= 2500; ++i) bytes += "line " + std::to_string(i) + (i % 7 == 0 ? "\n\n  \n" : "\n");
   WriteInput(bytes);
@@ -190,7 +190,7 @@ TEST_F(RecordLoopTest, ProgressAtEveryThousandthCountedLineOnly) {
   Run([&] { ++served; });
   const std::vector<Entry> expected = {{1000, Format(kMsgProgress, 1000)}, {2000, Format(kMsgProgress, 2000)}};
   EXPECT_EQ(entries, expected);
-  EXPECT_EQ(h.state.line_number, 2500);
+  EXPECT_EQ(h.counters.line_number, 2500);
   EXPECT_EQ(served, 2500);  // commands are served once per counted line
 }
 
@@ -218,46 +218,46 @@ TEST_F(RecordLoopTest, PausesAfterSuccessfulLinesOnly) {
   };
   for (const PauseCase& c : cases) {
     pauses.clear();
-    h.state.sleep_pause = c.sleep_pause;
+    h.definition.sleep_pause = c.sleep_pause;
     Run();
     EXPECT_EQ(pauses, c.expected) << "SleepPause " << c.sleep_pause;
-    EXPECT_EQ(h.state.error_count, 1);
+    EXPECT_EQ(h.counters.error_count, 1);
   }
 }
 
 TEST_F(RecordLoopTest, StopTakesEffectAfterTheLineInHand) {
   WriteInput("101;1\n102;1\n103;1\n104;1\n105;1\n");
-  h.state.sleep_pause = 10;
+  h.definition.sleep_pause = 10;
   Run([&] {
-    if (h.state.line_number == 3) h.state.stopped = true;
+    if (h.counters.line_number == 3) h.answers.stopped = true;
   });
-  EXPECT_EQ(h.state.line_number, 3);
+  EXPECT_EQ(h.counters.line_number, 3);
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"101", "102", "103"}));
   // The line in hand is committed and paused after like any other.
   EXPECT_EQ(pauses.size(), 3u);
-  EXPECT_TRUE(h.state.stopped);
+  EXPECT_TRUE(h.answers.stopped);
 }
 
 TEST_F(RecordLoopTest, StopBeforeTheRunCountsNothingAndClearsOnlyTheAnswers) {
   WriteInput("101;1\n102;1\n");
-  h.state.stopped = true;
-  h.state.replace_all = true;
-  h.state.skip_all = true;
-  h.state.line_number = 41;
-  h.state.error_count = 5;
+  h.answers.stopped = true;
+  h.answers.replace_all = true;
+  h.answers.skip_all = true;
+  h.counters.line_number = 41;
+  h.counters.error_count = 5;
   int served = 0;
   Run([&] { ++served; });
-  EXPECT_EQ(h.state.line_number, 0);
-  EXPECT_EQ(h.state.error_count, 0);
-  EXPECT_FALSE(h.state.replace_all);
-  EXPECT_FALSE(h.state.skip_all);
-  EXPECT_TRUE(h.state.stopped);  // never cleared
+  EXPECT_EQ(h.counters.line_number, 0);
+  EXPECT_EQ(h.counters.error_count, 0);
+  EXPECT_FALSE(h.answers.replace_all);
+  EXPECT_FALSE(h.answers.skip_all);
+  EXPECT_TRUE(h.answers.stopped);  // never cleared
   EXPECT_EQ(served, 0);
   EXPECT_TRUE(Numbers().empty());
 }
 
 TEST_F(RecordLoopTest, LineLongerThanTheBufferFailsWhole) {
-  h.state.import_number = 9;  // every line that fails here fails for its length
+  h.definition.import_number = 9;  // every line that fails here fails for its length
   const std::string x4094(4094, 'x'), x4095(4095, 'x');
   const FileCase cases[] = {
       {"4,094 characters and LF", "a\n" + x4094 + "\nb\n", 3, 0, {}},
@@ -270,8 +270,8 @@ TEST_F(RecordLoopTest, LineLongerThanTheBufferFailsWhole) {
     entries.clear();
     WriteInput(c.bytes);
     Run();
-    EXPECT_EQ(h.state.line_number, c.lines) << c.name;
-    EXPECT_EQ(h.state.error_count, c.errors) << c.name;
+    EXPECT_EQ(h.counters.line_number, c.lines) << c.name;
+    EXPECT_EQ(h.counters.error_count, c.errors) << c.name;
     for (const Entry& e : entries) {
       EXPECT_EQ(e.message.rfind(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094) + "\r\n", 0), 0u)
           << c.name << ": " << Utf8(e.message);
@@ -293,8 +293,8 @@ TEST_F(RecordLoopTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped
     entries.clear();
     WriteInput(c.bytes);
     Run();
-    EXPECT_EQ(h.state.line_number, c.lines) << c.name;
-    EXPECT_EQ(h.state.error_count, c.errors) << c.name;
+    EXPECT_EQ(h.counters.line_number, c.lines) << c.name;
+    EXPECT_EQ(h.counters.error_count, c.errors) << c.name;
     EXPECT_EQ(Numbers(), c.numbers) << c.name;
   }
   // The entry of the refused line names the character.
@@ -311,12 +311,12 @@ TEST_F(RecordLoopTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped
 TEST_F(RecordLoopTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
   WriteInput("101;1\n;1\n\n102;1;x\n");
   for (std::int32_t number : {7, 100, -3}) {
-    h.state.import_number = number;
+    h.definition.import_number = number;
     pauses.clear();
-    h.state.sleep_pause = 1;
+    h.definition.sleep_pause = 1;
     Run();
-    EXPECT_EQ(h.state.line_number, 3) << number;
-    EXPECT_EQ(h.state.error_count, 0) << number;
+    EXPECT_EQ(h.counters.line_number, 3) << number;
+    EXPECT_EQ(h.counters.error_count, 0) << number;
     EXPECT_EQ(pauses.size(), 3u) << number;
     EXPECT_TRUE(Numbers().empty()) << number;
   }
@@ -324,10 +324,10 @@ TEST_F(RecordLoopTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
 }
 
 TEST_F(RecordLoopTest, MissingInputFileOrTariffPolicyLeavesProcessFile) {
-  h.state.file_name = dir.path() + "/missing.txt";
+  h.definition.file_name = dir.path() + "/missing.txt";
   EXPECT_THROW(Run(), Error);
   WriteInput("101;1\n");
-  h.state.file_name = dir.path() + "/input.txt";
+  h.definition.file_name = dir.path() + "/input.txt";
   h.Sql("delete from DBOptions where OptionName='TARIFPOLITIC'");
   EXPECT_THROW(Run(), Error);
   EXPECT_TRUE(Numbers().empty());

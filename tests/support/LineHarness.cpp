@@ -18,8 +18,8 @@ LineHarness::LineHarness(std::int32_t import_number, char divider) {
   dm.connection.Open();
   check_tr_ = std::make_unique<Transaction>(dm.connection, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
   check_q_ = std::make_unique<Query>(*check_tr_);
-  state.import_number = import_number;
-  state.divider = divider;
+  definition.import_number = import_number;
+  definition.divider = divider;
 }
 
 LineHarness::~LineHarness() {
@@ -36,7 +36,7 @@ void LineHarness::Sql(const std::string& utf8_statement) {
 
 void LineHarness::DefineField(const std::string& name, int index, bool required, bool base_table) {
   Sql(Format("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) values(%d,'%s',%d,%d,%d)",
-             state.import_number, name, index, required ? 1 : 0, base_table ? 1 : 0));
+             definition.import_number, name, index, required ? 1 : 0, base_table ? 1 : 0));
 }
 
 void LineHarness::SetOption(const std::string& name, const std::string& value) {
@@ -46,19 +46,19 @@ void LineHarness::SetOption(const std::string& name, const std::string& value) {
 
 void LineHarness::ReadReferences() {
   values = ReadReferenceValues(dm);
-  ReadBracketedValues(state.import_number, dm, values);
+  ReadBracketedValues(definition.import_number, dm, values);
   EndTransaction(dm.transaction);
 }
 
 // The record loop's own step for a line; a failure is rolled back here, as
 // the loop rolls back a line it rejects.
 void LineHarness::Apply(const std::string& utf8_line) {
-  ++state.line_number;
-  state.line_fields.clear();
-  RecordContext ctx{values, state, *line_fields, dm, regional, now};
+  ++counters.line_number;
+  line_values.clear();
+  RecordContext ctx{values, definition, answers, *line_fields, dm, regional, now};
   LineBracket line_bracket(dm.transaction, false);
   try {
-    ApplyLine(Win1251(utf8_line), false, ctx, line_bracket);
+    ApplyLine(Win1251(utf8_line), false, ctx, line_values, line_bracket);
   } catch (...) {
     line_bracket.Rollback();
     throw;

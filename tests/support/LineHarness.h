@@ -66,9 +66,15 @@ class LineHarness {
 
   TestDatabase& Db() { return db_; }
   DataModule dm;
-  RunState state;
+  // The run's parts, as a run holds them: the definition (import number and
+  // divider from the constructor), the counters, the answers, and the
+  // values of the line in hand.
+  ImportDefinition definition;
+  RunCounters counters;
+  RunAnswers answers;
+  std::vector<std::string> line_values;
   ReferenceValues values;
-  FieldMapping fields{state, dm};
+  FieldMapping fields{definition, counters, answers, line_values, dm};
   // What Apply hands to the importer as the line's fields; a test may put a
   // wrapper of `fields` here, e.g. one that gives other answers to the
   // repeated-record question.

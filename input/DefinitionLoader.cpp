@@ -1,11 +1,10 @@
-#include "input/ImportDefinition.h"
+#include "input/DefinitionLoader.h"
 
 #include <sys/stat.h>
 
 #include "db/DataModule.h"
 #include "db/QueryRead.h"
 #include "db/TransactionOps.h"
-#include "importers/RunState.h"
 #include "input/InputMessages.h"
 #include "log/GlobalLog.h"
 #include "platform/Error.h"
@@ -28,47 +27,48 @@ bool FileExists(const std::string& stored_path) {
   return stat(OpenablePath(stored_path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-void ReadDefinitionRow(RunState& state, Query& q) {
-  const std::int32_t n = state.import_number;
+void ReadDefinitionRow(ImportDefinition& definition, Query& q) {
+  const std::int32_t n = definition.import_number;
   if (q.FieldByName("ExportID").IsNull()) throw Error(Format(kMsgNoDefinition, n));
   if (q.FieldByName("ExportName").IsNull()) throw Error(Format(kMsgNoImportName, n));
-  state.import_name = q.FieldByName("ExportName").AsString();
+  definition.import_name = q.FieldByName("ExportName").AsString();
   if (q.FieldByName("Divider").IsNull()) throw Error(Format(kMsgNoDivider, n));
   int divider = q.FieldByName("Divider").AsInteger();
   if (divider == kForeignComma) divider = kComma;
-  state.divider = static_cast<char>(divider & 0xFF);
+  definition.divider = static_cast<char>(divider & 0xFF);
   if (q.FieldByName("SleepPause").IsNull()) throw Error(Format(kMsgNoPause, n));
-  state.sleep_pause = q.FieldByName("SleepPause").AsInteger();
+  definition.sleep_pause = q.FieldByName("SleepPause").AsInteger();
   if (q.FieldByName("FileName").IsNull()) throw Error(Format(kMsgNoFile, n));
-  state.file_name = q.FieldByName("FileName").AsString();
-  if (!FileExists(state.file_name)) throw Error(Format(kMsgFileMissing, state.file_name));
+  definition.file_name = q.FieldByName("FileName").AsString();
+  if (!FileExists(definition.file_name)) throw Error(Format(kMsgFileMissing, definition.file_name));
 }
 
 }  // namespace
 
-bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std::string>& args) {
+std::optional<ImportDefinition> LoadImportDefinition(DataModule& dm, const std::vector<std::string>& args) {
   if (args.empty() || args[0].empty()) {
     WriteLog(kMsgNoImportNumber);
-    return false;
+    return std::nullopt;
   }
-  state.import_number = ParseProfileInteger(args[0]).value_or(0);
-  if (state.import_number == 0) {
+  ImportDefinition definition;
+  definition.import_number = ParseProfileInteger(args[0]).value_or(0);
+  if (definition.import_number == 0) {
     WriteLog(kMsgBadImportNumber);
-    return false;
+    return std::nullopt;
   }
   try {
     TransactionScope read(dm.transaction);
-    ReadFirstRow(dm.query, SqlStatement::Bind("Select * From tbExport where (ExportID=%d)", state.import_number),
-                 [&state](Query& row) {
-                   ReadDefinitionRow(state, row);
+    ReadFirstRow(dm.query, SqlStatement::Bind("Select * From tbExport where (ExportID=%d)", definition.import_number),
+                 [&definition](Query& row) {
+                   ReadDefinitionRow(definition, row);
                    return true;
                  });
     read.Commit();
-    return true;
+    return definition;
   } catch (const std::exception& e) {
     // Rolled back by now, as the scope was left.
     WriteLog(Format(kMsgPrepareFailed, std::string(e.what())));
-    return false;
+    return std::nullopt;
   }
 }
 

@@ -5,12 +5,13 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "db/DataModule.h"
-#include "importers/RunState.h"
-#include "input/ImportDefinition.h"
+#include "importers/ImportDefinition.h"
+#include "input/DefinitionLoader.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestDatabase.h"
@@ -55,7 +56,13 @@ class Definition {
 
   TestDatabase base;
   DataModule dm;
-  RunState state;
+  // What the last load gave.
+  std::optional<ImportDefinition> loaded;
+
+  bool Load(const std::vector<std::string>& args) {
+    loaded = LoadImportDefinition(dm, args);
+    return loaded.has_value();
+  }
 };
 
 struct Failure {
@@ -82,7 +89,7 @@ TEST_P(DefinitionFailure, IsLoggedAndLeavesTheTransactionInactive) {
   const Failure& f = GetParam();
   Definition d(f.rows);
   CapturedLog log;
-  EXPECT_FALSE(LoadImportDefinition(d.state, d.dm, f.args));
+  EXPECT_FALSE(d.Load(f.args));
   EXPECT_EQ(log.Utf8Entries(), Entries{Expand(f.expected, d.base.dir())});
   EXPECT_FALSE(d.dm.transaction.Active());
   EXPECT_FALSE(d.dm.query.Active());
@@ -151,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImportDefinition, TableMissingIsLoggedWithTheServersText) {
   Definition d("DROP TABLE tbExport;");
   CapturedLog log;
-  EXPECT_FALSE(LoadImportDefinition(d.state, d.dm, {"7"}));
+  EXPECT_FALSE(d.Load({"7"}));
   const Entries entries = log.Utf8Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].rfind("ERROR:Ошибка подготовки импорта \"", 0), 0u) << entries[0];
@@ -169,19 +176,19 @@ struct Success {
 
 class DefinitionSuccess : public ::testing::TestWithParam<Success> {};
 
-TEST_P(DefinitionSuccess, FillsTheRunState) {
+TEST_P(DefinitionSuccess, ReadsTheDefinition) {
   const Success& s = GetParam();
   Definition d(kOtherRow +
                DefinitionRow("7", "'" + s.export_name + "'", s.divider, s.pause, kFile));
   CapturedLog log;
-  ASSERT_TRUE(LoadImportDefinition(d.state, d.dm, {"7", "ignored"}))
+  ASSERT_TRUE(d.Load({"7", "ignored"}))
       << ::testing::PrintToString(log.Utf8Entries());
   EXPECT_EQ(log.Entries(), Entries{});
-  EXPECT_EQ(d.state.import_number, 7);
-  EXPECT_EQ(d.state.import_name, Win1251(s.export_name));
-  EXPECT_EQ(d.state.divider, s.expected_divider);
-  EXPECT_EQ(d.state.sleep_pause, std::stoi(s.pause));
-  EXPECT_EQ(d.state.file_name, d.base.dir() + "/in.txt");
+  EXPECT_EQ(d.loaded->import_number, 7);
+  EXPECT_EQ(d.loaded->import_name, Win1251(s.export_name));
+  EXPECT_EQ(d.loaded->divider, s.expected_divider);
+  EXPECT_EQ(d.loaded->sleep_pause, std::stoi(s.pause));
+  EXPECT_EQ(d.loaded->file_name, d.base.dir() + "/in.txt");
   EXPECT_FALSE(d.dm.transaction.Active());
   EXPECT_FALSE(d.dm.query.Active());
 }
@@ -203,9 +210,9 @@ TEST(ImportDefinition, ColumnsItDoesNotUseAreIgnored) {
       DefinitionRow("7", "'x'", "59", "3", kFile) +
       "\nUPDATE tbExport SET Remark = 'kept by the administrator', Owner = 'ops';");
   CapturedLog log;
-  EXPECT_TRUE(LoadImportDefinition(d.state, d.dm, {"7"}))
+  EXPECT_TRUE(d.Load({"7"}))
       << ::testing::PrintToString(log.Utf8Entries());
-  EXPECT_EQ(d.state.sleep_pause, 3);
+  EXPECT_EQ(d.loaded->sleep_pause, 3);
   EXPECT_EQ(log.Entries(), Entries{});
 }
 
@@ -216,7 +223,7 @@ TEST(ImportDefinition, SuccessCommitsAnEarlierOpenTransaction) {
   d.dm.query.ExecSQL();
   ASSERT_TRUE(d.dm.transaction.Active());
   CapturedLog log;
-  ASSERT_TRUE(LoadImportDefinition(d.state, d.dm, {"7"}));
+  ASSERT_TRUE(d.Load({"7"}));
   EXPECT_FALSE(d.dm.transaction.Active());
   d.dm.connection.Close();
   EXPECT_EQ(d.base.QueryText("select count(*) from tbTerms;"), "1");

@@ -1,18 +1,20 @@
 // Loading the import definition: the import number from the command line
-// and its row of tbExport, checked and copied into the run state.
+// and its row of tbExport, checked and read into an ImportDefinition.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "importers/ImportDefinition.h"
+
 namespace utimport {
 
-struct RunState;
 class DataModule;
 
-// True when the definition was read in full and its input file exists.
+// The definition, read in full, whose input file exists; nothing otherwise.
 // Never raises: every failure is logged as an "ERROR:" entry. args are the
 // command-line arguments after the program name.
-bool LoadImportDefinition(RunState& state, DataModule& dm, const std::vector<std::string>& args);
+std::optional<ImportDefinition> LoadImportDefinition(DataModule& dm, const std::vector<std::string>& args);
 
 }  // namespace utimport
