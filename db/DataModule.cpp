@@ -2,10 +2,10 @@
 
 namespace utimport {
 
-DataModule::DataModule()
+DataModule::DataModule(StatementValues values)
     : transaction(connection, {"read_committed", "rec_version", "nowait"}),
-      query(transaction),
-      definition_query(transaction),
+      query(transaction, values),
+      definition_query(transaction, values),
       read_transaction(connection, {"read", "read_committed", "rec_version", "nowait"}) {
   connection.SetParam("lc_ctype", "WIN1251");
 }

@@ -23,7 +23,9 @@ struct DataModuleConnection {
 
 class DataModule : public DataModuleConnection {
  public:
-  DataModule();
+  // values: how the queries send their statements' values (the program: as
+  // parameters; a test may compare with every statement as its text).
+  explicit DataModule(StatementValues values = StatementValues::kAsParameters);
 
   // The queries run in `transaction`, which is therefore declared before
   // them: built first, destroyed last.

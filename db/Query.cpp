@@ -26,8 +26,12 @@ const DbValue kNullValue{};
 
 const DbValue& Field::Value() const { return value_ ? *value_ : kNullValue; }
 
-Query::Query(Transaction& tr)
-    : db_(tr.DefaultDatabase()), tr_(tr), templates_(kCacheSize), texts_(kCacheSize) {
+Query::Query(Transaction& tr, StatementValues values)
+    : db_(tr.DefaultDatabase()),
+      tr_(tr),
+      templates_(kCacheSize),
+      texts_(kCacheSize),
+      use_templates_(values == StatementValues::kAsParameters) {
   db_.Users().Add(*this, ConnectionUsers::Holds::kStatements);
 }
 

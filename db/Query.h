@@ -61,9 +61,15 @@ class Param {
   DbValue value_;
 };
 
+// How a statement's values go to the server: as parameters of the
+// statement's template wherever that has exactly the effect of its text
+// (the program's way), or every statement as its text, values and all (for
+// comparisons in tests and benchmarks).
+enum class StatementValues { kAsParameters, kInText };
+
 class Query : private ConnectionUser {
  public:
-  explicit Query(Transaction& tr);
+  explicit Query(Transaction& tr, StatementValues values = StatementValues::kAsParameters);
   ~Query();
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
@@ -95,11 +101,6 @@ class Query : private ConnectionUser {
   Field FieldByName(const std::string& name) const;
 
   Transaction& GetTransaction() { return tr_; }
-
-  // Whether values travel as parameters of their statement's template (the
-  // default). Off, every statement goes to the server as its text; for
-  // comparisons in tests and benchmarks.
-  void UseTemplates(bool use) { use_templates_ = use; }
 
   // How many statements were prepared so far (templates and texts); for
   // tests and tuning.
@@ -141,7 +142,7 @@ class Query : private ConnectionUser {
   StatementCache templates_;
   StatementCache texts_;
   std::size_t prepare_count_ = 0;
-  bool use_templates_ = true;
+  const bool use_templates_;
 };
 
 }  // namespace utimport

@@ -37,7 +37,6 @@ class StatementTemplateTest : public ::testing::Test {
     db.SetParam("user_name", "SYSDBA");
     db.SetParam("lc_ctype", "WIN1251");
     db.Open();
-    plain.UseTemplates(false);
   }
 
   // Runs the statement on q and returns "ID|Name|Code" of every row, or the
@@ -69,7 +68,7 @@ class StatementTemplateTest : public ::testing::Test {
   TestDatabase base;
   Database db;
   Transaction tr{db, {"read_committed", "rec_version", "nowait"}};
-  Query plain{tr};
+  Query plain{tr, StatementValues::kInText};
   Query templated{tr};
 };
 

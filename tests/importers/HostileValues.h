@@ -202,10 +202,7 @@ struct LineRecord {
 class Probe {
  public:
   // Adds the watching triggers to the tables (upper case) of h's database.
-  Probe(LineHarness& h, const std::vector<std::string>& tables) : h_(h) {
-    q_.UseTemplates(false);
-    Install(tables);
-  }
+  Probe(LineHarness& h, const std::vector<std::string>& tables) : h_(h) { Install(tables); }
 
   // Runs one statement (Windows-1251) in a transaction of its own; the
   // statement goes to the server as it is.
@@ -336,7 +333,7 @@ class Probe {
 
   LineHarness& h_;
   Transaction tr_{h_.dm.connection, {"read_committed", "rec_version", "nowait"}};
-  Query q_{tr_};
+  Query q_{tr_, StatementValues::kInText};
 };
 
 }  // namespace hostile

@@ -149,7 +149,10 @@ struct RunResult {
 // watching triggers; runs a sequence of lines from emptied tables.
 class ImportRunner {
  public:
-  explicit ImportRunner(const ImportSpec& spec) : spec_(spec), h_(spec.number) {
+  // values: how the statements travel; as their text, the literal values
+  // stand in it instead of going as parameters.
+  explicit ImportRunner(const ImportSpec& spec, StatementValues values = StatementValues::kAsParameters)
+      : spec_(spec), h_(spec.number, ';', values) {
     for (const auto& [name, value] : spec.options) h_.SetOption(name, value);
     for (const char* sql : spec.setup) h_.Sql(sql);
     for (std::size_t i = 0; i < spec.fields.size(); ++i)
@@ -158,12 +161,6 @@ class ImportRunner {
     h_.ReadReferences();
     h_.regional = spec.regional;
     probe_ = std::make_unique<Probe>(h_, std::vector<std::string>(std::begin(kWatchedTables), std::end(kWatchedTables)));
-  }
-
-  // Literal values travel in the statement text instead of as parameters.
-  void UseLiterals() {
-    h_.dm.query.UseTemplates(false);
-    h_.dm.definition_query.UseTemplates(false);
   }
 
   // Statements the main query has prepared so far: templates and texts.
@@ -656,8 +653,7 @@ void ExpectSameLine(const LineRecord& plain, const LineRecord& got, const Substi
 
 TEST_P(HostileTextTest, ChangeNoStatementAndArriveAsTheyAre) {
   const ImportSpec& spec = Spec(GetParam().import);
-  ImportRunner runner(spec);
-  if (!GetParam().templates) runner.UseLiterals();
+  ImportRunner runner(spec, GetParam().templates ? StatementValues::kAsParameters : StatementValues::kInText);
 
   const RunResult plain =
       runner.Run(spec.steps, Lines(spec, [](const Field&, const Use& u) { return u.plain; }), true);

@@ -12,7 +12,7 @@
 
 namespace utimport {
 
-LineHarness::LineHarness(std::int32_t import_number, char divider) {
+LineHarness::LineHarness(std::int32_t import_number, char divider, StatementValues values) : dm(values) {
   dm.connection.SetDatabaseName(db_.path());
   dm.connection.SetParam("user_name", "SYSDBA");
   dm.connection.Open();

@@ -24,8 +24,10 @@ namespace utimport {
 
 class LineHarness {
  public:
-  // divider: the field separator of the lines given to Apply.
-  explicit LineHarness(std::int32_t import_number, char divider = ';');
+  // divider: the field separator of the lines given to Apply; values: how
+  // the data module's queries send their statements' values.
+  explicit LineHarness(std::int32_t import_number, char divider = ';',
+                       StatementValues values = StatementValues::kAsParameters);
   ~LineHarness();
 
   // Runs statements (UTF-8, ';'-separated is NOT supported: one statement
@@ -65,7 +67,7 @@ class LineHarness {
   std::vector<std::string> Rows(const TableColumns& tables);
 
   TestDatabase& Db() { return db_; }
-  DataModule dm;
+  DataModule dm;  // made in the constructor, with its StatementValues
   // The run's parts, as a run holds them: the definition (import number and
   // divider from the constructor), the counters, the answers, and the
   // values of the line in hand.
