@@ -27,11 +27,12 @@ Run::Run(CommandLine command_line, DataModule& dm, const Environment& env)
 Run::~Run() = default;
 
 RunOutcome Run::Execute(const ProcessMessagesFn& process_messages) {
-  if (!LockImportNumber()) return RunOutcome::kFailed;
+  // A check says so first, so that even its refusal reads as a check's.
   if (command_line_.check) {
     WriteLog(kMsgCheckStarted);
     SetEntryMark(kCheckEntryMark);
   }
+  if (!LockImportNumber()) return RunOutcome::kFailed;
   if (!ConnectDatabase(dm_, ini_path_, verbose_)) return RunOutcome::kConnectionFailed;
   const Session session(dm_, verbose_);
   return ImportOnConnection(process_messages);

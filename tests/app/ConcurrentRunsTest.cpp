@@ -91,38 +91,51 @@ class ConcurrentRunsTest : public ::testing::Test {
 
 // The second run of a number, while the first one is in the middle of its
 // file: it ends at once, names the first run, and touches nothing.
+// A second run of the same import, or a check of it, while the first one
+// goes on: refused at once, touching nothing.
 TEST_F(ConcurrentRunsTest, SecondRunOfTheSameImportEndsAtOnce) {
-  base.Exec("UPDATE tbExport SET SleepPause = 300 WHERE ExportID = 4;");
-  std::ofstream(Input(4), std::ios::binary) << "5550001;1\r\n5550002;1\r\n5550003;1\r\n;1\r\n";
-  InstalledCopy second(base.dir());  // the same program, started again
-  RunResult second_run{};
-  pid_t first_pid = 0;
-  RunOptions options;
-  options.after_start = [&](pid_t pid) {
-    first_pid = pid;
-    WaitForLog(copy, "Импорт \"Блокировки\" стартовал");
-    // The first run held where it stands, in the middle of its file, for
-    // as long as the second one runs.
-    StopBetweenEntries(pid);
-    second_run = second.Run({"4"});
-    kill(pid, SIGCONT);
+  struct Case {
+    std::vector<std::string> args;
+    const char* mark;  // at the end of the refusal's first line
   };
-  const RunResult first = copy.Run({"4"}, options);
+  const Case cases[] = {{{"4"}, ""}, {{"--check", "4"}, " [проверка]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    base.Exec("DELETE FROM tbBadPhones; UPDATE tbExport SET SleepPause = 300 WHERE ExportID = 4;");
+    copy.ClearLogs();
+    std::ofstream(Input(4), std::ios::binary | std::ios::trunc) << "5550001;1\r\n5550002;1\r\n5550003;1\r\n;1\r\n";
+    InstalledCopy second(base.dir());  // the same program, started again
+    RunResult second_run{};
+    pid_t first_pid = 0;
+    RunOptions options;
+    options.after_start = [&](pid_t pid) {
+      first_pid = pid;
+      WaitForLog(copy, "Импорт \"Блокировки\" стартовал");
+      // The first run held where it stands, in the middle of its file, for
+      // as long as the second one runs.
+      StopBetweenEntries(pid);
+      second_run = second.Run(c.args);
+      kill(pid, SIGCONT);
+    };
+    const RunResult first = copy.Run({"4"}, options);
 
-  EXPECT_EQ(second_run.exit_code, 3) << second.last_output();
-  const std::string refused = "ERROR:Импорт 4 уже выполняется другим процессом (файл блокировки \"" + copy.dir() +
-                              "/import-4.lock\", процесс " + std::to_string(first_pid) +
-                              "): этот запуск завершен, ничего не изменив";
-  EXPECT_EQ(second_run.errors, refused + "\n");
-  // The first run went on undisturbed to its end; the second one's only
-  // entry is its refusal (it never connected: with Protocol 1 that would
-  // have been logged).
-  EXPECT_EQ(first.exit_code, 1) << copy.last_output();
-  const Entries m = Messages(Utf8(first.log));
-  EXPECT_EQ(std::count(m.begin(), m.end(), refused), 1) << ::testing::PrintToString(m);
-  EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const std::string& e) { return e.starts_with("Подключение"); }), 1);
-  EXPECT_EQ(copy.ImportLog(), ";1\r\n");
-  EXPECT_EQ(Blocked(), "5550001\n5550002\n5550003");
+    EXPECT_EQ(second_run.exit_code, 3) << second.last_output();
+    const std::string refused = "ERROR:Импорт 4 уже выполняется другим процессом (файл блокировки \"" + copy.dir() +
+                                "/import-4.lock\", процесс " + std::to_string(first_pid) +
+                                "): этот запуск завершен, ничего не изменив" + c.mark;
+    EXPECT_EQ(second_run.errors, refused + "\n");
+    // The first run went on undisturbed to its end; the second one's only
+    // entry is its refusal (after a check's first entry; it never
+    // connected: with Protocol 1 that would have been logged).
+    EXPECT_EQ(first.exit_code, 1) << copy.last_output();
+    const Entries m = Messages(Utf8(first.log));
+    EXPECT_EQ(std::count(m.begin(), m.end(), refused), 1) << ::testing::PrintToString(m);
+    EXPECT_EQ(std::count(m.begin(), m.end(), "Проверка файла: изменения не сохраняются"), *c.mark ? 1 : 0);
+    EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const std::string& e) { return e.starts_with("Подключение"); }), 1);
+    EXPECT_EQ(copy.ImportLog(), ";1\r\n");
+    EXPECT_EQ(second.CheckLog(), "");
+    EXPECT_EQ(Blocked(), "5550001\n5550002\n5550003");
+  }
 }
 
 // A run killed outright leaves its lock file behind, but not its lock: the
