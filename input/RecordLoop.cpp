@@ -198,7 +198,6 @@ void AppendLineToFile(const std::string& line, const std::string& path) {
     throw Error(Format(kMsgCannotWrite, PathForLog(path), std::string(std::strerror(write_error))));
 }
 
-
 LoopEnd ProcessFile(const ImportDefinition& definition, RunCounters& counters, RunAnswers& answers, DataModule& dm,
                     const Environment& env, const ProcessMessagesFn& process_messages, const LoopOptions& options) {
   const std::string rejected_lines_path = RejectedLinesPath(env.program_dir, options.check);
@@ -236,12 +235,8 @@ LoopEnd ProcessFile(const ImportDefinition& definition, RunCounters& counters, R
     }
     if (options.progress)
       options.progress({counters.line_number, counters.error_count, reader.Position(), reader.Size()});
-    if (options.max_rejected > 0 && counters.error_count >= options.max_rejected) {
-      line_fields.clear();
-      return LoopEnd::kRejectLimit;
-    }
+    if (options.max_rejected > 0 && counters.error_count >= options.max_rejected) return LoopEnd::kRejectLimit;
   }
-  line_fields.clear();
   return LoopEnd::kEndOfFile;
 }
 
