@@ -51,5 +51,4 @@ void SetEntryMark(std::string mark);
 // the order of their first entry. Never raises.
 std::vector<std::string> GlobalLogFiles();
 
-
 }  // namespace utimport
