@@ -97,15 +97,19 @@ gtest() {
 
 # The demo's output without what differs from run to run: the clock in the
 # event log, the name of the database, the time of the run that import 4
-# stores with a blocked number, and the run's own directory and hour file,
-# which the summary line of a run with rejected lines names.
+# stores with a blocked number (isql writes the hours before ten with one
+# digit, and the legs may run on either side of midnight), and the run's own
+# directory and hour file, which the summary line of a run with rejected
+# lines names.
+day_of_run() { LC_ALL=C date +%d-%b-%Y | tr '[:lower:]' '[:upper:]'; }
+first_day="$(day_of_run)"
 normalized_demo() {
-  local today
-  today="$(LC_ALL=C date +%d-%b-%Y | tr '[:lower:]' '[:upper:]')"
+  local days
+  days="($first_day|$(day_of_run))"
   sed -n '/^=== Import/,$p' "$1" |
     sed -E -e 's/^(  )[0-9]{2}:[0-9]{2}:[0-9]{2} /\1hh:mm:ss /' \
       -e 's/(Подключение к БД ")[^"]*"/\1<DBFile>"/' \
-      -e "s/$today [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{4}/<time of the run>/g" \
+      -e "s/$days [0-9]{1,2}:[0-9]{2}:[0-9]{2}\.[0-9]{4}/<time of the run>/g" \
       -e "s|$work/demo-[^/]*/|<demo>/|g" \
       -e 's|Logs/[0-9]{4}_[0-9]{2}_[0-9]{2}/[0-9]{2}_|Logs/<day>/<hour>_|g'
 }

@@ -68,7 +68,8 @@ SELECT 'GENERATOR ' || TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS
 SQL
   local listing
   listing="$(isql_run "$database" "$script")"
-  # isql's form of a timestamp: 05-JAN-2026 10:15:00.0000.
+  # isql's form of a timestamp: 05-JAN-2026 10:15:00.0000, and before ten
+  # in the morning 05-JAN-2026 9:15:00.0000.
   local today yesterday
   today="$(LC_ALL=C date +%d-%b-%Y | tr a-z A-Z)"
   yesterday="$(LC_ALL=C date -d yesterday +%d-%b-%Y | tr a-z A-Z)"
@@ -83,7 +84,7 @@ SQL
     done
   } >"$script"
   isql_run "$database" "$script" | iconv -f CP1251 -t UTF-8 |
-    sed -e "s/\\($today\\|$yesterday\\) [0-9:.]\\{13\\}/<time of the run>/g" |
+    sed -e "s/\\($today\\|$yesterday\\) [0-9]\\{1,2\\}:[0-9]\\{2\\}:[0-9]\\{2\\}\\.[0-9]\\{4\\}/<time of the run>/g" |
     MASKED="$input_prefix" MASK="<input>" mask_text |
     sed 's/[[:space:]]*$//' >"$out"  # the masked text's padding goes with it
 }
