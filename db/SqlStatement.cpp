@@ -19,26 +19,30 @@ bool IsWordChar(char c) {
   return std::isalnum(u) || c == '_' || c == '$' || u >= 128;
 }
 
-void AppendQuoted(std::string& out, std::string_view text, char quote) {
-  out += quote;
+// The text as it stands between its quotes: each quote of its kind doubled.
+void AppendDoubled(std::string& out, std::string_view text, char quote) {
   for (const char c : text) {
     out += c;
     if (c == quote) out += quote;
   }
-  out += quote;
+}
+
+void AppendWholeNumber(std::string& out, std::int64_t number) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, end);
 }
 
 void AppendRendered(std::string& out, const SqlValue& value) {
   switch (value.kind) {
     case SqlValue::Kind::kText:
-      AppendQuoted(out, value.text, value.quote);
+      out += value.quote;
+      AppendDoubled(out, value.text, value.quote);
+      out += value.quote;
       break;
-    case SqlValue::Kind::kWholeNumber: {
-      char digits[24];
-      const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.number);
-      out.append(digits, end);
+    case SqlValue::Kind::kWholeNumber:
+      AppendWholeNumber(out, value.number);
       break;
-    }
     case SqlValue::Kind::kNull:
       out += "null";
       break;
@@ -181,9 +185,7 @@ class Binder {
   void Fill(std::string& value) {
     const SqlArg& arg = NextArg();
     if (const auto* number = std::get_if<std::int64_t>(&arg)) {
-      char digits[24];
-      const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, *number);
-      value.append(digits, end);
+      AppendWholeNumber(value, *number);
     } else if (const auto* text = std::get_if<std::string_view>(&arg)) {
       value.append(*text);
     } else {
@@ -249,8 +251,7 @@ std::string SqlStatement::MaskedIn(const std::string& text, const std::string& c
     const SqlValue& v = slot.value;
     if (v.kind != SqlValue::Kind::kText || !NamesColumn(v.column, column)) continue;
     std::string written;
-    AppendQuoted(written, v.text, v.quote);
-    written = written.substr(1, written.size() - 2);
+    AppendDoubled(written, v.text, v.quote);
     if (!written.empty()) forms.push_back(written);
     if (v.text.size() != written.size()) forms.push_back(v.text);
   }
