@@ -1,13 +1,12 @@
 #include "app/RunMetrics.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
+#include "log/LogFileSystem.h"
 #include "platform/ReplacedFile.h"
 
 namespace utimport {
@@ -106,8 +105,7 @@ std::string MetricsText(const RunFigures& f, const std::string& previous) {
 }
 
 std::string MetricsFilePath(const std::string& option_path, const std::string& import_number, bool check) {
-  struct stat st {};
-  if (stat(option_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return option_path;
+  if (!IsExistingDirectory(option_path)) return option_path;
   std::string dir = option_path;
 #ifdef _WIN32
   if (!dir.ends_with('\\') && !dir.ends_with('/')) dir += '\\';
