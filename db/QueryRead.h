@@ -1,7 +1,7 @@
 // ReadFirstRow and ReadRows: the lookup patterns of the whole system. Each
-// runs the statement (or a text without values) on q, hands q (standing on its first row, or at the end when there
-// is none, where every field reads NULL) to read, and closes q again however
-// the reading ends. ReadFirstRow reads no further than the first row, so the
+// runs the statement (or a text without values) on q, hands q (standing on
+// its first row, or at the end when there is none, where every field reads
+// NULL) to read, and closes q again however the reading ends. ReadFirstRow reads no further than the first row, so the
 // server is not asked for the end of the result; ReadRows holds every row
 // for a reader that walks them.
 #pragma once

@@ -1,9 +1,10 @@
 // Statement: one prepared statement on a connection, with what the server
 // described of it: its result columns, whether it gives rows, and for a
 // template the parameters it expects; and what stands at each of its "?" (a
-// named parameter, or a value of the statement it was prepared for). The server's handle is dropped when
-// the statement goes (left out of the cache, failed half-way through
-// preparing), as long as the connection is still there to take it.
+// named parameter, or a value of the statement it was prepared for). The
+// server's handle is dropped when the statement goes (left out of the
+// cache, failed half-way through preparing), as long as the connection is
+// still there to take it.
 #pragma once
 
 #include <ibase.h>

@@ -28,7 +28,8 @@ class FieldMapping : public LineFields {
                const std::vector<std::string>& line_fields, DataModule& dm)
       : import_(import), counters_(counters), answers_(answers), line_fields_(line_fields), dm_(dm) {}
 
-  // Reads the line's definition on definition_query when the line has not read it yet.
+  // Reads the line's definition on definition_query when the line has not
+  // read it yet.
   std::string GetFieldValue(const std::string& name, int reserve) override;
   // Sets on the data module's query, and leaves closed there, the
   // base-table statement that used to select the rows, so that a line

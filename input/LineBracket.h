@@ -1,10 +1,10 @@
 // LineBracket: how the record loop brackets the work of each line. A run
 // gives every line a transaction of its own on the data module's
 // transaction: committed when the line is imported, rolled back when it
-// fails. A check (--check) runs the
-// whole file in one transaction with a savepoint per line: a failed line
-// goes back to its savepoint, a good one stays for the lines after it to
-// see, and everything is rolled back when the check ends, however it ends.
+// fails. A check (--check) runs the whole file in one transaction with a
+// savepoint per line: a failed line goes back to its savepoint, a good one
+// stays for the lines after it to see, and everything is rolled back when
+// the check ends, however it ends.
 // The savepoint statements never run on a query, so that the statement a
 // failure entry shows is the importer's, as in a run.
 #pragma once
