@@ -61,7 +61,8 @@ class LineHarness {
   std::vector<std::string> Texts(const std::string& utf8_query);
 
   // The rows as texts (UTF-8), "value|value", NULL shown as '~', in the
-  // order asked for (see TableRows).
+  // order asked for (see TableRows). A single column needs no joining: read
+  // it with Texts.
   std::vector<std::string> Rows(const TableRows& rows);
   // The text of the one row; empty, with a test failure, unless there is
   // exactly one.
