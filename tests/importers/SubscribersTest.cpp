@@ -299,34 +299,51 @@ TEST_F(SubscribersTest, LongGroupNameIsWholeInTheGroupAndCutInTheValue) {
   EXPECT_EQ(h.Text("select AccountValueName from tbAccountValues"), "номинал_" + Utf8(Win1251(name50).substr(0, 42)));
 }
 
-TEST_F(SubscribersTest, NewGroupKeyCombinesGeneratorAndEmitter) {
-  h.Sql("set generator gnAccountGroupID to 16");
-  h.Apply(Line("888", "Новая", ""));
-  EXPECT_EQ(h.Int("select ACCOUNTGROUPID from tbAccounts where AccountID=-1"), 196625);
+// New accounts of group "Новая" on an empty database, after the setup: the
+// keys they get and the groups and values stored.
+struct KeyCase {
+  const char* name;
+  std::vector<std::string> setup;
+  std::vector<std::string> accounts;  // the lines' account numbers, one line each
+  std::vector<std::string> keys;      // ACCOUNTGROUPID|ACCOUNTVALUEID, by AccountID descending
+  std::vector<std::string> groups, values;  // the keys stored
+};
+
+class SubscriberKeyTest : public SubscribersTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(SubscriberKeyTest, NewAccountsGetTheKeysOfTheirNewRows) {
+  const KeyCase& c = GetParam();
+  for (const std::string& statement : c.setup) h.Sql(statement);
+  for (const std::string& account : c.accounts) h.Apply(Line(account, "Новая", ""));
+  EXPECT_EQ(
+      h.Rows({.table = "tbAccounts", .columns = {"ACCOUNTGROUPID", "ACCOUNTVALUEID"}, .order_by = "AccountID desc"}),
+      c.keys);
+  EXPECT_EQ(h.Texts("select AccountGroupID from tbAccountGroups order by 1"), c.groups);
+  EXPECT_EQ(h.Texts("select AccountValueID from tbAccountValues order by 1"), c.values);
 }
 
-// Another connection may draw from the generators between the insert and
-// the reading of the key; the key is the new row's all the same.
-TEST_F(SubscribersTest, NewKeysAreReadBackNotTakenFromTheGenerators) {
-  h.Sql("set generator gnAccountGroupID to 16");
-  h.Sql("set generator gnAccountValueID to 40");
-  h.Sql("create trigger DrawGroups for tbAccountGroups active after insert as declare variable g integer; begin g = gen_id(gnAccountGroupID, 5); end");
-  h.Sql("create trigger DrawValues for tbAccountValues active after insert as declare variable g integer; begin g = gen_id(gnAccountValueID, 5); end");
-  h.Apply(Line("888", "Новая", ""));
-  EXPECT_EQ(GroupAndValue(kNewAccount), "196625|41");
-  EXPECT_EQ(h.Int("select AccountGroupID from tbAccountGroups"), 196625);
-  EXPECT_EQ(h.Int("select AccountValueID from tbAccountValues"), 41);
-}
-
-// A server whose lower-casing differs from ours never finds the group, not
-// even right after the insert: the generator's current value is the key.
-TEST_F(SubscribersTest, GroupTheLookupCannotFindTakesTheGeneratorsKey) {
-  h.Sql("alter function UFLOWERCASE(S varchar(255)) returns varchar(255) as begin return S; end");
-  h.Apply(Line("888", "Новая", ""));
-  h.Apply(Line("889", "Новая", ""));
-  EXPECT_EQ(h.Texts("select ACCOUNTGROUPID from tbAccounts order by AccountID desc"),
-            (std::vector<std::string>{std::to_string(kNewGroup), std::to_string(kNewGroup + 1)}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Import1, SubscriberKeyTest,
+    ::testing::Values(
+        // The generator's next value, then the emitter times 65536.
+        KeyCase{"NewGroupKeyCombinesGeneratorAndEmitter", {"set generator gnAccountGroupID to 16"}, {"888"},
+                {"196625|1"}, {"196625"}, {"1"}},
+        // Another connection may draw from the generators between the insert
+        // and the reading of the key; the key is the new row's all the same.
+        KeyCase{"NewKeysAreReadBackNotTakenFromTheGenerators",
+                {"set generator gnAccountGroupID to 16", "set generator gnAccountValueID to 40",
+                 "create trigger DrawGroups for tbAccountGroups active after insert as declare variable g integer; "
+                 "begin g = gen_id(gnAccountGroupID, 5); end",
+                 "create trigger DrawValues for tbAccountValues active after insert as declare variable g integer; "
+                 "begin g = gen_id(gnAccountValueID, 5); end"},
+                {"888"}, {"196625|41"}, {"196625"}, {"41"}},
+        // A server whose lower-casing differs from ours never finds the
+        // group, not even right after the insert: the generator's current
+        // value is the key. The value is found by its name as it is.
+        KeyCase{"GroupTheLookupCannotFindTakesTheGeneratorsKey",
+                {"alter function UFLOWERCASE(S varchar(255)) returns varchar(255) as begin return S; end"},
+                {"888", "889"}, {"196609|1", "196610|1"}, {"196609", "196610"}, {"1"}}),
+    CaseName());
 
 TEST_F(SubscribersTest, NewAccountIsAGtsAccountWithItsUpdateRowReset) {
   h.Apply(Line("888", "Новая", "5553003"));
@@ -462,18 +479,47 @@ TEST_F(SubscriberNoGtsTest, AccountNumberThatIsNotWholeFailsTheLine) {
 
 // ---- failed lines -------------------------------------------------------
 
-TEST_F(SubscribersTest, DefinitionWithoutBaseTableFieldsFailsOnlyLinesThatNeedTheRow) {
+// A line that fails on the seeded accounts: its message, and nothing of it
+// left behind.
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> setup;
+  std::string line;
+  std::string message;  // UTF-8
+};
+
+class SubscriberFailureTest : public SubscribersTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SubscriberFailureTest, FailsTheLineAndLeavesNothing) {
+  const FailureCase& c = GetParam();
   SeedAccounts();
-  h.Sql("update tbExportFields set BaseTable=0 where ExportID=1");
+  for (const std::string& statement : c.setup) h.Sql(statement);
   const std::vector<std::string> before = Snapshot(h);
-  // A new account needs its tbGts row: the group, value and account made
-  // before the failure go with the rollback.
-  EXPECT_EQ(Failure(Line("888", "Новая", "5553003")), Format(Utf8(kMsgNoBaseTableFields), "tbGts", 1));
+  EXPECT_EQ(Failure(c.line), c.message);
   EXPECT_EQ(Snapshot(h), before);
-  // Keeping a stored number updates the row.
-  EXPECT_EQ(Failure(Line("555", "Новая", "5551001")), Format(Utf8(kMsgNoBaseTableFields), "tbGts", 1));
-  EXPECT_EQ(Snapshot(h), before);
-  // A stored account with a new number needs neither.
+}
+
+const std::string kNoBaseTableField = "update tbExportFields set BaseTable=0 where ExportID=1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Import1, SubscriberFailureTest,
+    ::testing::Values(
+        // A new account needs its tbGts row: the group, value and account made
+        // before the failure go with the rollback.
+        FailureCase{"NoBaseTableFieldsNewAccount", {kNoBaseTableField}, Line("888", "Новая", "5553003"),
+                    Format(Utf8(kMsgNoBaseTableFields), "tbGts", 1)},
+        // Keeping a stored number updates the row.
+        FailureCase{"NoBaseTableFieldsNumberKept", {kNoBaseTableField}, Line("555", "Новая", "5551001"),
+                    Format(Utf8(kMsgNoBaseTableFields), "tbGts", 1)},
+        FailureCase{"RequiredGroupNameMissing", {}, Line("888", "", "5553003"),
+                    Format(Utf8(kMsgRequiredFieldEmpty), 1)}),
+    CaseName());
+
+// A stored account with a new number needs neither its tbGts row nor the
+// base-table fields.
+TEST_F(SubscribersTest, DefinitionWithoutBaseTableFieldsTakesANewNumberOfAStoredAccount) {
+  SeedAccounts();
+  h.Sql(kNoBaseTableField);
   h.Apply(Line("555", "Новая", "5553003"));
   EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5553003'"), 101);
 }
@@ -485,14 +531,6 @@ TEST_F(SubscribersTest, ServerErrorLateInTheLineLeavesNothing) {
   EXPECT_FALSE(Failure(Line("888", "Новая", "5551001") + ";x").empty());
   EXPECT_EQ(Snapshot(h), before);
 }
-
-TEST_F(SubscribersTest, RequiredGroupNameMissingFailsTheLine) {
-  SeedAccounts();
-  const std::vector<std::string> before = Snapshot(h);
-  EXPECT_EQ(Failure(Line("888", "", "5553003")), Format(Utf8(kMsgRequiredFieldEmpty), 1));
-  EXPECT_EQ(Snapshot(h), before);
-}
-
 
 // The statement that a failed line's entry shows is the last one set on q.
 // The line reads its definition elsewhere (on definition_query, once), so a failure before
