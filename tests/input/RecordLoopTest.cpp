@@ -181,7 +181,7 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
   Run();
   EXPECT_EQ(h.counters.line_number, 2);
   EXPECT_EQ(h.counters.error_count, 1);
-  EXPECT_EQ(h.Texts("select NumberA||'|'||Status from tbBadPhones where NumberA='666' and AddDate='" + kOldDate + "'"),
+  EXPECT_EQ(h.Rows({"tbBadPhones", {"NumberA", "Status"}, "NumberA='666' and AddDate='" + kOldDate + "'"}),
             std::vector<std::string>{"666|2"});
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"666", "777"}));
   const std::vector<std::string> expected = {Format(kMsgLineFailed, 1) + server_error + "\r\n" + InsertOf("666") + "\r\n"};
