@@ -120,15 +120,28 @@ struct FileCase {
   std::vector<std::string> numbers;
 };
 
-class LineEndTest : public RecordLoopTest, public ::testing::WithParamInterface<FileCase> {};
+// The tables of files below reject at most one line, the second of its
+// file, each table for a reason of its own.
+class FileTest : public RecordLoopTest, public ::testing::WithParamInterface<FileCase> {
+ protected:
+  // Runs the case's file; a rejected line's entry starts with `reason`.
+  void ExpectTheCase(const std::string& reason) {
+    const FileCase& c = GetParam();
+    WriteInput(c.bytes);
+    Run();
+    EXPECT_EQ(h.counters.line_number, c.lines);
+    EXPECT_EQ(h.counters.error_count, c.errors);
+    EXPECT_EQ(Numbers(), c.numbers);
+    EXPECT_EQ(entries.size(), static_cast<std::size_t>(c.errors));
+    for (const Entry& e : entries)
+      EXPECT_EQ(e.message.rfind(Format(kMsgLineFailed, 2) + reason, 0), 0u) << Utf8(e.message);
+  }
+};
+
+class LineEndTest : public FileTest {};
 
 TEST_P(LineEndTest, CountsNonEmptyLinesWhateverTheLineEnds) {
-  const FileCase& c = GetParam();
-  WriteInput(c.bytes);
-  Run();
-  EXPECT_EQ(h.counters.line_number, c.lines);
-  EXPECT_EQ(h.counters.error_count, c.errors);
-  EXPECT_EQ(Numbers(), c.numbers);
+  ExpectTheCase(Format(kMsgRequiredFieldEmpty, 2) + "\r\n");
 }
 
 // Two numbers, blank lines and ";1", which fails: the number is required.
@@ -264,21 +277,12 @@ TEST_F(RecordLoopTest, StopBeforeTheRunCountsNothingAndClearsOnlyTheAnswers) {
   EXPECT_TRUE(Numbers().empty());
 }
 
-// Every line that fails here fails for its length, the second line of its
-// file: import 9 has no importer.
-class LongLineTest : public RecordLoopTest, public ::testing::WithParamInterface<FileCase> {};
+// Import 9 has no importer: a line fails for its length only.
+class LongLineTest : public FileTest {};
 
 TEST_P(LongLineTest, LineLongerThanTheBufferFailsWhole) {
-  const FileCase& c = GetParam();
   h.definition.import_number = 9;
-  WriteInput(c.bytes);
-  Run();
-  EXPECT_EQ(h.counters.line_number, c.lines);
-  EXPECT_EQ(h.counters.error_count, c.errors);
-  EXPECT_EQ(entries.size(), static_cast<std::size_t>(c.errors));
-  for (const Entry& e : entries)
-    EXPECT_EQ(e.message.rfind(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094) + "\r\n", 0), 0u)
-        << Utf8(e.message);
+  ExpectTheCase(Format(kMsgLineTooLong, 4094) + "\r\n");
 }
 
 const std::string kX4094(4094, 'x'), kX4095(4095, 'x');
@@ -292,26 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"20,000 characters between CRs", "a\r" + std::string(20000, 'y') + "\rb\r", 3, 1, {}}),
     CaseName());
 
-// A line that fails here fails for a character that Windows-1251 lacks, the
-// second line of its file; its entry names the character.
-class Utf8LineTest : public RecordLoopTest, public ::testing::WithParamInterface<FileCase> {};
+// A line fails for a character that Windows-1251 lacks; its entry names
+// the character.
+class Utf8LineTest : public FileTest {};
 
 TEST_P(Utf8LineTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped) {
-  const FileCase& c = GetParam();
-  WriteInput(c.bytes);
-  Run();
-  EXPECT_EQ(h.counters.line_number, c.lines);
-  EXPECT_EQ(h.counters.error_count, c.errors);
-  EXPECT_EQ(Numbers(), c.numbers);
-  EXPECT_EQ(entries.size(), static_cast<std::size_t>(c.errors));
-  for (const Entry& e : entries)
-    EXPECT_EQ(e.message.rfind(Format(kMsgLineFailed, 2) +
-                                  Win1251("Строка в кодировке UTF-8 содержит символ U+2603, которого нет в "
-                                          "Windows-1251: строка не импортирована и сохранена в import.log "
-                                          "как прочитана\r\n"),
-                              0),
-              0u)
-        << Utf8(e.message);
+  ExpectTheCase(Win1251("Строка в кодировке UTF-8 содержит символ U+2603, которого нет в Windows-1251: строка не "
+                        "импортирована и сохранена в import.log как прочитана\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
