@@ -7,10 +7,17 @@
 # UTIMPORT_FIREBIRD_STATE names the directory of its state (default
 # /tmp/utimport-firebird), UTIMPORT_FIREBIRD_PORT its port (default 3050).
 # A server on another port is a private one that a test may kill and start
-# again without disturbing the shared one: it keeps its lock files and its
-# own security database (SYSDBA with the same password) in its state
-# directory, since the shared server holds Debian's security database
-# exclusively while it runs.
+# again without disturbing the shared one. Every server, the shared one
+# included, keeps its lock files and its own security database (SYSDBA with
+# the same password) in its state directory: a server holds its security
+# database exclusively while it runs, and a server that shared
+# /tmp/firebird with the embedded engine took part in its user-mapping IPC,
+# where an embedded CREATE DATABASE (which resets the mapping cache of every
+# process registered there) and a login through the server at the same
+# moment could deadlock both for good (seen with Firebird 3.0.11). Database
+# files need no shared lock directory: an engine holds an exclusive lock on
+# every database file it has open, so a second engine refuses to open it
+# ("Database already opened with engine instance").
 #
 # The server package's own service does not start on our build machines, so
 # the Debian SuperServer binary is started here, as the firebird user. It
@@ -38,14 +45,9 @@ log() { echo "firebird_server: $*"; }
 
 private_server() { [[ "$PORT" != "$SHARED_PORT" ]]; }
 
-# The environment of the server and of the embedded isql-fb that makes a
-# private server's security database: the private root, and for a private
-# server its own lock directory.
-ENGINE_ENV=("FIREBIRD=$ROOT_DIR")
-if private_server; then
-  ENGINE_ENV+=("FIREBIRD_LOCK=$LOCK_DIR")
-fi
-readonly ENGINE_ENV
+# The environment of the server and of the embedded isql-fb that makes its
+# security database: the private root and its own lock directory.
+readonly ENGINE_ENV=("FIREBIRD=$ROOT_DIR" "FIREBIRD_LOCK=$LOCK_DIR")
 
 port_answers() {
   (exec 3<>"/dev/tcp/$HOST/$PORT") 2>/dev/null
@@ -111,18 +113,15 @@ prepare_root() {
       "$home/firebird.conf" || true
     echo "RemoteBindAddress = $HOST"
     echo "RemoteServicePort = $PORT"
-    if private_server; then
-      echo "SecurityDatabase = $SECURITY_DB"
-    fi
+    echo "SecurityDatabase = $SECURITY_DB"
   } > "$ROOT_DIR/firebird.conf"
   chmod 755 "$STATE_DIR" "$ROOT_DIR" "$ROOT_DIR/intl"
   chmod 644 "$ROOT_DIR/firebird.conf" "$ROOT_DIR/intl/"*
 }
 
 # Once per state directory: an empty security database with SYSDBA, made in
-# embedded mode under the private configuration, which names it.
+# embedded mode under the server's configuration, which names it.
 prepare_security_db() {
-  private_server || return 0
   mkdir -p "$LOCK_DIR"
   if [[ ! -s "$SECURITY_DB" ]]; then
     local password script="$STATE_DIR/security.sql"

@@ -35,12 +35,9 @@ constexpr int kOldDays = 7;
 // Dialect 1 casts a moment to text as 31-MAY-2006 14:30:15.2500, and a
 // moment at midnight as the date alone.
 std::string Row(LineHarness& h, int account = kAccount) {
-  return h.Text(Format(
-      "select coalesce(cast(a.FirstAccess as varchar(30)),'~')||'|'||coalesce(cast(a.StartTime as varchar(30)),'~')"
-      "||'|'||coalesce(cast(a.DaysLimit as varchar(11)),'~')||'|'||coalesce(cast(u.Status as varchar(11)),'~')"
-      " from tbAccounts a left join tbAccountsUpdate u on u.EmitterKCID=a.EmitterKCID and u.AccountID=a.AccountID"
-      " where a.EmitterKCID=%d and a.AccountID=%d",
-      kEmitter, account));
+  return h.Row({"tbAccounts a left join tbAccountsUpdate u on u.EmitterKCID=a.EmitterKCID and u.AccountID=a.AccountID",
+                {"a.FirstAccess", "a.StartTime", "a.DaysLimit", "u.Status"},
+                Format("a.EmitterKCID=%d and a.AccountID=%d", kEmitter, account)});
 }
 
 std::string Expected(const std::string& first_access, const std::string& start_time, int days, int status) {

@@ -71,12 +71,9 @@ class BlockedNumbersTest : public ::testing::TestWithParam<OutcomeCase> {
   // Rows as number|status|date, where date is "old", "new" when it lies in
   // [from, to), or the stored text.
   std::vector<std::string> Rows(const std::string& from, const std::string& to) {
-    return h.Texts(
-        "select NumberA||'|'||coalesce(cast(Status as varchar(11)),'~')||'|'||"
-        "case when AddDate='" + kOldDate + "' then 'old' "
-        "when AddDate>='" + from + "' and AddDate<'" + to + "' then 'new' "
-        "else cast(AddDate as varchar(24)) end "
-        "from tbBadPhones order by NumberA,Status");
+    const std::string date = "case when AddDate='" + kOldDate + "' then 'old' when AddDate>='" + from +
+                             "' and AddDate<'" + to + "' then 'new' else cast(AddDate as varchar(24)) end";
+    return h.Rows({.table = "tbBadPhones", .columns = {"NumberA", "Status", date}, .order_by = "NumberA,Status"});
   }
 
   LineHarness h{4};

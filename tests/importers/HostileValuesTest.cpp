@@ -33,6 +33,7 @@
 #include "tests/importers/HostileValues.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LineHarness.h"
+#include "tests/support/TableRows.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"
 
@@ -110,8 +111,8 @@ struct ImportSpec {
   std::vector<Step> steps;
   std::vector<Placement> placements;
   std::vector<ReadBack> read_backs;
-  std::vector<const char*> canaries;  // rows no line may change
-  std::vector<const char*> snapshot;  // every row the import writes
+  std::vector<std::string> canaries;  // queries of the rows no line may change
+  std::vector<std::string> snapshot;  // queries of every row the import writes
   std::vector<NumberField> numbers;
   RegionalSettings regional = {};
   const char* masked = "";  // the marker of the field the event log masks
@@ -124,8 +125,8 @@ const char* const kWatchedTables[] = {
     "TBEXPORT",        "TBEXPORTFIELDS",  "DBOPTIONS",   "UT_CANARY",
 };
 
-const char* const kGlobalCanaries[] = {
-    "select ID||'|'||Note from UT_CANARY",
+const std::string kGlobalCanaries[] = {
+    RowsQuery({"UT_CANARY", {"ID", "Note"}}),
     "select count(*) from rdb$relations",
     "select count(*) from rdb$triggers",
     "select count(*) from rdb$procedures",
@@ -194,16 +195,16 @@ class ImportRunner {
     }
   }
 
-  std::vector<const char*> Canaries() const {
-    std::vector<const char*> all(std::begin(kGlobalCanaries), std::end(kGlobalCanaries));
+  std::vector<std::string> Canaries() const {
+    std::vector<std::string> all(std::begin(kGlobalCanaries), std::end(kGlobalCanaries));
     all.insert(all.end(), spec_.canaries.begin(), spec_.canaries.end());
     return all;
   }
 
-  std::vector<std::string> Rows(const std::vector<const char*>& queries) {
+  std::vector<std::string> Rows(const std::vector<std::string>& queries) {
     std::vector<std::string> rows;
-    for (const char* query : queries)
-      for (std::string& row : probe_->Texts(Win1251(query))) rows.push_back(std::string(query) + " -> " + row);
+    for (const std::string& query : queries)
+      for (std::string& row : probe_->Texts(Win1251(query))) rows.push_back(query + " -> " + row);
     return rows;
   }
 
@@ -308,29 +309,30 @@ const char* const kAccountCanarySeeds[] = {
     "values(3,900,'CANARY','CANARY','CANARY','CANARY','CANARY')",
 };
 
-const char* const kAccountCanaries[] = {
-    "select AccountGroupID||'|'||AccountGroupName||'|'||AuthorizationTypeID||'|'||TarifPoliticID from tbAccountGroups "
-    "where AccountGroupID in (900,905) order by 1",
-    "select AccountValueID||'|'||AccountValueName||'|'||AccountTypeID||'|'||StartAvans from tbAccountValues "
-    "where AccountValueID=900",
-    "select ACCOUNTVALUEID||'|'||ACCOUNTGROUPID||'|'||FIO||'|'||ROUMINGMODE||'|'||MAXCONNECTIONS from tbAccounts "
-    "where AccountID=900",
-    "select Status||'|'||Summ from tbAccountsUpdate where AccountID=900",
-    "select AccountGts||'|'||FIO||'|'||ADDRESS||'|'||ADDITIONALINFO from tbGts where AccountID=900",
-    "select NumberA||'|'||GName||'|'||Street||'|'||House||'|'||Appartment||'|'||AdditionalInfo||'|'||AuthorizationTypeID "
-    "from tbPhones where AccountID=900",
-    "select PersonalAccount||'|'||ORGFIO||'|'||ORGADDRESS||'|'||PWD||'|'||ADDITIONALINFO from tbPersonalAccounts "
-    "where AccountID=900",
+const std::vector<std::string> kAccountCanaries = {
+    RowsQuery({"tbAccountGroups", {"AccountGroupID", "AccountGroupName", "AuthorizationTypeID", "TarifPoliticID"},
+               "AccountGroupID in (900,905)"}),
+    RowsQuery({"tbAccountValues", {"AccountValueID", "AccountValueName", "AccountTypeID", "StartAvans"},
+               "AccountValueID=900"}),
+    RowsQuery({"tbAccounts", {"ACCOUNTVALUEID", "ACCOUNTGROUPID", "FIO", "ROUMINGMODE", "MAXCONNECTIONS"},
+               "AccountID=900"}),
+    RowsQuery({"tbAccountsUpdate", {"Status", "Summ"}, "AccountID=900"}),
+    RowsQuery({"tbGts", {"AccountGts", "FIO", "ADDRESS", "ADDITIONALINFO"}, "AccountID=900"}),
+    RowsQuery({"tbPhones",
+               {"NumberA", "GName", "Street", "House", "Appartment", "AdditionalInfo", "AuthorizationTypeID"},
+               "AccountID=900"}),
+    RowsQuery({"tbPersonalAccounts", {"PersonalAccount", "ORGFIO", "ORGADDRESS", "PWD", "ADDITIONALINFO"},
+               "AccountID=900"}),
 };
 
-const char* const kAccountSnapshot[] = {
-    "select AccountGroupID||'|'||AccountGroupName||'|'||AuthorizationTypeID from tbAccountGroups order by 1",
-    "select AccountValueID||'|'||AccountValueName from tbAccountValues order by 1",
-    "select AccountID||'|'||ACCOUNTVALUEID||'|'||ACCOUNTGROUPID||'|'||FIO from tbAccounts order by 1",
-    "select AccountID||'|'||Status||'|'||Summ from tbAccountsUpdate order by 1",
-    "select AccountID||'|'||AccountGts||'|'||FIO||'|'||coalesce(ADDRESS,'~') from tbGts order by 1",
-    "select AccountID||'|'||NumberA||'|'||GName||'|'||Street from tbPhones order by 1",
-    "select AccountID||'|'||PersonalAccount from tbPersonalAccounts order by 1",
+const std::vector<std::string> kAccountSnapshot = {
+    RowsQuery({"tbAccountGroups", {"AccountGroupID", "AccountGroupName", "AuthorizationTypeID"}}),
+    RowsQuery({"tbAccountValues", {"AccountValueID", "AccountValueName"}}),
+    RowsQuery({"tbAccounts", {"AccountID", "ACCOUNTVALUEID", "ACCOUNTGROUPID", "FIO"}}),
+    RowsQuery({"tbAccountsUpdate", {"AccountID", "Status", "Summ"}}),
+    RowsQuery({"tbGts", {"AccountID", "AccountGts", "FIO", "ADDRESS"}}),
+    RowsQuery({"tbPhones", {"AccountID", "NumberA", "GName", "Street"}}),
+    RowsQuery({"tbPersonalAccounts", {"AccountID", "PersonalAccount"}}),
 };
 
 template <std::size_t N>
@@ -390,8 +392,8 @@ ImportSpec Subscribers() {
       // After the first line: the new number, as inserted.
       {"select NumberA from tbPhones where AccountID<>900", "zq02z", "", 0, 0},
   };
-  s.canaries = List(kAccountCanaries);
-  s.snapshot = List(kAccountSnapshot);
+  s.canaries = kAccountCanaries;
+  s.snapshot = kAccountSnapshot;
   s.numbers = {
       {"NewNumber", "ACCOUNTGTS", kMsgSubscriberAccountNotWhole},
       {"NoNumber", "ACCOUNTGTS", kMsgSubscriberAccountNotWhole, {{"NUMBERA", Fixed("")}}},
@@ -428,8 +430,8 @@ ImportSpec Organisations() {
       {"select PWD from tbPersonalAccounts where AccountID=-1", "zq05z"},
       {"select ADDITIONALINFO from tbPersonalAccounts where AccountID=-1", "zq06z"},
   };
-  s.canaries = List(kAccountCanaries);
-  s.snapshot = List(kAccountSnapshot);
+  s.canaries = kAccountCanaries;
+  s.snapshot = kAccountSnapshot;
   s.masked = "zq05z";
   return s;
 }
@@ -448,10 +450,11 @@ std::string NewLocality(const char* column) {
   return std::string("select ") + column + " from tbGeography where GeographyID not in (800,900)";
 }
 
-const char* const kLocalityCanaries =
-    "select GeographyID||'|'||coalesce(cast(ParentID as varchar(11)),'~')||'|'||Code||'|'||FullCode||'|'||GeographyName||'|'||"
-    "coalesce(INFSERVICE,'~')||'|'||coalesce(VRM,'~')||'|'||coalesce(TECHSERVICE,'~')||'|'||coalesce(CHIEFSERVICE,'~') "
-    "from tbGeography where GeographyID in (800,900) order by GeographyID";
+const std::string kLocalityCanaries =
+    RowsQuery({"tbGeography",
+               {"GeographyID", "ParentID", "Code", "FullCode", "GeographyName", "INFSERVICE", "VRM", "TECHSERVICE",
+                "CHIEFSERVICE"},
+               "GeographyID in (800,900)", "GeographyID"});
 
 // Import 3: a new locality, then the same line again (the stored locality
 // found by its full code and updated, its name already there).
@@ -479,7 +482,7 @@ ImportSpec Localities() {
       {NewLocality("CHIEFSERVICE"), "zq06z"},
   };
   s.canaries = {kLocalityCanaries};
-  s.snapshot = {"select GeographyID||'|'||FullCode||'|'||GeographyName from tbGeography order by 1"};
+  s.snapshot = {RowsQuery({"tbGeography", {"GeographyID", "FullCode", "GeographyName"}})};
   return s;
 }
 
@@ -501,8 +504,8 @@ ImportSpec BlockedNumbers() {
       {"select NumberA from tbBadPhones where NumberA not in ('CANARY1','CANARY0')", "zq01z"},
       {"select NumberA from tbBadPhones where NumberA not in ('CANARY1','CANARY0')", "zq01z", "", 0, 0},
   };
-  s.canaries = {"select NumberA||'|'||Status||'|'||AddDate from tbBadPhones where NumberA in ('CANARY1','CANARY0') order by 1"};
-  s.snapshot = {"select NumberA||'|'||coalesce(cast(Status as varchar(11)),'~') from tbBadPhones order by 1"};
+  s.canaries = {RowsQuery({"tbBadPhones", {"NumberA", "Status", "AddDate"}, "NumberA in ('CANARY1','CANARY0')"})};
+  s.snapshot = {RowsQuery({"tbBadPhones", {"NumberA", "Status"}})};
   s.numbers = {
       // Anything but "1" deletes a stored number and inserts nothing.
       {"StoredNumber", "STATUS", "", {}, "insert into tbBadPhones(NumberA,Status,AddDate) values('zq01z',1,'2001-02-03')"},
@@ -560,17 +563,16 @@ ImportSpec Tariffs() {
   };
   s.canaries = {
       kLocalityCanaries,
-      "select OutputZoneID||'|'||OutputZoneName from tbOutputZones where OutputZoneID=900",
-      "select LinesGroupID||'|'||GeographyID||'|'||OutputZoneID from tbOutput where GeographyID=900",
-      "select InputZoneID||'|'||Tarif1||'|'||Tarif2||'|'||CurrencyID from tbMtrParams where OutputZoneID=900",
+      RowsQuery({"tbOutputZones", {"OutputZoneID", "OutputZoneName"}, "OutputZoneID=900"}),
+      RowsQuery({"tbOutput", {"LinesGroupID", "GeographyID", "OutputZoneID"}, "GeographyID=900"}),
+      RowsQuery({"tbMtrParams", {"InputZoneID", "Tarif1", "Tarif2", "CurrencyID"}, "OutputZoneID=900"}),
   };
   s.snapshot = {
-      "select GeographyID||'|'||coalesce(cast(ParentID as varchar(11)),'~')||'|'||Code||'|'||FullCode||'|'||GeographyName from tbGeography order by 1",
-      "select OutputZoneID||'|'||OutputZoneName from tbOutputZones order by 1",
-      "select LinesGroupID||'|'||GeographyID||'|'||OutputZoneID from tbOutput order by 1",
-      "select TermID||'|'||TarifPoliticID||'|'||ServiceID||'|'||InputZoneID||'|'||OutputZoneID||'|'||Tarif1||'|'||"
-      "Tarif2||'|'||coalesce(cast(CurrencyID as varchar(11)),'~')||'|'||coalesce(cast(GraphID as varchar(11)),'~')||'|'||coalesce(cast(ParamID as varchar(11)),'~') "
-      "from tbMtrParams order by 1",
+      RowsQuery({"tbGeography", {"GeographyID", "ParentID", "Code", "FullCode", "GeographyName"}}),
+      RowsQuery({"tbOutputZones", {"OutputZoneID", "OutputZoneName"}}),
+      RowsQuery({"tbOutput", {"LinesGroupID", "GeographyID", "OutputZoneID"}}),
+      RowsQuery({"tbMtrParams", {"TermID", "TarifPoliticID", "ServiceID", "InputZoneID", "OutputZoneID", "Tarif1",
+                                 "Tarif2", "CurrencyID", "GraphID", "ParamID"}}),
   };
   s.numbers = {
       {"TariffPolicy", "TARIFPOLITICID", kMsgBadTariffPolicy},
@@ -605,14 +607,12 @@ ImportSpec Activation() {
   };
   s.steps = {Step{}};
   s.canaries = {
-      "select coalesce(cast(FirstAccess as varchar(30)),'~')||'|'||coalesce(cast(StartTime as varchar(30)),'~')||'|'||"
-      "DaysLimit||'|'||FIO from tbAccounts where AccountID=900",
-      "select Status from tbAccountsUpdate where AccountID=900",
+      RowsQuery({"tbAccounts", {"FirstAccess", "StartTime", "DaysLimit", "FIO"}, "AccountID=900"}),
+      RowsQuery({"tbAccountsUpdate", {"Status"}, "AccountID=900"}),
   };
   s.snapshot = {
-      "select AccountID||'|'||coalesce(cast(FirstAccess as varchar(30)),'~')||'|'||coalesce(cast(StartTime as varchar(30)),'~')"
-      "||'|'||coalesce(cast(DaysLimit as varchar(11)),'~') from tbAccounts order by 1",
-      "select AccountID||'|'||Status from tbAccountsUpdate order by 1",
+      RowsQuery({"tbAccounts", {"AccountID", "FirstAccess", "StartTime", "DaysLimit"}}),
+      RowsQuery({"tbAccountsUpdate", {"AccountID", "Status"}}),
   };
   s.numbers = {
       {"Account", "ACCOUNTID", kMsgBadAccount},

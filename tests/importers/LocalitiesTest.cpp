@@ -145,10 +145,9 @@ class LocalitiesTest : public ::testing::Test {
   // ParentID|Code|FullCode|GeographyName|INFSERVICE|VRM per row, NULL as ~,
   // in FullCode order.
   std::vector<std::string> Rows() {
-    return h.Texts(
-        "select coalesce(cast(ParentID as varchar(11)),'~')||'|'||coalesce(Code,'~')||'|'||"
-        "coalesce(FullCode,'~')||'|'||coalesce(GeographyName,'~')||'|'||coalesce(INFSERVICE,'~')||'|'||"
-        "coalesce(VRM,'~') from tbGeography order by FullCode");
+    return h.Rows({.table = "tbGeography",
+                   .columns = {"ParentID", "Code", "FullCode", "GeographyName", "INFSERVICE", "VRM"},
+                   .order_by = "FullCode"});
   }
 
   // The message of the line's failure (UTF-8), after checking that it left
@@ -370,8 +369,7 @@ class LocalityFilingTest : public LocalitiesTest {
   std::vector<std::string> FiledRow(const PrefixCase& c) {
     Prepare({}, c.stored);
     h.Apply(c.line_code + ";Новый");
-    return h.Texts("select coalesce(cast(ParentID as varchar(11)),'~')||'|'||FullCode from tbGeography "
-                   "where GeographyName like '%Новый'");
+    return h.Rows({"tbGeography", {"ParentID", "FullCode"}, "GeographyName like '%Новый'"});
   }
 };
 
@@ -406,14 +404,14 @@ INSTANTIATE_TEST_SUITE_P(Import3, LocalityPrefixTest, ::testing::ValuesIn(kPrefi
 
 // A database without the index on FullCode reads the whole table for every
 // line, and files every line where the index would.
-TEST_F(LocalityFilingTest, WithoutTheIndexTheSameRows) {
+class LocalityPrefixWithoutIndexTest : public LocalityFilingTest, public ::testing::WithParamInterface<PrefixCase> {};
+
+TEST_P(LocalityPrefixWithoutIndexTest, FilesWhereTheIndexWould) {
   h.Sql("drop index IX_TBGEOGRAPHY_FULLCODE");
-  for (const PrefixCase& c : kPrefixCases) {
-    SCOPED_TRACE(c.name);
-    h.Sql("delete from tbGeography");
-    EXPECT_EQ(FiledRow(c), std::vector<std::string>{c.row});
-  }
+  EXPECT_EQ(FiledRow(GetParam()), std::vector<std::string>{GetParam().row});
 }
+
+INSTANTIATE_TEST_SUITE_P(Import3, LocalityPrefixWithoutIndexTest, ::testing::ValuesIn(kPrefixCases), CaseName());
 
 // The lookup finds its few candidates through the index on FullCode. Read
 // through a LIKE whose pattern is the column, every line read every stored
@@ -434,8 +432,7 @@ TEST_F(LocalitiesTest, LinesReadOnlyTheRowsTheyNeed) {
   h.Apply("710;Другое;09");  // 710 itself
   h.Apply("80;Верхний;09");  // at the top
   EXPECT_LT(h.Int(reads) - before, kStored);
-  EXPECT_EQ(h.Texts("select coalesce(cast(ParentID as varchar(11)),'~')||'|'||Code from tbGeography "
-                    "where GeographyID<1000 order by FullCode"),
+  EXPECT_EQ(h.Rows({"tbGeography", {"ParentID", "Code"}, "GeographyID<1000", "FullCode"}),
             (std::vector<std::string>{"1005|1", "~|80"}));
   EXPECT_EQ(h.Text("select GeographyName from tbGeography where FullCode='710'"), "Город 10,Другое");
 }

@@ -44,10 +44,15 @@ class OrganisationsTest : public ::testing::Test {
     h.ReadReferences();
   }
 
-  // PersonalAccount:ORGFIO:ORGADDRESS of the emitter's account.
+  // PersonalAccount|ORGFIO|ORGADDRESS of the emitter's account.
   std::string Personal(int account, int emitter = 3) {
-    return h.Text(Format("select PersonalAccount||':'||ORGFIO||':'||ORGADDRESS from tbPersonalAccounts where EmitterKCID=%d and AccountID=%d",
-                         emitter, account));
+    return h.Row({"tbPersonalAccounts", {"PersonalAccount", "ORGFIO", "ORGADDRESS"},
+                  Format("EmitterKCID=%d and AccountID=%d", emitter, account)});
+  }
+
+  // ACCOUNTGROUPID|ACCOUNTVALUEID of the new account.
+  std::string GroupAndValue() {
+    return h.Row({"tbAccounts", {"ACCOUNTGROUPID", "ACCOUNTVALUEID"}, Format("AccountID=%d", kNewAccount)});
   }
 
   std::string Failure(const std::string& line) { return h.Failure(line); }
@@ -57,16 +62,13 @@ class OrganisationsTest : public ::testing::Test {
 
 TEST_F(OrganisationsTest, NewPersonalAccountMakesAnOrganisationsAccount) {
   h.Apply(Line("ЛС-1", "Банки"));
-  EXPECT_EQ(h.Text("select EmitterKCID||':'||FIO||':'||ROUMINGMODE||':'||MAXCONNECTIONS from tbAccounts where AccountID=-1"),
-            "3:Счет Организаций:0:1");
-  EXPECT_EQ(h.Text("select Status||':'||Summ from tbAccountsUpdate where EmitterKCID=3 and AccountID=-1"), "0:0");
-  EXPECT_EQ(Personal(kNewAccount), "ЛС-1:ООО Ромашка:Москва");
-  EXPECT_EQ(h.Text("select AccountGroupName||':'||AuthorizationTypeID||':'||TarifPoliticID from tbAccountGroups"),
-            "Банки:5:7");
-  EXPECT_EQ(h.Text("select ACCOUNTGROUPID||'/'||ACCOUNTVALUEID from tbAccounts where AccountID=-1"),
-            Format("%d/1", kNewGroup));
-  EXPECT_EQ(h.Text("select AccountValueName||':'||AccountTypeID||':'||StartAvans from tbAccountValues"),
-            "номинал_Банки:2:100");
+  EXPECT_EQ(h.Row({"tbAccounts", {"EmitterKCID", "FIO", "ROUMINGMODE", "MAXCONNECTIONS"}, "AccountID=-1"}),
+            "3|Счет Организаций|0|1");
+  EXPECT_EQ(h.Row({"tbAccountsUpdate", {"Status", "Summ"}, "EmitterKCID=3 and AccountID=-1"}), "0|0");
+  EXPECT_EQ(Personal(kNewAccount), "ЛС-1|ООО Ромашка|Москва");
+  EXPECT_EQ(h.Row({"tbAccountGroups", {"AccountGroupName", "AuthorizationTypeID", "TarifPoliticID"}}), "Банки|5|7");
+  EXPECT_EQ(GroupAndValue(), Format("%d|1", kNewGroup));
+  EXPECT_EQ(h.Row({"tbAccountValues", {"AccountValueName", "AccountTypeID", "StartAvans"}}), "номинал_Банки|2|100");
 }
 
 TEST_F(OrganisationsTest, RepeatedAccountHasOnlyItsBaseTableColumnsReplaced) {
@@ -74,16 +76,15 @@ TEST_F(OrganisationsTest, RepeatedAccountHasOnlyItsBaseTableColumnsReplaced) {
   ASSERT_FALSE(h.answers.replace_all);
   h.Apply(Line("ЛС-1", "Страховые", "ООО Лютик", "Казань"));
   EXPECT_TRUE(h.answers.replace_all);
-  EXPECT_EQ(Personal(kNewAccount), "ЛС-1:ООО Лютик:Казань");
+  EXPECT_EQ(Personal(kNewAccount), "ЛС-1|ООО Лютик|Казань");
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), 1);
-  EXPECT_EQ(h.Text("select ACCOUNTGROUPID||'/'||ACCOUNTVALUEID from tbAccounts where AccountID=-1"),
-            Format("%d/1", kNewGroup));
+  EXPECT_EQ(GroupAndValue(), Format("%d|1", kNewGroup));
   // The line's group and value were made all the same.
   EXPECT_EQ(h.Count("select AccountGroupID from tbAccountGroups"), 2);
   EXPECT_EQ(h.Count("select AccountValueID from tbAccountValues"), 2);
   // Later repeated accounts are replaced as well.
   h.Apply(Line("ЛС-1", "Банки", "ООО Василёк", "Омск"));
-  EXPECT_EQ(Personal(kNewAccount), "ЛС-1:ООО Василёк:Омск");
+  EXPECT_EQ(Personal(kNewAccount), "ЛС-1|ООО Василёк|Омск");
 }
 
 TEST_F(OrganisationsTest, SkipAllIsTestedBeforeReplaceAll) {
@@ -109,7 +110,7 @@ TEST_P(OrganisationAnswerTest, ActsOnTheAnswer) {
   EXPECT_EQ(Utf8(answering.question), "Счет повторился!\r\nЧто делать с информацией о счете?");
   EXPECT_EQ(answering.answers, 31);
   if (a.replaced)
-    EXPECT_EQ(Personal(kNewAccount), "ЛС-1:ООО Лютик:Казань");
+    EXPECT_EQ(Personal(kNewAccount), "ЛС-1|ООО Лютик|Казань");
   else
     EXPECT_EQ(Snapshot(h), before);
   ExpectFlags(h.answers, a);
@@ -154,17 +155,17 @@ TEST_F(OrganisationsTest, PersonalAccountOfAnotherEmitterCountsAsStoredButIsNotC
   const std::vector<std::string> before = Snapshot(h);
   h.Apply(Line("ЛС-9", "Банки"));
   EXPECT_TRUE(h.answers.replace_all);
-  EXPECT_EQ(Personal(200, 5), "ЛС-9:Чужая:Тверь");
+  EXPECT_EQ(Personal(200, 5), "ЛС-9|Чужая|Тверь");
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), 1);
   EXPECT_EQ(h.Count("select AccountID from tbPersonalAccounts"), 1);
 }
 
 TEST_F(OrganisationsTest, PersonalAccountWithAQuoteIsFoundAgain) {
   h.Apply(Line("О'Брайен-1", "Банки"));
-  EXPECT_EQ(Personal(kNewAccount), "О'Брайен-1:ООО Ромашка:Москва");
+  EXPECT_EQ(Personal(kNewAccount), "О'Брайен-1|ООО Ромашка|Москва");
   h.Apply(Line("О'Брайен-1", "Банки", "ООО Лютик", "Казань"));
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), 1);
-  EXPECT_EQ(Personal(kNewAccount), "О'Брайен-1:ООО Лютик:Казань");
+  EXPECT_EQ(Personal(kNewAccount), "О'Брайен-1|ООО Лютик|Казань");
 }
 
 TEST_F(OrganisationsTest, UpdateIsSentWithTwoBlanksBeforeWhere) {

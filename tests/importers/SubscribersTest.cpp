@@ -76,19 +76,22 @@ class SubscribersTest : public ::testing::Test {
                  account, number, authorization_type));
   }
 
-  // account:number:authorisation type:street, by account and number.
+  // account|number|authorisation type|street, by account and number.
   std::vector<std::string> Phones() {
-    return h.Texts(
-        "select AccountID||':'||NumberA||':'||AuthorizationTypeID||':'||Street from tbPhones "
-        "order by AccountID,NumberA,AuthorizationTypeID");
+    return h.Rows({.table = "tbPhones",
+                   .columns = {"AccountID", "NumberA", "AuthorizationTypeID", "Street"},
+                   .order_by = "AccountID,NumberA,AuthorizationTypeID"});
   }
 
+  // AccountGts|FIO of the account's tbGts row.
   std::string Gts(int account) {
-    return h.Text(Format("select AccountGts||':'||FIO from tbGts where EmitterKCID=3 and AccountID=%d", account));
+    return h.Row({"tbGts", {"AccountGts", "FIO"}, Format("EmitterKCID=3 and AccountID=%d", account)});
   }
 
+  // ACCOUNTGROUPID|ACCOUNTVALUEID of the account.
   std::string GroupAndValue(int account) {
-    return h.Text(Format("select ACCOUNTGROUPID||'/'||ACCOUNTVALUEID from tbAccounts where EmitterKCID=3 and AccountID=%d", account));
+    return h.Row(
+        {"tbAccounts", {"ACCOUNTGROUPID", "ACCOUNTVALUEID"}, Format("EmitterKCID=3 and AccountID=%d", account)});
   }
 
   // The message of the error that Apply raises, in UTF-8.
@@ -105,7 +108,7 @@ struct Outcome {
   int account_used;
   int accounts;               // rows of tbAccounts afterwards
   bool lines_group_and_value;    // the used account has the line's group and value
-  std::string gts;            // AccountGts:FIO of the used account
+  std::string gts;            // AccountGts|FIO of the used account
   std::vector<std::string> phones;
 };
 
@@ -118,7 +121,7 @@ TEST_P(SubscriberOutcomeTest, WritesWhatThePathPrescribes) {
   EXPECT_EQ(h.Count("select AccountID from tbAccounts"), o.accounts);
   const int group = o.lines_group_and_value ? kNewGroup : kOldGroup;
   const int value = o.lines_group_and_value ? kNewValue : kOldValue;
-  EXPECT_EQ(GroupAndValue(o.account_used), Format("%d/%d", group, value));
+  EXPECT_EQ(GroupAndValue(o.account_used), Format("%d|%d", group, value));
   EXPECT_EQ(Gts(o.account_used), o.gts);
   EXPECT_EQ(Phones(), o.phones);
 }
@@ -126,25 +129,25 @@ TEST_P(SubscriberOutcomeTest, WritesWhatThePathPrescribes) {
 INSTANTIATE_TEST_SUITE_P(
     Import1, SubscriberOutcomeTest,
     ::testing::Values(
-        Outcome{"A_AccountFound", Line("777", "Новая", "5553003"), 102, 2, true, "777:Петров",
-                {"101:5551001:0:Старая", "101:5559009:5:Старая", "102:5552002:0:Старая", "102:5553003:0:Ленина",
-                 "900:5551001:5:Старая"}},
-        Outcome{"A_AccountNotFound", Line("888", "Новая", "5553003"), kNewAccount, 3, true, "888:Сидоров",
-                {"-1:5553003:0:Ленина", "101:5551001:0:Старая", "101:5559009:5:Старая", "102:5552002:0:Старая",
-                 "900:5551001:5:Старая"}},
+        Outcome{"A_AccountFound", Line("777", "Новая", "5553003"), 102, 2, true, "777|Петров",
+                {"101|5551001|0|Старая", "101|5559009|5|Старая", "102|5552002|0|Старая", "102|5553003|0|Ленина",
+                 "900|5551001|5|Старая"}},
+        Outcome{"A_AccountNotFound", Line("888", "Новая", "5553003"), kNewAccount, 3, true, "888|Сидоров",
+                {"-1|5553003|0|Ленина", "101|5551001|0|Старая", "101|5559009|5|Старая", "102|5552002|0|Старая",
+                 "900|5551001|5|Старая"}},
         // Every row of the number takes the address, the foreign one included.
-        Outcome{"B_AccountUnchanged", Line("555", "Новая", "5551001"), 101, 2, true, "555:Сидоров",
-                {"101:5551001:0:Ленина", "101:5559009:5:Старая", "102:5552002:0:Старая", "900:5551001:5:Ленина"}},
+        Outcome{"B_AccountUnchanged", Line("555", "Новая", "5551001"), 101, 2, true, "555|Сидоров",
+                {"101|5551001|0|Ленина", "101|5559009|5|Старая", "102|5552002|0|Старая", "900|5551001|5|Ленина"}},
         // Only the type-0 row moves; the target keeps its group and value.
-        Outcome{"B_ChangedToStoredAccount", Line("777", "Новая", "5551001"), 102, 2, false, "777:Сидоров",
-                {"101:5559009:5:Старая", "102:5551001:0:Ленина", "102:5552002:0:Старая", "900:5551001:5:Старая"}},
-        Outcome{"B_ChangedToNewAccount", Line("888", "Новая", "5551001"), kNewAccount, 3, true, "888:Сидоров",
-                {"-1:5551001:0:Ленина", "101:5559009:5:Старая", "102:5552002:0:Старая", "900:5551001:5:Старая"}},
+        Outcome{"B_ChangedToStoredAccount", Line("777", "Новая", "5551001"), 102, 2, false, "777|Сидоров",
+                {"101|5559009|5|Старая", "102|5551001|0|Ленина", "102|5552002|0|Старая", "900|5551001|5|Старая"}},
+        Outcome{"B_ChangedToNewAccount", Line("888", "Новая", "5551001"), kNewAccount, 3, true, "888|Сидоров",
+                {"-1|5551001|0|Ленина", "101|5559009|5|Старая", "102|5552002|0|Старая", "900|5551001|5|Старая"}},
         // Every row of the account goes, whatever its authorisation type.
-        Outcome{"C_AccountFound", Line("555", "Новая", ""), 101, 2, true, "555:Иванов",
-                {"102:5552002:0:Старая", "900:5551001:5:Старая"}},
-        Outcome{"C_AccountNotFound", Line("888", "Новая", ""), kNewAccount, 3, true, "888:Сидоров",
-                {"101:5551001:0:Старая", "101:5559009:5:Старая", "102:5552002:0:Старая", "900:5551001:5:Старая"}}),
+        Outcome{"C_AccountFound", Line("555", "Новая", ""), 101, 2, true, "555|Иванов",
+                {"102|5552002|0|Старая", "900|5551001|5|Старая"}},
+        Outcome{"C_AccountNotFound", Line("888", "Новая", ""), kNewAccount, 3, true, "888|Сидоров",
+                {"101|5551001|0|Старая", "101|5559009|5|Старая", "102|5552002|0|Старая", "900|5551001|5|Старая"}}),
     CaseName());
 
 // ---- the repeated-number question ---------------------------------------
@@ -259,8 +262,9 @@ TEST_P(SubscriberGroupTest, FindsItsOwnGroupWhateverTheLetterCase) {
   } else {
     EXPECT_EQ(h.Int("select ACCOUNTGROUPID from tbAccounts where AccountID=-1"), kNewGroup);
     // Stored in the line's letter case, for subscribers, with the default policy.
-    EXPECT_EQ(h.Text(Format("select AccountGroupName||':'||AuthorizationTypeID||':'||TarifPoliticID from tbAccountGroups where AccountGroupID=%d", kNewGroup)),
-              g.line + ":0:7");
+    EXPECT_EQ(h.Row({"tbAccountGroups", {"AccountGroupName", "AuthorizationTypeID", "TarifPoliticID"},
+                     Format("AccountGroupID=%d", kNewGroup)}),
+              g.line + "|0|7");
   }
 }
 
@@ -281,8 +285,9 @@ TEST_F(SubscribersTest, ValueNameIsLookedUpAsItIs) {
   h.Apply(Line("888", "Льготный", ""));
   EXPECT_EQ(h.Int("select ACCOUNTVALUEID from tbAccounts where AccountID=-1"), 31);
   h.Apply(Line("889", "ЛЬГОТНЫЙ", ""));
-  EXPECT_EQ(h.Text(Format("select AccountValueName||':'||AccountTypeID||':'||StartAvans from tbAccountValues where AccountValueID=%d", kNewValue)),
-            "номинал_ЛЬГОТНЫЙ:2:100");
+  EXPECT_EQ(h.Row({"tbAccountValues", {"AccountValueName", "AccountTypeID", "StartAvans"},
+                   Format("AccountValueID=%d", kNewValue)}),
+            "номинал_ЛЬГОТНЫЙ|2|100");
   EXPECT_EQ(h.Int("select ACCOUNTVALUEID from tbAccounts where AccountID=-2"), kNewValue);
 }
 
@@ -294,41 +299,58 @@ TEST_F(SubscribersTest, LongGroupNameIsWholeInTheGroupAndCutInTheValue) {
   EXPECT_EQ(h.Text("select AccountValueName from tbAccountValues"), "номинал_" + Utf8(Win1251(name50).substr(0, 42)));
 }
 
-TEST_F(SubscribersTest, NewGroupKeyCombinesGeneratorAndEmitter) {
-  h.Sql("set generator gnAccountGroupID to 16");
-  h.Apply(Line("888", "Новая", ""));
-  EXPECT_EQ(h.Int("select ACCOUNTGROUPID from tbAccounts where AccountID=-1"), 196625);
+// New accounts of group "Новая" on an empty database, after the setup: the
+// keys they get and the groups and values stored.
+struct KeyCase {
+  const char* name;
+  std::vector<std::string> setup;
+  std::vector<std::string> accounts;  // the lines' account numbers, one line each
+  std::vector<std::string> keys;      // ACCOUNTGROUPID|ACCOUNTVALUEID, by AccountID descending
+  std::vector<std::string> groups, values;  // the keys stored
+};
+
+class SubscriberKeyTest : public SubscribersTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(SubscriberKeyTest, NewAccountsGetTheKeysOfTheirNewRows) {
+  const KeyCase& c = GetParam();
+  for (const std::string& statement : c.setup) h.Sql(statement);
+  for (const std::string& account : c.accounts) h.Apply(Line(account, "Новая", ""));
+  EXPECT_EQ(
+      h.Rows({.table = "tbAccounts", .columns = {"ACCOUNTGROUPID", "ACCOUNTVALUEID"}, .order_by = "AccountID desc"}),
+      c.keys);
+  EXPECT_EQ(h.Texts("select AccountGroupID from tbAccountGroups order by 1"), c.groups);
+  EXPECT_EQ(h.Texts("select AccountValueID from tbAccountValues order by 1"), c.values);
 }
 
-// Another connection may draw from the generators between the insert and
-// the reading of the key; the key is the new row's all the same.
-TEST_F(SubscribersTest, NewKeysAreReadBackNotTakenFromTheGenerators) {
-  h.Sql("set generator gnAccountGroupID to 16");
-  h.Sql("set generator gnAccountValueID to 40");
-  h.Sql("create trigger DrawGroups for tbAccountGroups active after insert as declare variable g integer; begin g = gen_id(gnAccountGroupID, 5); end");
-  h.Sql("create trigger DrawValues for tbAccountValues active after insert as declare variable g integer; begin g = gen_id(gnAccountValueID, 5); end");
-  h.Apply(Line("888", "Новая", ""));
-  EXPECT_EQ(h.Text("select ACCOUNTGROUPID||'/'||ACCOUNTVALUEID from tbAccounts where AccountID=-1"), "196625/41");
-  EXPECT_EQ(h.Int("select AccountGroupID from tbAccountGroups"), 196625);
-  EXPECT_EQ(h.Int("select AccountValueID from tbAccountValues"), 41);
-}
-
-// A server whose lower-casing differs from ours never finds the group, not
-// even right after the insert: the generator's current value is the key.
-TEST_F(SubscribersTest, GroupTheLookupCannotFindTakesTheGeneratorsKey) {
-  h.Sql("alter function UFLOWERCASE(S varchar(255)) returns varchar(255) as begin return S; end");
-  h.Apply(Line("888", "Новая", ""));
-  h.Apply(Line("889", "Новая", ""));
-  EXPECT_EQ(h.Texts("select ACCOUNTGROUPID from tbAccounts order by AccountID desc"),
-            (std::vector<std::string>{std::to_string(kNewGroup), std::to_string(kNewGroup + 1)}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Import1, SubscriberKeyTest,
+    ::testing::Values(
+        // The generator's next value, then the emitter times 65536.
+        KeyCase{"NewGroupKeyCombinesGeneratorAndEmitter", {"set generator gnAccountGroupID to 16"}, {"888"},
+                {"196625|1"}, {"196625"}, {"1"}},
+        // Another connection may draw from the generators between the insert
+        // and the reading of the key; the key is the new row's all the same.
+        KeyCase{"NewKeysAreReadBackNotTakenFromTheGenerators",
+                {"set generator gnAccountGroupID to 16", "set generator gnAccountValueID to 40",
+                 "create trigger DrawGroups for tbAccountGroups active after insert as declare variable g integer; "
+                 "begin g = gen_id(gnAccountGroupID, 5); end",
+                 "create trigger DrawValues for tbAccountValues active after insert as declare variable g integer; "
+                 "begin g = gen_id(gnAccountValueID, 5); end"},
+                {"888"}, {"196625|41"}, {"196625"}, {"41"}},
+        // A server whose lower-casing differs from ours never finds the
+        // group, not even right after the insert: the generator's current
+        // value is the key. The value is found by its name as it is.
+        KeyCase{"GroupTheLookupCannotFindTakesTheGeneratorsKey",
+                {"alter function UFLOWERCASE(S varchar(255)) returns varchar(255) as begin return S; end"},
+                {"888", "889"}, {"196609|1", "196610|1"}, {"196609", "196610"}, {"1"}}),
+    CaseName());
 
 TEST_F(SubscribersTest, NewAccountIsAGtsAccountWithItsUpdateRowReset) {
   h.Apply(Line("888", "Новая", "5553003"));
-  EXPECT_EQ(h.Text("select EmitterKCID||':'||FIO||':'||ROUMINGMODE||':'||MAXCONNECTIONS from tbAccounts where AccountID=-1"),
-            "3:Счет ГТС:0:1");
+  EXPECT_EQ(h.Row({"tbAccounts", {"EmitterKCID", "FIO", "ROUMINGMODE", "MAXCONNECTIONS"}, "AccountID=-1"}),
+            "3|Счет ГТС|0|1");
   // The database's trigger adds the row as not yet active (-10).
-  EXPECT_EQ(h.Text("select Status||':'||Summ from tbAccountsUpdate where EmitterKCID=3 and AccountID=-1"), "0:0");
+  EXPECT_EQ(h.Row({"tbAccountsUpdate", {"Status", "Summ"}, "EmitterKCID=3 and AccountID=-1"}), "0|0");
   EXPECT_EQ(h.Int("select gen_id(gnTmpAccountID,0) from rdb$database"), -1);
   h.Apply(Line("889", "Новая", "5553004"));
   EXPECT_TRUE(h.Exists("select 1 from tbAccounts where AccountID=-2"));
@@ -360,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Import1, SubscriberNumberTest,
 TEST_F(SubscribersTest, NegativeAccountNumberIsStoredAndFoundAgain) {
   h.Apply(Line("-42", "Новая", "5553003"));
   h.Apply(Line("-42", "Новая", "5553004"));
-  EXPECT_EQ(Gts(kNewAccount), "-42:Сидоров");
+  EXPECT_EQ(Gts(kNewAccount), "-42|Сидоров");
   EXPECT_EQ(h.Count("select NumberA from tbPhones where AccountID=-1"), 2);
 }
 
@@ -434,8 +456,8 @@ TEST_P(SubscriberNoGtsTest, NumberStaysOnlyForAccountNumberZero) {
   const NoGtsCase& c = GetParam();
   StoreNumberOfAnAccountWithoutGtsRow();
   h.Apply(Line(c.account, "Новая", "5554004"));
-  EXPECT_EQ(h.Texts("select AccountID||':'||Street from tbPhones where NumberA='5554004'"),
-            std::vector<std::string>{Format("%d:Ленина", c.owner)});
+  EXPECT_EQ(h.Rows({"tbPhones", {"AccountID", "Street"}, "NumberA='5554004'"}),
+            std::vector<std::string>{Format("%d|Ленина", c.owner)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Import1, SubscriberNoGtsTest,
@@ -457,18 +479,47 @@ TEST_F(SubscriberNoGtsTest, AccountNumberThatIsNotWholeFailsTheLine) {
 
 // ---- failed lines -------------------------------------------------------
 
-TEST_F(SubscribersTest, DefinitionWithoutBaseTableFieldsFailsOnlyLinesThatNeedTheRow) {
+// A line that fails on the seeded accounts: its message, and nothing of it
+// left behind.
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> setup;
+  std::string line;
+  std::string message;  // UTF-8
+};
+
+class SubscriberFailureTest : public SubscribersTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SubscriberFailureTest, FailsTheLineAndLeavesNothing) {
+  const FailureCase& c = GetParam();
   SeedAccounts();
-  h.Sql("update tbExportFields set BaseTable=0 where ExportID=1");
+  for (const std::string& statement : c.setup) h.Sql(statement);
   const std::vector<std::string> before = Snapshot(h);
-  // A new account needs its tbGts row: the group, value and account made
-  // before the failure go with the rollback.
-  EXPECT_EQ(Failure(Line("888", "Новая", "5553003")), Format(Utf8(kMsgNoBaseTableFields), "tbGts", 1));
+  EXPECT_EQ(Failure(c.line), c.message);
   EXPECT_EQ(Snapshot(h), before);
-  // Keeping a stored number updates the row.
-  EXPECT_EQ(Failure(Line("555", "Новая", "5551001")), Format(Utf8(kMsgNoBaseTableFields), "tbGts", 1));
-  EXPECT_EQ(Snapshot(h), before);
-  // A stored account with a new number needs neither.
+}
+
+const std::string kNoBaseTableField = "update tbExportFields set BaseTable=0 where ExportID=1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Import1, SubscriberFailureTest,
+    ::testing::Values(
+        // A new account needs its tbGts row: the group, value and account made
+        // before the failure go with the rollback.
+        FailureCase{"NoBaseTableFieldsNewAccount", {kNoBaseTableField}, Line("888", "Новая", "5553003"),
+                    Format(Utf8(kMsgNoBaseTableFields), "tbGts", 1)},
+        // Keeping a stored number updates the row.
+        FailureCase{"NoBaseTableFieldsNumberKept", {kNoBaseTableField}, Line("555", "Новая", "5551001"),
+                    Format(Utf8(kMsgNoBaseTableFields), "tbGts", 1)},
+        FailureCase{"RequiredGroupNameMissing", {}, Line("888", "", "5553003"),
+                    Format(Utf8(kMsgRequiredFieldEmpty), 1)}),
+    CaseName());
+
+// A stored account with a new number needs neither its tbGts row nor the
+// base-table fields.
+TEST_F(SubscribersTest, DefinitionWithoutBaseTableFieldsTakesANewNumberOfAStoredAccount) {
+  SeedAccounts();
+  h.Sql(kNoBaseTableField);
   h.Apply(Line("555", "Новая", "5553003"));
   EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5553003'"), 101);
 }
@@ -480,14 +531,6 @@ TEST_F(SubscribersTest, ServerErrorLateInTheLineLeavesNothing) {
   EXPECT_FALSE(Failure(Line("888", "Новая", "5551001") + ";x").empty());
   EXPECT_EQ(Snapshot(h), before);
 }
-
-TEST_F(SubscribersTest, RequiredGroupNameMissingFailsTheLine) {
-  SeedAccounts();
-  const std::vector<std::string> before = Snapshot(h);
-  EXPECT_EQ(Failure(Line("888", "", "5553003")), Format(Utf8(kMsgRequiredFieldEmpty), 1));
-  EXPECT_EQ(Snapshot(h), before);
-}
-
 
 // The statement that a failed line's entry shows is the last one set on q.
 // The line reads its definition elsewhere (on definition_query, once), so a failure before

@@ -29,6 +29,9 @@ using utimport::operator<<;  // cases print as their names (tests/support/CaseNa
 constexpr int kTerm = 7;
 constexpr int kDefaultCurrency = 2;
 
+// What a row of tbGeography shows: FullCode|Code|ParentID|GeographyName.
+const std::vector<std::string> kLocalityColumns = {"FullCode", "Code", "ParentID", "GeographyName"};
+
 // The stored localities of most tests: 49 (key 100) with the child 495 (key
 // 101). Their keys lie far above what GNGEOGRAPHYID gives new rows.
 constexpr int kRegion = 100;
@@ -87,26 +90,29 @@ class TariffsTest : public ::testing::Test {
                  zone));
   }
 
-  // FullCode|Code|ParentID|GeographyName, NULL as '~'.
+  // FullCode|Code|ParentID|GeographyName, by full code.
   std::vector<std::string> Localities() {
-    return h.Texts("select FullCode||'|'||Code||'|'||coalesce(cast(ParentID as varchar(11)),'~')||'|'||GeographyName "
-                   "from tbGeography order by FullCode");
+    return h.Rows({.table = "tbGeography", .columns = kLocalityColumns, .order_by = "FullCode"});
   }
   std::vector<std::string> Zones() {
-    return h.Texts("select OutputZoneID||'|'||OutputZoneName from tbOutputZones order by OutputZoneID");
+    return h.Rows(
+        {.table = "tbOutputZones", .columns = {"OutputZoneID", "OutputZoneName"}, .order_by = "OutputZoneID"});
   }
   // The locality's FullCode and its zone, of lines group -1.
   std::vector<std::string> Bindings() {
-    return h.Texts("select g.FullCode||'|'||o.OutputZoneID from tbOutput o join tbGeography g on "
-                   "g.GeographyID=o.GeographyID where o.LinesGroupID=-1 order by 1");
+    return h.Rows({.table = "tbOutput o join tbGeography g on g.GeographyID=o.GeographyID",
+                   .columns = {"g.FullCode", "o.OutputZoneID"},
+                   .where = "o.LinesGroupID=-1"});
+  }
+  // The locality's key and its zone, of lines group -1.
+  std::vector<std::string> BoundKeys() {
+    return h.Rows({.table = "tbOutput", .columns = {"GeographyID", "OutputZoneID"}, .where = "LinesGroupID=-1"});
   }
   // TermID|TarifPoliticID|ServiceID|InputZoneID|OutputZoneID|AccountTypeID|
-  // CurrencyID|GraphID|ParamID, NULL as '~'.
+  // CurrencyID|GraphID|ParamID.
   std::vector<std::string> Tariffs() {
-    return h.Texts("select TermID||'|'||TarifPoliticID||'|'||ServiceID||'|'||InputZoneID||'|'||OutputZoneID||'|'||"
-                   "AccountTypeID||'|'||coalesce(cast(CurrencyID as varchar(11)),'~')||'|'||"
-                   "coalesce(cast(GraphID as varchar(11)),'~')||'|'||coalesce(cast(ParamID as varchar(11)),'~') "
-                   "from tbMtrParams order by 1");
+    return h.Rows({"tbMtrParams", {"TermID", "TarifPoliticID", "ServiceID", "InputZoneID", "OutputZoneID",
+                                   "AccountTypeID", "CurrencyID", "GraphID", "ParamID"}});
   }
   // The rates of the one tariff row.
   double Rate(const char* column) {
@@ -244,7 +250,7 @@ TEST_F(TariffsTest, NewLocalityGoesBeneathTheLongestStoredPrefix) {
   EXPECT_EQ(Zones(), std::vector<std::string>{"3|зона3"});
   const std::int32_t key = NewLocalityKey("4951");
   EXPECT_NE(key, 0);
-  EXPECT_EQ(h.Texts("select LinesGroupID||'|'||GeographyID||'|'||OutputZoneID from tbOutput"),
+  EXPECT_EQ(h.Rows({"tbOutput", {"LinesGroupID", "GeographyID", "OutputZoneID"}}),
             std::vector<std::string>{Format("-1|%d|3", key)});
 }
 
@@ -288,8 +294,7 @@ TEST_P(TariffNameTest, AppendsANameThatIsNotThereLetterCaseCounting) {
   EXPECT_EQ(h.Text("select GeographyName from tbGeography where GeographyID=101"), c.result);
   // The stored locality is the one bound; nothing new is filed.
   EXPECT_EQ(h.Count("select GeographyID from tbGeography"), 2);
-  EXPECT_EQ(h.Texts("select GeographyID||'|'||OutputZoneID from tbOutput where LinesGroupID=-1"),
-            std::vector<std::string>{"101|3"});
+  EXPECT_EQ(BoundKeys(), std::vector<std::string>{"101|3"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Import5, TariffNameTest,
@@ -375,9 +380,7 @@ TEST_P(TariffParentTest, FilesBeneathTheLongestLiteralPrefix) {
   StoreLocality(103, std::nullopt, "%", "%", "Процент");
   StoreLocality(104, std::nullopt, "812 ", "812 ", "Пробел");
   h.Apply(TariffLine{.full_code = c.line_code, .name = "Новый", .zone = "3"}.Text());
-  EXPECT_EQ(h.Texts("select FullCode||'|'||Code||'|'||coalesce(cast(ParentID as varchar(11)),'~')||'|'||GeographyName "
-                    "from tbGeography where GeographyName='Новый'"),
-            std::vector<std::string>{c.row});
+  EXPECT_EQ(h.Rows({"tbGeography", kLocalityColumns, "GeographyName='Новый'"}), std::vector<std::string>{c.row});
 }
 
 INSTANTIATE_TEST_SUITE_P(Import5, TariffParentTest,
@@ -405,7 +408,7 @@ TEST_F(TariffsTest, LineReadsOnlyTheLocalitiesItNeeds) {
   h.Apply(TariffLine{.full_code = "710", .name = "Другой", .zone = "3"}.Text());
   EXPECT_LT(h.Int(reads) - before, kStored);
   EXPECT_EQ(Bindings(), (std::vector<std::string>{"7051|3", "710|3"}));
-  EXPECT_EQ(h.Text("select Code||'|'||ParentID from tbGeography where FullCode='7051'"), "1|1005");
+  EXPECT_EQ(h.Row({"tbGeography", {"Code", "ParentID"}, "FullCode='7051'"}), "1|1005");
 }
 
 // No length check of our own: the server refuses a joined name longer than
@@ -456,8 +459,7 @@ TEST_P(TariffNewKeyTest, BindsTheNewRow) {
   h.Apply(kLocality.Text());
   const std::int32_t key = NewLocalityKey(c.stored_full_code);
   ASSERT_NE(key, 0);
-  EXPECT_EQ(h.Texts("select GeographyID||'|'||OutputZoneID from tbOutput where LinesGroupID=-1"),
-            std::vector<std::string>{Format("%d|3", key)});
+  EXPECT_EQ(BoundKeys(), std::vector<std::string>{Format("%d|3", key)});
   EXPECT_EQ(h.Int("select GEN_ID(GNGEOGRAPHYID,0) from RDB$DATABASE") == key, c.generator_is_key);
 }
 
@@ -500,8 +502,7 @@ TEST_P(TariffQuotedParentTest, CodeIsTheRestOfTheLinesFullCode) {
                                                     c.line + "|" + c.code + "|100|Мытищи"}));
   const std::int32_t key = NewLocalityKey(c.line);
   ASSERT_NE(key, 0);
-  EXPECT_EQ(h.Texts("select GeographyID||'|'||OutputZoneID from tbOutput where LinesGroupID=-1"),
-            std::vector<std::string>{Format("%d|3", key)});
+  EXPECT_EQ(BoundKeys(), std::vector<std::string>{Format("%d|3", key)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Import5, TariffQuotedParentTest,
@@ -531,7 +532,9 @@ TEST_P(TariffBindingTest, BindsTheLocalityToTheLinesZone) {
   if (c.bound) StoreBinding(-1, kCity, *c.bound);
   h.Apply(TariffLine{.full_code = "495", .name = "Москва", .zone = c.line_zone}.Text());
   EXPECT_EQ(Zones(), c.zones);
-  EXPECT_EQ(h.Texts("select LinesGroupID||'|'||GeographyID||'|'||OutputZoneID from tbOutput order by LinesGroupID"),
+  EXPECT_EQ(h.Rows({.table = "tbOutput",
+                    .columns = {"LinesGroupID", "GeographyID", "OutputZoneID"},
+                    .order_by = "LinesGroupID"}),
             c.bindings);
 }
 
@@ -684,9 +687,7 @@ TEST_P(TariffNumberTest, TakesTheDefaultsOfEmptyNumbers) {
   h.Apply(TariffLine{.policy = "1", .service = "2", .input_zone = c.input_zone, .currency = c.currency,
                      .graph = c.graph, .param = c.param}
               .Text());
-  EXPECT_EQ(h.Text("select InputZoneID||'|'||CurrencyID||'|'||coalesce(cast(GraphID as varchar(11)),'~')||'|'||"
-                   "coalesce(cast(ParamID as varchar(11)),'~') from tbMtrParams"),
-            c.stored);
+  EXPECT_EQ(h.Row({"tbMtrParams", {"InputZoneID", "CurrencyID", "GraphID", "ParamID"}}), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import5, TariffNumberTest,

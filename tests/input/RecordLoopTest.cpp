@@ -25,6 +25,7 @@
 #include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/ExePath.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LineHarness.h"
 #include "tests/support/ProcessRun.h"
@@ -39,6 +40,7 @@ namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
+using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
 
 // A log entry as written, with the line number the loop stood at.
 struct Entry {
@@ -108,6 +110,8 @@ class RecordLoopTest : public ::testing::Test {
                         dir.path() + "/", "utimport"};
 };
 
+// An input file and what the loop makes of it: the lines counted, the
+// lines rejected and the numbers stored.
 struct FileCase {
   const char* name;
   std::string bytes;
@@ -116,34 +120,50 @@ struct FileCase {
   std::vector<std::string> numbers;
 };
 
-TEST_F(RecordLoopTest, CountsNonEmptyLinesWhateverTheLineEnds) {
-  // ";1" fails: the number is required.
-  const std::vector<std::string> text = {"101;1", "", "   \t ", ";1", "102;1"};
-  auto joined = [&](const std::string& end) {
-    std::string bytes;
-    for (const std::string& line : text) bytes += line + end;
-    return bytes;
-  };
-  const FileCase cases[] = {
-      {"CR LF", joined("\r\n"), 3, 1, {"101", "102"}},
-      {"LF", joined("\n"), 3, 1, {"101", "102"}},
-      {"CR", joined("\r"), 3, 1, {"101", "102"}},
-      {"no end after the last line", "101;1\n\n;1\r\n102;1", 3, 1, {"101", "102"}},
-      {"byte 26 ends the file", "101;1\r\n\x1A" "102;1\r\n;1\r\n", 1, 0, {"101"}},
-      {"byte 26 inside a line", "101;1\r\n102;1\x1A" ";0\r\n103;1\r\n", 2, 0, {"101", "102"}},
-      {"a NUL drops the rest of its line", "101;1\0;1;x\n;1\0" "102;1\n"s, 2, 1, {"101"}},
-      {"empty file", "", 0, 0, {}},
-      {"blank lines only", "\r\n \t\r\n\x01\n", 0, 0, {}},
-  };
-  for (const FileCase& c : cases) {
-    h.Sql("delete from tbBadPhones");
+// The tables of files below reject at most one line, the second of its
+// file, each table for a reason of its own.
+class FileTest : public RecordLoopTest, public ::testing::WithParamInterface<FileCase> {
+ protected:
+  // Runs the case's file; a rejected line's entry starts with `reason`.
+  void ExpectTheCase(const std::string& reason) {
+    const FileCase& c = GetParam();
     WriteInput(c.bytes);
     Run();
-    EXPECT_EQ(h.counters.line_number, c.lines) << c.name;
-    EXPECT_EQ(h.counters.error_count, c.errors) << c.name;
-    EXPECT_EQ(Numbers(), c.numbers) << c.name;
+    EXPECT_EQ(h.counters.line_number, c.lines);
+    EXPECT_EQ(h.counters.error_count, c.errors);
+    EXPECT_EQ(Numbers(), c.numbers);
+    EXPECT_EQ(entries.size(), static_cast<std::size_t>(c.errors));
+    for (const Entry& e : entries)
+      EXPECT_EQ(e.message.rfind(Format(kMsgLineFailed, 2) + reason, 0), 0u) << Utf8(e.message);
   }
+};
+
+class LineEndTest : public FileTest {};
+
+TEST_P(LineEndTest, CountsNonEmptyLinesWhateverTheLineEnds) {
+  ExpectTheCase(Format(kMsgRequiredFieldEmpty, 2) + "\r\n");
 }
+
+// Two numbers, blank lines and ";1", which fails: the number is required.
+std::string LinesEndingIn(const std::string& end) {
+  std::string bytes;
+  for (const char* line : {"101;1", "", "   \t ", ";1", "102;1"}) bytes += line + end;
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordLoop, LineEndTest,
+    ::testing::Values(
+        FileCase{"CR LF", LinesEndingIn("\r\n"), 3, 1, {"101", "102"}},
+        FileCase{"LF", LinesEndingIn("\n"), 3, 1, {"101", "102"}},
+        FileCase{"CR", LinesEndingIn("\r"), 3, 1, {"101", "102"}},
+        FileCase{"no end after the last line", "101;1\n\n;1\r\n102;1", 3, 1, {"101", "102"}},
+        FileCase{"byte 26 ends the file", "101;1\r\n\x1A" "102;1\r\n;1\r\n", 1, 0, {"101"}},
+        FileCase{"byte 26 inside a line", "101;1\r\n102;1\x1A" ";0\r\n103;1\r\n", 2, 0, {"101", "102"}},
+        FileCase{"a NUL drops the rest of its line", "101;1\0;1;x\n;1\0" "102;1\n"s, 2, 1, {"101"}},
+        FileCase{"empty file", "", 0, 0, {}},
+        FileCase{"blank lines only", "\r\n \t\r\n\x01\n", 0, 0, {}}),
+    CaseName());
 
 TEST_F(RecordLoopTest, FailedLineEntryNamesTheCountedLineAndTheLastStatementOfQ) {
   // The empty number fails before the line runs anything on q: the entry shows
@@ -174,7 +194,7 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
   Run();
   EXPECT_EQ(h.counters.line_number, 2);
   EXPECT_EQ(h.counters.error_count, 1);
-  EXPECT_EQ(h.Texts("select NumberA||'|'||Status from tbBadPhones where NumberA='666' and AddDate='" + kOldDate + "'"),
+  EXPECT_EQ(h.Rows({"tbBadPhones", {"NumberA", "Status"}, "NumberA='666' and AddDate='" + kOldDate + "'"}),
             std::vector<std::string>{"666|2"});
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"666", "777"}));
   const std::vector<std::string> expected = {Format(kMsgLineFailed, 1) + server_error + "\r\n" + InsertOf("666") + "\r\n"};
@@ -204,26 +224,27 @@ TEST_F(RecordLoopTest, ShowProgressCountsWritesAndServesCommands) {
                                                   Format(kMsgProgress, 3000)}));
 }
 
-TEST_F(RecordLoopTest, PausesAfterSuccessfulLinesOnly) {
+struct PauseCase {
+  const char* name;
+  std::int32_t sleep_pause;
+  std::vector<std::pair<std::int32_t, std::int32_t>> pauses;  // line number, milliseconds
+};
+
+class PauseTest : public RecordLoopTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PauseTest, PausesAfterSuccessfulLinesOnly) {
   // Line 2 fails; "102;0" writes nothing but succeeds; blank lines are not lines.
   WriteInput("101;1\n;1\n\n102;0\n   \n103;1\n");
-  struct PauseCase {
-    std::int32_t sleep_pause;
-    std::vector<std::pair<std::int32_t, std::int32_t>> expected;
-  };
-  const PauseCase cases[] = {
-      {25, {{1, 25}, {3, 25}, {4, 25}}},
-      {0, {}},
-      {-5, {}},
-  };
-  for (const PauseCase& c : cases) {
-    pauses.clear();
-    h.definition.sleep_pause = c.sleep_pause;
-    Run();
-    EXPECT_EQ(pauses, c.expected) << "SleepPause " << c.sleep_pause;
-    EXPECT_EQ(h.counters.error_count, 1);
-  }
+  h.definition.sleep_pause = GetParam().sleep_pause;
+  Run();
+  EXPECT_EQ(pauses, GetParam().pauses);
+  EXPECT_EQ(h.counters.error_count, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordLoop, PauseTest,
+                         ::testing::Values(PauseCase{"Positive", 25, {{1, 25}, {3, 25}, {4, 25}}},
+                                           PauseCase{"Zero", 0, {}}, PauseCase{"Negative", -5, {}}),
+                         CaseName());
 
 TEST_F(RecordLoopTest, StopTakesEffectAfterTheLineInHand) {
   WriteInput("101;1\n102;1\n103;1\n104;1\n105;1\n");
@@ -256,72 +277,62 @@ TEST_F(RecordLoopTest, StopBeforeTheRunCountsNothingAndClearsOnlyTheAnswers) {
   EXPECT_TRUE(Numbers().empty());
 }
 
-TEST_F(RecordLoopTest, LineLongerThanTheBufferFailsWhole) {
-  h.definition.import_number = 9;  // every line that fails here fails for its length
-  const std::string x4094(4094, 'x'), x4095(4095, 'x');
-  const FileCase cases[] = {
-      {"4,094 characters and LF", "a\n" + x4094 + "\nb\n", 3, 0, {}},
-      {"4,095 characters and LF", "a\n" + x4095 + "\nb\n", 3, 1, {}},
-      {"4,095 characters, last line", "a\n" + x4095, 2, 0, {}},
-      {"4,096 characters, last line", "a\n" + x4095 + "x", 2, 1, {}},
-      {"20,000 characters between CRs", "a\r" + std::string(20000, 'y') + "\rb\r", 3, 1, {}},
-  };
-  for (const FileCase& c : cases) {
-    entries.clear();
-    WriteInput(c.bytes);
-    Run();
-    EXPECT_EQ(h.counters.line_number, c.lines) << c.name;
-    EXPECT_EQ(h.counters.error_count, c.errors) << c.name;
-    for (const Entry& e : entries) {
-      EXPECT_EQ(e.message.rfind(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094) + "\r\n", 0), 0u)
-          << c.name << ": " << Utf8(e.message);
-    }
-  }
+// Import 9 has no importer: a line fails for its length only.
+class LongLineTest : public FileTest {};
+
+TEST_P(LongLineTest, LineLongerThanTheBufferFailsWhole) {
+  h.definition.import_number = 9;
+  ExpectTheCase(Format(kMsgLineTooLong, 4094) + "\r\n");
 }
 
-TEST_F(RecordLoopTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped) {
-  const FileCase cases[] = {
-      {"a byte-order mark before the first line", "\xEF\xBB\xBF" "101;1\n102;1\n", 2, 0, {"101", "102"}},
-      {"a UTF-8 line is stored in Windows-1251", "номер;1\nabc;1\n", 2, 0, {"abc", "номер"}},
-      {"a Windows-1251 line is stored as it is", Win1251("номер;1\n"), 1, 0, {"номер"}},
-      {"a UTF-8 file with its mark", "\xEF\xBB\xBFномер;1\n", 1, 0, {"номер"}},
-      {"a character without a Windows-1251 form rejects its line", "101;1\nснег ☃;1\n103;1\n", 3, 1,
-       {"101", "103"}},
-  };
-  for (const FileCase& c : cases) {
-    h.Sql("delete from tbBadPhones");
-    entries.clear();
-    WriteInput(c.bytes);
-    Run();
-    EXPECT_EQ(h.counters.line_number, c.lines) << c.name;
-    EXPECT_EQ(h.counters.error_count, c.errors) << c.name;
-    EXPECT_EQ(Numbers(), c.numbers) << c.name;
-  }
-  // The entry of the refused line names the character.
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].message.rfind(Format(kMsgLineFailed, 2) +
-                                         Win1251("Строка в кодировке UTF-8 содержит символ U+2603, которого нет в "
-                                                 "Windows-1251: строка не импортирована и сохранена в import.log "
-                                                 "как прочитана\r\n"),
-                                     0),
-            0u)
-      << Utf8(entries[0].message);
+const std::string kX4094(4094, 'x'), kX4095(4095, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordLoop, LongLineTest,
+    ::testing::Values(FileCase{"4,094 characters and LF", "a\n" + kX4094 + "\nb\n", 3, 0, {}},
+                      FileCase{"4,095 characters and LF", "a\n" + kX4095 + "\nb\n", 3, 1, {}},
+                      FileCase{"4,095 characters, last line", "a\n" + kX4095, 2, 0, {}},
+                      FileCase{"4,096 characters, last line", "a\n" + kX4095 + "x", 2, 1, {}},
+                      FileCase{"20,000 characters between CRs", "a\r" + std::string(20000, 'y') + "\rb\r", 3, 1, {}}),
+    CaseName());
+
+// A line fails for a character that Windows-1251 lacks; its entry names
+// the character.
+class Utf8LineTest : public FileTest {};
+
+TEST_P(Utf8LineTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped) {
+  ExpectTheCase(Win1251("Строка в кодировке UTF-8 содержит символ U+2603, которого нет в Windows-1251: строка не "
+                        "импортирована и сохранена в import.log как прочитана\r\n"));
 }
 
-TEST_F(RecordLoopTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
+INSTANTIATE_TEST_SUITE_P(
+    RecordLoop, Utf8LineTest,
+    ::testing::Values(
+        FileCase{"a byte-order mark before the first line", "\xEF\xBB\xBF" "101;1\n102;1\n", 2, 0, {"101", "102"}},
+        FileCase{"a UTF-8 line is stored in Windows-1251", "номер;1\nabc;1\n", 2, 0, {"abc", "номер"}},
+        FileCase{"a Windows-1251 line is stored as it is", Win1251("номер;1\n"), 1, 0, {"номер"}},
+        FileCase{"a UTF-8 file with its mark", "\xEF\xBB\xBFномер;1\n", 1, 0, {"номер"}},
+        FileCase{"a character without a Windows-1251 form rejects its line", "101;1\nснег ☃;1\n103;1\n", 3, 1,
+                 {"101", "103"}}),
+    CaseName());
+
+class NoImporterTest : public RecordLoopTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(NoImporterTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
   WriteInput("101;1\n;1\n\n102;1;x\n");
-  for (std::int32_t number : {7, 100, -3}) {
-    h.definition.import_number = number;
-    pauses.clear();
-    h.definition.sleep_pause = 1;
-    Run();
-    EXPECT_EQ(h.counters.line_number, 3) << number;
-    EXPECT_EQ(h.counters.error_count, 0) << number;
-    EXPECT_EQ(pauses.size(), 3u) << number;
-    EXPECT_TRUE(Numbers().empty()) << number;
-  }
+  h.definition.import_number = GetParam();
+  h.definition.sleep_pause = 1;
+  Run();
+  EXPECT_EQ(h.counters.line_number, 3);
+  EXPECT_EQ(h.counters.error_count, 0);
+  EXPECT_EQ(pauses.size(), 3u);
+  EXPECT_TRUE(Numbers().empty());
   EXPECT_TRUE(entries.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordLoop, NoImporterTest, ::testing::Values(7, 100, -3), [](const auto& info) {
+  return "Import" + SpelledName(std::to_string(info.param));
+});
 
 TEST_F(RecordLoopTest, MissingInputFileOrTariffPolicyLeavesProcessFile) {
   h.definition.file_name = dir.path() + "/missing.txt";
@@ -346,7 +357,9 @@ SqlValue Field(const char* column, const std::string& value) {
   return v;
 }
 
-TEST(LineFailureEntry, ShapeAndPasswordMask) {
+// The statements of the entry cases: built at run time, as their values
+// are.
+std::vector<EntryCase> EntryCases() {
   BaseTableLists insert_fields;
   insert_fields.Add("PERSONALACCOUNT", "77");
   insert_fields.Add("PWD", "s3cr'et");
@@ -360,7 +373,7 @@ TEST(LineFailureEntry, ShapeAndPasswordMask) {
   empty_password.AppendValue(Field("PWD", ""));
   empty_password.AppendText(",A=");
   empty_password.AppendValue(Field("A", "x"));
-  const EntryCase cases[] = {
+  return {
       {"one statement line", SqlStatement("select 1 from RDB$DATABASE"), "select 1 from RDB$DATABASE\r\n"},
       {"LF lines", SqlStatement("select a\nfrom t\nwhere b=1"), "select a\r\nfrom t\r\nwhere b=1\r\n"},
       {"CR LF lines, final end not doubled", SqlStatement("select a\r\nfrom t\r\n"), "select a\r\nfrom t\r\n"},
@@ -376,13 +389,17 @@ TEST(LineFailureEntry, ShapeAndPasswordMask) {
       {"PWD inside a value is no column", SqlStatement::Bind("Update t set NOTE='%s'", "PWD=open"),
        "Update t set NOTE='PWD=open'\r\n"},
   };
-  for (const EntryCase& c : cases) {
-    const std::string error = Win1251("Нарушение: строка\nвторая");
-    EXPECT_EQ(Utf8(LineFailureEntry(12, error, c.statement)),
-              "Ошибка при импорте строки № 12  Нарушение: строка\nвторая\r\n" + c.statement_lines)
-        << c.name;
-  }
 }
+
+class LineFailureEntryTest : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(LineFailureEntryTest, ShapeAndPasswordMask) {
+  const std::string error = Win1251("Нарушение: строка\nвторая");
+  EXPECT_EQ(Utf8(LineFailureEntry(12, error, GetParam().statement)),
+            "Ошибка при импорте строки № 12  Нарушение: строка\nвторая\r\n" + GetParam().statement_lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFailureEntry, LineFailureEntryTest, ::testing::ValuesIn(EntryCases()), CaseName());
 
 TEST(AppendLineToFile, CreatesThenAppends) {
   TempDir dir;

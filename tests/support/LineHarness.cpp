@@ -110,13 +110,19 @@ std::string LineHarness::Failure(const std::string& utf8_line) {
   return {};
 }
 
+std::vector<std::string> LineHarness::Rows(const TableRows& rows) { return Texts(RowsQuery(rows)); }
+
+std::string LineHarness::Row(const TableRows& rows) {
+  const std::vector<std::string> texts = Rows(rows);
+  if (texts.size() == 1) return texts[0];
+  ADD_FAILURE() << texts.size() << " rows instead of one: " << RowsQuery(rows);
+  return {};
+}
+
 std::vector<std::string> LineHarness::Rows(const TableColumns& tables) {
   std::vector<std::string> rows;
-  for (const auto& [table, columns] : tables) {
-    std::string row = "'" + table + "'";
-    for (const std::string& c : columns) row += "||'|'||coalesce(cast(" + c + " as varchar(100)),'~')";
-    for (std::string& r : Texts("select " + row + " from " + table + " order by 1")) rows.push_back(std::move(r));
-  }
+  for (const auto& [table, columns] : tables)
+    for (const std::string& r : Rows(TableRows{table, columns})) rows.push_back(table + "|" + r);
   return rows;
 }
 

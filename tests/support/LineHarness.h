@@ -18,6 +18,7 @@
 #include "importers/RecordContext.h"
 #include "input/FieldMapping.h"
 #include "platform/Clock.h"
+#include "tests/support/TableRows.h"
 #include "tests/support/TestDatabase.h"
 
 namespace utimport {
@@ -58,6 +59,14 @@ class LineHarness {
   std::int32_t Count(const std::string& utf8_query);
   // First column of every row, as UTF-8 text (NULL: empty), in row order.
   std::vector<std::string> Texts(const std::string& utf8_query);
+
+  // The rows as texts (UTF-8), "value|value", NULL shown as '~', in the
+  // order asked for (see TableRows). A single column needs no joining: read
+  // it with Texts.
+  std::vector<std::string> Rows(const TableRows& rows);
+  // The text of the one row; empty, with a test failure, unless there is
+  // exactly one.
+  std::string Row(const TableRows& rows);
 
   // The tables and the columns of each that a picture of the database shows.
   using TableColumns = std::vector<std::pair<std::string, std::vector<std::string>>>;
