@@ -69,7 +69,6 @@ class Parser {
     }
     RefuseTogether(line_.check, kCheck, line_.commit_every.has_value(), kCommitEvery,
                    "a check is one transaction, rolled back at its end");
-    RefuseTogether(line_.check, kCheck, line_.resume, kResume, "a check keeps no place to resume from");
     RefuseTogether(line_.from_line.has_value(), kFromLine, line_.resume, kResume,
                    "the one names the line, the other takes it from the state file");
     if (!line_.refusal.empty()) line_.action = CommandLine::Action::kUsageError;

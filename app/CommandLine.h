@@ -5,8 +5,8 @@
 // stands, so that an argument beginning with "--" can still be given. An
 // option that takes a value has it in the next argument or after "="
 // (--max-rejected 10, --max-rejected=10). Options that cannot go together
-// (--check with --commit-every or --resume, --from-line with --resume) are
-// refused as an unknown option is.
+// (--check with --commit-every, --from-line with --resume) are refused as an
+// unknown option is.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,8 @@ struct CommandLine {
   // --from-line L: the taken lines before line L are read and skipped.
   std::optional<std::int32_t> from_line;
   // --resume: the run continues after the last line that the import's
-  // state file records as committed, when it names the same input file.
+  // state file records as committed, when it names the same input file (a
+  // check: checks the lines that such a run would import).
   bool resume = false;
 
   // Whether the run has an import number to look for; without one it

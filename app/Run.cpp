@@ -68,12 +68,19 @@ ResumeState Run::CurrentInput() const {
 }
 
 bool Run::PreparePlace(LoopOptions& options) {
-  if (command_line_.check) return true;
+  const bool check = command_line_.check;
+  if (check && !command_line_.resume) return true;
   state_path_ = ImportStateFilePath(env_.program_dir, definition_.import_number);
   StateReading reading = ReadResumeState(state_path_);
-  if (reading.kind == StateReading::Kind::kRead)
-    SettleInterruptedGroup(dm_, state_path_, reading.state, RejectedLinesPath(env_.program_dir));
-  if (!command_line_.KeepsPlace()) {
+  if (reading.kind == StateReading::Kind::kRead) {
+    if (!check) {
+      SettleInterruptedGroup(dm_, state_path_, reading.state, RejectedLinesPath(env_.program_dir));
+    } else if (reading.state.pending && reading.state.pending->phase == PendingGroup::Phase::kPrepared) {
+      // A check settles nothing: it begins after a group that is stored.
+      reading.state.last_line = reading.state.pending->last_line;
+    }
+  }
+  if (!command_line_.KeepsPlace() && !check) {
     // A plain run where no run kept a state is what it always was.
     if (reading.kind == StateReading::Kind::kRead) {
       plain_state_ = CurrentInput();
@@ -103,6 +110,7 @@ bool Run::PreparePlace(LoopOptions& options) {
         return false;
     }
   }
+  if (check) return true;  // keeps no place of its own
   place.last_line = options.from_line - 1;
   options.state_path = state_path_;
   options.place = std::move(place);

@@ -59,8 +59,9 @@ class Run {
   // The import's state file, before the first line: a group that an
   // earlier run left halfway through its commit is settled; a run that
   // keeps its place gets it in options (with --resume, where the state says
-  // it begins). False when --resume finds the file imported to its end
-  // (logged): nothing is left to do.
+  // it begins; a check with --resume begins there too, and keeps nothing).
+  // False when --resume finds the file imported to its end (logged):
+  // nothing is left to do.
   bool PreparePlace(LoopOptions& options);
   // The run's own import, database and input file, as a state names them.
   ResumeState CurrentInput() const;

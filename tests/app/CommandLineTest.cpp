@@ -164,9 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"CheckInGroups", {"--check", "--commit-every", "7", "4"},
                   "--check and --commit-every cannot go together: a check is one transaction, rolled back at its end",
                   std::nullopt, std::nullopt, false, false},
-        PlaceCase{"CheckResumed", {"--resume", "--check", "4"},
-                  "--check and --resume cannot go together: a check keeps no place to resume from", std::nullopt,
-                  std::nullopt, false, false},
+        // A check of what --resume would import, keeping nothing.
+        PlaceCase{"CheckResumed", {"--resume", "--check", "4"}, "", std::nullopt, std::nullopt, true, false},
         PlaceCase{"FromLineResumed", {"--from-line", "5", "--resume", "4"},
                   "--from-line and --resume cannot go together: the one names the line, the other takes it from "
                   "the state file",

@@ -192,6 +192,21 @@ TEST_F(ResumeTest, ContinuesAfterTheLastSettledLineThenFindsNothingToDo) {
   EXPECT_EQ(FileText(setup.copy.dir() + "/import.log"), before);
 }
 
+// A check with --resume checks what --resume would import, and keeps
+// nothing: the state, the rows and import.log stay as they were.
+TEST_F(ResumeTest, ACheckChecksWhatAResumeWouldImport) {
+  ASSERT_EQ(Run({"--commit-every", "2", "--max-rejected", "1", "4"}).exit_code, 3);
+  const std::string state = FileText(StateFile());
+  const RunResult check = Run({"--check", "--resume", "4"});
+  EXPECT_EQ(check.exit_code, 0) << setup.copy.last_output();
+  const Entries m = Messages(Utf8(check.log));
+  ASSERT_GE(m.size(), 4u) << ::testing::PrintToString(m);
+  EXPECT_EQ(m[3], "Импорт начинается со строки № 5 [проверка]");
+  EXPECT_EQ(FileText(StateFile()), state);
+  EXPECT_EQ(setup.Blocked(), "4950000001\n4950000002\n4950000003");
+  EXPECT_EQ(setup.copy.ImportLog(), ";1\r\n");
+}
+
 struct StateCase {
   const char* name;
   // What stands in the state file before the run (applied to it, or to the
