@@ -21,6 +21,30 @@ inline const std::string kMsgStoppedByCommand = Win1251("Импорт остан
 // file.
 inline const std::string kMsgCheckStarted = Win1251("Проверка файла: изменения не сохраняются");
 inline const std::string kCheckEntryMark = Win1251(" [проверка]");
+// Follows every entry that ends a run before the end of its file, and the
+// summary line: the command that continues the run.
+inline const std::string kMsgContinueWith = Win1251("; продолжить: %s");
+// --commit-every N with N above 1: the group size.
+inline const std::string kMsgGroupSize = Win1251("Строки подтверждаются группами по %d");
+// --from-line, or --resume in the middle of a file: the first line applied.
+inline const std::string kMsgRunBeginsAtLine = Win1251("Импорт начинается со строки № %d");
+// --resume, each with the state file: nothing left to do in the input file
+// (the file, then the state file); or why the run starts at line 1.
+inline const std::string kMsgResumeNothingToDo =
+    Win1251("Файл \"%s\" уже импортирован до конца (состояние в \"%s\"): импортировать нечего");
+inline const std::string kMsgResumeNoState =
+    Win1251("Состояния импорта нет (\"%s\"): импорт начинается со строки № 1");
+inline const std::string kMsgResumeOtherFile = Win1251(
+    "Состояние импорта (\"%s\") относится к другому файлу или другой базе данных: импорт начинается со "
+    "строки № 1");
+// The state file, and why it could not be read.
+inline const std::string kMsgResumeUnreadable =
+    Win1251("Состояние импорта (\"%s\") не прочитано (%s): импорт начинается со строки № 1");
+// A run without --resume, --from-line or --commit-every over a state file
+// that earlier runs kept: the state file and the system's reason when it
+// cannot be kept up to date.
+inline const std::string kMsgStateNotKept =
+    Win1251("Не удалось обновить состояние импорта (\"%s\"): %s");
 // --max-rejected: the limit, and the line after which the run stopped.
 inline const std::string kMsgRejectLimitReached = Win1251(
     "ERROR:Достигнут предел отклоненных строк (--max-rejected %d): импорт прерван после строки № %d");

@@ -11,6 +11,9 @@ constexpr const char* kEndOfOptions = "--";
 constexpr const char* kCheck = "--check";
 constexpr const char* kMaxRejected = "--max-rejected";
 constexpr const char* kMetricsFile = "--metrics-file";
+constexpr const char* kCommitEvery = "--commit-every";
+constexpr const char* kFromLine = "--from-line";
+constexpr const char* kResume = "--resume";
 
 bool LooksLikeOption(const std::string& arg) { return arg.starts_with("--"); }
 
@@ -43,11 +46,14 @@ class Parser {
         Inform(CommandLine::Action::kVersion);
       } else if (arg == kCheck) {
         line_.check = true;
+      } else if (arg == kResume) {
+        line_.resume = true;
       } else if (auto value = ValueOf(arg, kMaxRejected)) {
-        if (auto number = PositiveNumber(*value))
-          line_.max_rejected = *number;
-        else
-          Refuse(std::string(kMaxRejected) + " needs a whole number above 0, not \"" + *value + "\"");
+        line_.max_rejected = Count(kMaxRejected, *value);
+      } else if (auto value = ValueOf(arg, kCommitEvery)) {
+        line_.commit_every = Count(kCommitEvery, *value);
+      } else if (auto value = ValueOf(arg, kFromLine)) {
+        line_.from_line = Count(kFromLine, *value);
       } else if (auto value = ValueOf(arg, kMetricsFile)) {
         if (value->empty())
           Refuse(std::string(kMetricsFile) + " needs a path");
@@ -61,6 +67,10 @@ class Parser {
         line_.args.push_back(arg);
       }
     }
+    RefuseTogether(line_.check, kCheck, line_.commit_every.has_value(), kCommitEvery,
+                   "a check is one transaction, rolled back at its end");
+    RefuseTogether(line_.from_line.has_value(), kFromLine, line_.resume, kResume,
+                   "the one names the line, the other takes it from the state file");
     if (!line_.refusal.empty()) line_.action = CommandLine::Action::kUsageError;
     return line_;
   }
@@ -74,6 +84,18 @@ class Parser {
   // The first refusal is the one told.
   void Refuse(std::string why) {
     if (line_.refusal.empty()) line_.refusal = std::move(why);
+  }
+
+  // The value of an option that counts (lines, rejected lines): refused
+  // unless it is a whole number above 0.
+  std::optional<std::int32_t> Count(const char* option, const std::string& value) {
+    std::optional<std::int32_t> number = PositiveNumber(value);
+    if (!number) Refuse(std::string(option) + " needs a whole number above 0, not \"" + value + "\"");
+    return number;
+  }
+
+  void RefuseTogether(bool first, const char* first_name, bool second, const char* second_name, const char* why) {
+    if (first && second) Refuse(std::string(first_name) + " and " + second_name + " cannot go together: " + why);
   }
 
   // The value of the option `name` when arg is that option: after "=" in
@@ -97,5 +119,46 @@ class Parser {
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& argv) { return Parser(argv).Parse(); }
+
+namespace {
+
+// An argument as the command shell of the system takes it back: as it
+// stands when it is plain, else quoted (POSIX shells: between single
+// quotes, a single quote as '\''; cmd.exe: between double quotes).
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                                          "-_./:=,+@%") == std::string::npos;
+  if (plain) return word;
+#ifdef _WIN32
+  return "\"" + word + "\"";
+#else
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+#endif
+}
+
+}  // namespace
+
+std::string CommandLine::ContinuingCommand(const std::string& program_name, std::int32_t line) const {
+  std::string command = ShellWord(program_name);
+  const auto add = [&](const std::string& word) { command += " " + ShellWord(word); };
+  if (check) add(kCheck);
+  const auto add_option = [&](const char* option, const std::string& value) {
+    add(option);
+    add(value);
+  };
+  if (commit_every) add_option(kCommitEvery, std::to_string(*commit_every));
+  if (max_rejected) add_option(kMaxRejected, std::to_string(*max_rejected));
+  if (metrics_file) add_option(kMetricsFile, *metrics_file);
+  add_option(kFromLine, std::to_string(line));
+  if (!args.empty()) {
+    // An import number that looks like an option stands after "--".
+    if (LooksLikeOption(args.front())) command += " --";
+    add(args.front());
+  }
+  return command;
+}
 
 }  // namespace utimport

@@ -4,7 +4,9 @@
 // ones have no effect. "--" ends the options: what follows is taken as it
 // stands, so that an argument beginning with "--" can still be given. An
 // option that takes a value has it in the next argument or after "="
-// (--max-rejected 10, --max-rejected=10).
+// (--max-rejected 10, --max-rejected=10). Options that cannot go together
+// (--check with --commit-every, --from-line with --resume) are refused as an
+// unknown option is.
 #pragma once
 
 #include <cstdint>
@@ -39,10 +41,28 @@ struct CommandLine {
   // --metrics-file PATH: where the run's figures go at its end, in the
   // Prometheus text format (a directory: utimport_N.prom in it).
   std::optional<std::string> metrics_file;
+  // --commit-every N: the lines are committed in groups of N taken lines,
+  // each line under a savepoint of its own. Without it, 1: a transaction a
+  // line.
+  std::optional<std::int32_t> commit_every;
+  // --from-line L: the taken lines before line L are read and skipped.
+  std::optional<std::int32_t> from_line;
+  // --resume: the run continues after the last line that the import's
+  // state file records as committed, when it names the same input file (a
+  // check: checks the lines that such a run would import).
+  bool resume = false;
 
   // Whether the run has an import number to look for; without one it
   // reports that the import is not defined.
   bool HasImportNumber() const { return !args.empty() && !args.front().empty(); }
+  // Whether the run keeps its place in the import's state file: a run with
+  // --commit-every, --from-line or --resume that is not a check.
+  bool KeepsPlace() const { return !check && (commit_every || from_line || resume); }
+  // The command that continues this run at line: its options but --resume
+  // and --from-line, then --from-line line and the import number, after the
+  // program's name; an argument that the shell would split or expand
+  // stands quoted.
+  std::string ContinuingCommand(const std::string& program_name, std::int32_t line) const;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& argv);

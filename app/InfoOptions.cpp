@@ -43,9 +43,19 @@ constexpr const char* kUsageBeforeImports =
     "  --metrics-file PATH   at the end of every run, write its figures to PATH in\n"
     "                        the Prometheus text format (a directory: utimport_N.prom\n"
     "                        in it, as node_exporter's textfile collector reads them)\n"
+    "  --commit-every N      commit the lines in groups of N, each line under a\n"
+    "                        savepoint of its own (without it: a commit a line);\n"
+    "                        others see a group's lines when it commits, and a run\n"
+    "                        that dies loses the group in hand, never a committed one\n"
+    "  --from-line L         skip the lines before line L, numbered as the log\n"
+    "                        numbers them (non-empty lines only)\n"
+    "  --resume              continue after the last line that State/import-N.state\n"
+    "                        records for the same input file; another file starts\n"
+    "                        at line 1, a file done imports nothing (exit code 0)\n"
     "Examples:\n"
     "  utimport --check 4 && utimport 4\n"
     "  utimport --max-rejected 100 --metrics-file /var/lib/prometheus/node-exporter 4\n"
+    "  utimport --resume --commit-every 100 4     (what a scheduler runs)\n"
 #ifndef _WIN32
     "On a terminal a run shows its progress on standard error.\n"
 #endif
@@ -64,6 +74,11 @@ constexpr const char* kUsageAfterImports =
 #endif
     "  import.log     rejected lines, exactly as read (a check: import.check.log)\n"
     "  import-N.lock  held while import N runs; a second run of N ends at once\n"
+#ifdef _WIN32
+    "  State\\        where runs with --commit-every, --from-line or --resume stand\n"
+#else
+    "  State/         where runs with --commit-every, --from-line or --resume stand\n"
+#endif
     "\n"
     "Exit codes:\n"
     "  0  every non-empty line was imported\n"
@@ -75,6 +90,7 @@ constexpr const char* kUsageAfterImports =
     "     the program before the run\n"
     "Codes 1 and 4 end with a summary line on stderr (lines taken, imported,\n"
     "rejected; where the rejected lines and their reasons are); 0 writes nothing.\n"
+    "A run that ends inside its file says how to go on (\"--from-line L\").\n"
     "An entry that the event log cannot take goes to stderr instead.\n"
     "\n"
 #ifdef _WIN32

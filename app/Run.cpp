@@ -1,5 +1,6 @@
 #include "app/Run.h"
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -10,8 +11,12 @@
 #include "app/RunSummary.h"
 #include "app/Settings.h"
 #include "db/DataModule.h"
+#include "input/CommitGroups.h"
 #include "input/DefinitionLoader.h"
+#include "input/InputMessages.h"
 #include "log/GlobalLog.h"
+#include "platform/Error.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileLock.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
@@ -34,8 +39,90 @@ RunOutcome Run::Execute(const ProcessMessagesFn& process_messages) {
   }
   if (!LockImportNumber()) return RunOutcome::kFailed;
   if (!ConnectDatabase(dm_, ini_path_, verbose_)) return RunOutcome::kConnectionFailed;
-  const Session session(dm_, verbose_);
-  return ImportOnConnection(process_messages);
+  try {
+    const Session session(dm_, verbose_);
+    return ImportOnConnection(process_messages);
+  } catch (const std::exception& e) {
+    // An error that ends the run inside its file is told, after the
+    // disconnection as every error of the run is, with how to go on.
+    if (counters_.continue_from == 0) throw;
+    WriteLog(Format(kMsgApplicationError, std::string(e.what())) + Continuation());
+    return RunOutcome::kFailed;
+  }
+}
+
+std::string Run::Continuation() const {
+  return Format(kMsgContinueWith, command_line_.ContinuingCommand(env_.program_name, counters_.continue_from));
+}
+
+ResumeState Run::CurrentInput() const {
+  ResumeState current;
+  current.import_number = definition_.import_number;
+  current.database = dm_.connection.DatabaseName();
+  current.file = definition_.file_name;
+  const FileIdentityReading reading = IdentifyFile(OpenablePath(definition_.file_name));
+  if (!reading.identity)
+    throw Error(Format(kMsgCannotOpen, PathForLog(definition_.file_name), std::string(std::strerror(reading.error))));
+  current.identity = *reading.identity;
+  return current;
+}
+
+bool Run::PreparePlace(LoopOptions& options) {
+  const bool check = command_line_.check;
+  if (check && !command_line_.resume) return true;
+  state_path_ = ImportStateFilePath(env_.program_dir, definition_.import_number);
+  StateReading reading = ReadResumeState(state_path_);
+  if (reading.kind == StateReading::Kind::kRead) {
+    if (!check) {
+      SettleInterruptedGroup(dm_, state_path_, reading.state, RejectedLinesPath(env_.program_dir));
+    } else if (reading.state.pending && reading.state.pending->phase == PendingGroup::Phase::kPrepared) {
+      // A check settles nothing: it begins after a group that is stored.
+      reading.state.last_line = reading.state.pending->last_line;
+    }
+  }
+  if (!command_line_.KeepsPlace() && !check) {
+    // A plain run where no run kept a state is what it always was.
+    if (reading.kind == StateReading::Kind::kRead) {
+      plain_state_ = CurrentInput();
+      KeepPlainRunState(false);
+    }
+    return true;
+  }
+  ResumeState place = CurrentInput();
+  if (command_line_.resume) {
+    const ResumePlan plan = PlanResume(reading, place);
+    const std::string state_file = PathForLog(state_path_);
+    switch (plan.kind) {
+      case ResumePlan::Kind::kNoState:
+        WriteLog(Format(kMsgResumeNoState, state_file));
+        break;
+      case ResumePlan::Kind::kUnreadable:
+        WriteLog(Format(kMsgResumeUnreadable, state_file, reading.reason));
+        break;
+      case ResumePlan::Kind::kOtherFile:
+        WriteLog(Format(kMsgResumeOtherFile, state_file));
+        break;
+      case ResumePlan::Kind::kContinue:
+        options.from_line = plan.from_line;
+        break;
+      case ResumePlan::Kind::kNothingToDo:
+        WriteLog(Format(kMsgResumeNothingToDo, PathForLog(definition_.file_name), state_file));
+        return false;
+    }
+  }
+  if (check) return true;  // keeps no place of its own
+  place.last_line = options.from_line - 1;
+  options.state_path = state_path_;
+  options.place = std::move(place);
+  return true;
+}
+
+void Run::KeepPlainRunState(bool at_end) {
+  if (!plain_state_) return;
+  plain_state_->last_line = counters_.settled_line;
+  plain_state_->at_end = at_end;
+  if (std::optional<std::string> failure = WriteResumeState(state_path_, *plain_state_))
+    WriteLog(Format(kMsgStateNotKept, PathForLog(state_path_), *failure));
 }
 
 bool Run::LockImportNumber() {
@@ -66,20 +153,33 @@ RunOutcome Run::ImportOnConnection(const ProcessMessagesFn& process_messages) {
   const std::optional<ImportDefinition> definition = LoadImportDefinition(dm_, command_line_.args);
   if (!definition) return RunOutcome::kFailed;
   definition_ = *definition;
-  if (verbose_ == 1) WriteLog(Format(kMsgImportStarted, definition_.import_name));
   LoopOptions options;
   options.check = command_line_.check;
   options.max_rejected = command_line_.max_rejected.value_or(0);
+  options.commit_every = command_line_.commit_every.value_or(1);
+  options.from_line = command_line_.from_line.value_or(1);
+  if (!PreparePlace(options)) return RunOutcome::kCompleted;
+  if (verbose_ == 1) WriteLog(Format(kMsgImportStarted, definition_.import_name));
+  if (options.from_line > 1) WriteLog(Format(kMsgRunBeginsAtLine, options.from_line));
+  if (options.commit_every > 1) WriteLog(Format(kMsgGroupSize, options.commit_every));
   // A person at a terminal sees the run move; nobody else gets a byte more.
   std::optional<ProgressLine> progress;
   if (StandardErrorIsTerminal()) {
     progress.emplace();
     options.progress = [&progress](const LoopProgress& p) { progress->Update(p); };
   }
-  const LoopEnd end = ProcessFile(definition_, counters_, answers_, dm_, env_, process_messages, options);
+  LoopEnd end = LoopEnd::kEndOfFile;
+  try {
+    end = ProcessFile(definition_, counters_, answers_, dm_, env_, process_messages, options);
+  } catch (...) {
+    KeepPlainRunState(false);
+    throw;
+  }
+  KeepPlainRunState(end == LoopEnd::kEndOfFile);
   progress.reset();
-  if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, counters_.line_number));
-  if (end == LoopEnd::kRejectLimit) WriteLog(Format(kMsgRejectLimitReached, options.max_rejected, counters_.line_number));
+  if (end == LoopEnd::kStopped) WriteLog(Format(kMsgStoppedByCommand, counters_.line_number) + Continuation());
+  if (end == LoopEnd::kRejectLimit)
+    WriteLog(Format(kMsgRejectLimitReached, options.max_rejected, counters_.line_number) + Continuation());
   if (verbose_ == 1)
     WriteLog(Format(kMsgImportFinished, definition_.import_name, counters_.line_number, counters_.error_count));
   if (end == LoopEnd::kStopped) return RunOutcome::kStopped;
@@ -99,8 +199,10 @@ void Run::WriteMetrics(int exit_code) const {
   figures.end_time = seconds_since_epoch(std::chrono::system_clock::now());
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   figures.exit_code = exit_code;
-  figures.lines_taken = counters_.line_number;
-  figures.lines_rejected = counters_.error_count;
+  // What is settled for good: a line in hand or a group whose commit did not
+  // come back counts as neither.
+  figures.lines_taken = counters_.SettledTaken();
+  figures.lines_rejected = counters_.settled_errors;
   const std::string path = MetricsFilePath(*command_line_.metrics_file, figures.import_number, figures.check);
   if (const std::optional<std::string> failure = WriteMetricsFile(path, figures)) {
     const std::string message = Format(kMsgMetricsUnwritable, PathForLog(path), *failure);
@@ -110,10 +212,10 @@ void Run::WriteMetrics(int exit_code) const {
 }
 
 void Run::WriteSummary(int exit_code) const {
-  const std::optional<std::string> summary = RunSummary(exit_code, counters_.line_number, counters_.error_count,
-                                                        RejectedLinesPath(env_.program_dir, command_line_.check),
-                                                        GlobalLogFiles());
-  if (summary) WriteStandardErrorLine(*summary);
+  const std::optional<std::string> summary =
+      RunSummary(exit_code, counters_.SettledTaken(), counters_.settled_errors,
+                 RejectedLinesPath(env_.program_dir, command_line_.check), GlobalLogFiles());
+  if (summary) WriteStandardErrorLine(*summary + (counters_.continue_from > 0 ? Continuation() : std::string()));
 }
 
 }  // namespace utimport

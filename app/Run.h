@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -16,6 +17,7 @@
 #include "importers/RunAnswers.h"
 #include "importers/RunCounters.h"
 #include "input/RecordLoop.h"
+#include "input/ResumeState.h"
 #include "platform/Environment.h"
 
 namespace utimport {
@@ -54,6 +56,21 @@ class Run {
   bool LockImportNumber();
   // From the definition to the finish entry, on an open connection.
   RunOutcome ImportOnConnection(const ProcessMessagesFn& process_messages);
+  // The import's state file, before the first line: a group that an
+  // earlier run left halfway through its commit is settled; a run that
+  // keeps its place gets it in options (with --resume, where the state says
+  // it begins; a check with --resume begins there too, and keeps nothing).
+  // False when --resume finds the file imported to its end (logged):
+  // nothing is left to do.
+  bool PreparePlace(LoopOptions& options);
+  // The run's own import, database and input file, as a state names them.
+  ResumeState CurrentInput() const;
+  // A run that keeps no place of its own over a state file that earlier
+  // runs kept: the state is kept up to date at its start and its end, so
+  // that a later --resume neither repeats nor skips what this run did.
+  void KeepPlainRunState(bool at_end);
+  // "; продолжить: <command>" for a run that ended inside its file.
+  std::string Continuation() const;
 
   const CommandLine command_line_;
   DataModule& dm_;
@@ -67,6 +84,9 @@ class Run {
   ImportDefinition definition_;
   RunCounters counters_;
   RunAnswers answers_;
+  // The state file of a plain run over a state that earlier runs kept.
+  std::optional<ResumeState> plain_state_;
+  std::string state_path_;
   // Held from before the connection until the process ends.
   std::unique_ptr<FileLock> import_lock_;
   // When the process began, for the run's figures.

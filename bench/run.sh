@@ -3,7 +3,7 @@
 #   bench/run.sh [--sizes 10000,100000,1000000] [--runs 3] [--imports 4,1,3,5]
 #                [--fw-sizes 10000] [--localities 100000] [--server] [--round-trips]
 #                [--work /tmp/utimport-bench] [--build-dir build] [--timeout 7200]
-#                [--compare EXE]
+#                [--compare EXE] [--commit-every N]
 # Builds utimport, generates deterministic input files (bench/generate.awk)
 # for imports 4, 1, 3 and 5 at each size, and for every import, size and run
 # imports the file into a fresh database made from schema/ and the
@@ -26,6 +26,10 @@
 # the report gives utimport's lines/s as a share of the floor's. --compare
 # EXE runs another build of utimport (e.g. of an earlier commit) in the same
 # runs, as contender "N-cmp", so that both are measured under one load.
+# --commit-every N runs imports 4 and 1 once more in the same runs with
+# utimport --commit-every N (contender "4+N") and the floor committing every
+# N lines with a savepoint a line ("4-floor+N"); the report then also gives
+# what grouping gains each of them.
 #
 # The databases are opened in embedded mode, or with --server through the
 # Firebird server that scripts/firebird_server.sh runs on 127.0.0.1 (port
@@ -55,6 +59,7 @@ work="/tmp/utimport-bench"
 build="$root/build"
 run_timeout=7200
 compare=""
+group=""
 
 usage() { sed -n '2,6p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 64; }
 
@@ -74,6 +79,7 @@ while [[ $# -gt 0 ]]; do
     --localities) localities="$2"; shift 2 ;;
     --timeout) run_timeout="$2"; shift 2 ;;
     --compare) compare="$2"; shift 2 ;;
+    --commit-every) group="$2"; shift 2 ;;
     -h|--help) usage ;;
     *) echo "run.sh: unknown option $1" >&2; usage ;;
   esac
@@ -92,6 +98,7 @@ check_list --imports "$imports"
 [[ "$localities" =~ ^[0-9]+$ ]] || die "--localities must be a number of localities (0: none)"
 [[ "$round_trips" == 0 || "$server" == 1 ]] || die "--round-trips counts what goes to a server: add --server"
 [[ "$run_timeout" =~ ^[1-9][0-9]*$ ]] || die "--timeout must be a positive number of seconds"
+[[ -z "$group" || "$group" =~ ^[1-9][0-9]*$ ]] || die "--commit-every must be a positive number of lines"
 # Paths given relative to where the command was started.
 build="$(realpath -m -- "$build")"
 work="$(realpath -m -- "$work")"
@@ -331,6 +338,9 @@ database_kind() { if [[ "$1" == 3 || "$1" == 5 ]]; then echo localities; else ec
 # Import 5 reads its rates under Russian regional settings.
 import_locale() { if [[ "$1" == 5 ]]; then echo ru_RU.UTF-8; else echo C; fi; }
 
+# The options of utimport for a contender: "N+G" commits every G lines.
+group_options() { if [[ "$1" == *+* ]]; then echo "--commit-every ${1##*+}"; fi; }
+
 # run_import N LINES FW RUN [EXE LABEL]: utimport (or the build EXE, reported
 # as LABEL) on the file of import N.
 run_import() {
@@ -340,22 +350,33 @@ run_import() {
   cp "$exe" "$run_dir/utimport"
   write_ini
   local code pending
-  timed "$label" "$lines" "$fw" "$run" env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n"
+  # shellcheck disable=SC2046 # the options are words of their own
+  timed "$label" "$lines" "$fw" "$run" env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport \
+    $(group_options "$label") "$n"
   check_import "$n" "$work/input/$lines/import$n.meta" "$what" "$code"
   printf '%s\n' "$pending" >> "$results"
   report_run "$pending" 1
-  # What the floor's rows are compared with.
+  # What the floor's rows are compared with; a run in groups leaves the rows
+  # of a run a line.
   if has_floor "$n" && [[ "$label" == "$n" ]]; then dump_rows "$n" > "$work/rows-$n.txt"; fi
+  if has_floor "$n" && [[ "$label" == "$n+"* ]]; then
+    dump_rows "$n" > "$work/rows-$label.txt"
+    cmp -s "$work/rows-$n.txt" "$work/rows-$label.txt" ||
+      die "$what: its rows differ from a run a line's"$'\n'"$(diff "$work/rows-$n.txt" "$work/rows-$label.txt" | head -n 20)"
+  fi
 }
 
 # The floor of import N on the same file: the counts it prints, the rows
-# each table holds, and every row against the rows utimport left.
+# each table holds, and every row against the rows utimport left. With
+# GROUP, it commits every GROUP lines, as contender "N-floor+GROUP".
 run_floor() {
-  local n="$1" lines="$2" fw="$3" run="$4"
-  local what="floor of import $n, $lines lines, forced writes $fw, run $run" meta_file="$work/input/$lines/import$n.meta"
+  local n="$1" lines="$2" fw="$3" run="$4" every="${5:-1}" label="$1-floor"
+  [[ "$every" == 1 ]] || label+="+$every"
+  local what="floor $label, $lines lines, forced writes $fw, run $run" meta_file="$work/input/$lines/import$n.meta"
   fresh_database "$lines" "$fw" "$(database_kind "$n")"
   local code pending
-  timed "$n-floor" "$lines" "$fw" "$run" env LC_ALL=C "$floor" "$n" "$(db_name)" "$work/input/$lines/$(input_file "$n")"
+  timed "$label" "$lines" "$fw" "$run" env LC_ALL=C "$floor" "$n" "$(db_name)" "$work/input/$lines/$(input_file "$n")" \
+    "$every"
   [[ "$code" == 0 ]] || die "$what: exit code $code"$'\n'"$(head -n 20 "$run_dir/stdout.txt")"
   grep -qx "lines $(meta lines "$meta_file") errors $(meta errors "$meta_file")" "$run_dir/stdout.txt" ||
     die "$what: counted $(cat "$run_dir/stdout.txt"), expected lines $(meta lines "$meta_file") errors $(meta errors "$meta_file")"
@@ -408,14 +429,16 @@ round_trips_of() {
 # checked like any other. Appends "target lines round-trips" to round_trips.tsv.
 count_round_trips() {
   local n="$1" lines="$2" dir="$work/input/$2" full empty
-  if [[ "$n" == *-floor ]]; then
-    local file="$dir/$(input_file "${n%-floor}")"
+  if [[ "$n" == *-floor* ]]; then
+    local m="${n%%-floor*}" every=1
+    [[ "$n" != *+* ]] || every="${n##*+}"
+    local file="$dir/$(input_file "$m")"
     fresh_database "$lines" off
-    full="$(round_trips_of 0 env LC_ALL=C "$floor" "${n%-floor}" "$(db_name)" "$file")"
-    check_rows "$dir/import${n%-floor}.meta" "floor of import ${n%-floor}, $lines lines, counting round trips"
+    full="$(round_trips_of 0 env LC_ALL=C "$floor" "$m" "$(db_name)" "$file" "$every")"
+    check_rows "$dir/import$m.meta" "floor $n, $lines lines, counting round trips"
     fresh_database "$lines" off
     : > "$dir/empty.txt"
-    empty="$(round_trips_of 0 env LC_ALL=C "$floor" "${n%-floor}" "$(db_name)" "$dir/empty.txt")"
+    empty="$(round_trips_of 0 env LC_ALL=C "$floor" "$m" "$(db_name)" "$dir/empty.txt" "$every")"
   elif [[ "$n" == baseline ]]; then
     fresh_database "$lines" off
     full="$(round_trips_of 0 isql-fb -q -bail -i "$dir/baseline.sql")"
@@ -424,21 +447,25 @@ count_round_trips() {
     fresh_database "$lines" off
     empty="$(round_trips_of 0 isql-fb -q -bail -i "$dir/baseline-empty.sql")"
   else
-    # utimport, or with N-cmp the build of --compare.
-    local exe="$utimport" label="$n"
+    # utimport, with N-cmp the build of --compare, with N+G in groups.
+    local exe="$utimport" label="$n" options
+    options="$(group_options "$n")"
     if [[ "$n" == *-cmp ]]; then exe="$compare"; n="${n%-cmp}"; fi
+    n="${n%+*}"
     local file="$dir/$(input_file "$n")"
     fresh_database "$lines" off "$(database_kind "$n")"
     cp "$exe" "$run_dir/utimport"
     write_ini
-    full="$(round_trips_of "0 1" env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
+    # shellcheck disable=SC2086 # the options are words of their own
+    full="$(round_trips_of "0 1" env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport $options "$n")"
     check_import "$n" "$dir/import$n.meta" "import $label, $lines lines, counting round trips" "$(cat "$run_dir/trace_code")"
     mv "$file" "$file.full"
     : > "$file"
     fresh_database "$lines" off "$(database_kind "$n")"
     cp "$exe" "$run_dir/utimport"
     write_ini
-    empty="$(round_trips_of 0 env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport "$n")"
+    # shellcheck disable=SC2086
+    empty="$(round_trips_of 0 env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport $options "$n")"
     mv "$file.full" "$file"
     n="$label"
   fi
@@ -464,6 +491,7 @@ report() {
     targets+=",$n"
     if has_floor "$n"; then targets+=",$n-floor"; fi
     if [[ -n "$compare" ]]; then targets+=",$n-cmp"; fi
+    if [[ -n "$group" ]] && has_floor "$n"; then targets+=",$n+$group,$n-floor+$group"; fi
   done
   awk -F '\t' -v sizes="$sizes" -v targets="$targets" '
     function median(list, k,   v, n, i, j, t) {
@@ -475,7 +503,7 @@ report() {
     NR > 1 {
       key = $1 SUBSEP $2 SUBSEP $3
       # utimport waits its designed second; isql-fb and the floor do not.
-      net = $5 - ($1 == "baseline" || $1 ~ /-floor$/ ? 0 : 1)
+      net = $5 - ($1 == "baseline" || $1 ~ /-floor/ ? 0 : 1)
       speed[key] = speed[key] " " (net > 0 ? $2 / net : 0)
       cpu[key] = cpu[key] " " ($6 + $7)
       rss[key] = rss[key] " " ($8 / 1024)
@@ -499,9 +527,12 @@ report() {
           c = median(cpu[key], "c")
           m = median(rss[key], "m")
           mrss[target[t], size[s], fw] = m
-          # The share of the floor of the same import, where it has one.
-          imp = target[t]; sub(/-.*/, "", imp)
-          floorKey = imp "-floor" SUBSEP size[s] SUBSEP fw
+          # The share of the floor of the same import and group, where it
+          # has one.
+          imp = target[t]; grp = ""
+          if (match(imp, /\+[0-9]+$/)) { grp = substr(imp, RSTART); imp = substr(imp, 1, RSTART - 1) }
+          sub(/-.*/, "", imp)
+          floorKey = imp "-floor" grp SUBSEP size[s] SUBSEP fw
           share = "-"
           if (target[t] != "baseline" && (floorKey in seen)) {
             fv = median(speed[floorKey], "f")
@@ -509,6 +540,24 @@ report() {
           }
           printf "%-9s %9d %4s %28s %8.2f %12.1f %10s %8s\n", target[t], size[s], fw, range, c, m,
                  target[t] == "baseline" ? "1.00" : sprintf("%.2f", baseSpeed > 0 ? v / baseSpeed : 0), share
+        }
+      }
+      # What committing in groups gains, utimport against the floor: the
+      # lines/s of N+G over N, and of N-floor+G over N-floor.
+      header = 0
+      for (t = 2; t <= ni; t++) {
+        if (!match(target[t], /^[0-9]+\+[0-9]+$/)) continue
+        imp = target[t]; sub(/\+.*/, "", imp); grp = substr(target[t], length(imp) + 1)
+        for (s = 1; s <= ns; s++) for (f = 1; f <= 2; f++) {
+          fw = f == 1 ? "off" : "on"
+          k1 = imp SUBSEP size[s] SUBSEP fw; kg = target[t] SUBSEP size[s] SUBSEP fw
+          f1 = imp "-floor" SUBSEP size[s] SUBSEP fw; fg = imp "-floor" grp SUBSEP size[s] SUBSEP fw
+          if (!(k1 in seen) || !(kg in seen) || !(f1 in seen) || !(fg in seen)) continue
+          if (!header++) printf "\ngain from committing in groups (lines/s in groups over one commit a line):\n"
+          gain = median(speed[kg], "g") / median(speed[k1], "1")
+          fgain = median(speed[fg], "h") / median(speed[f1], "2")
+          printf "  import %-3s %7d lines fw %-3s: utimport x%.2f, floor x%.2f, utimport'"'"'s gain %.2f of the floor'"'"'s\n",
+                 imp grp, size[s], fw, gain, fgain, (fgain > 0 ? gain / fgain : 0)
         }
       }
       # The growth of peak RSS between the two largest sizes that each import
@@ -575,6 +624,10 @@ for lines in "${size_list[@]}"; do
         run_import "$n" "$lines" "$fw" "$run"
         if has_floor "$n"; then run_floor "$n" "$lines" "$fw" "$run"; fi
         if [[ -n "$compare" ]]; then run_import "$n" "$lines" "$fw" "$run" "$compare" "$n-cmp"; fi
+        if [[ -n "$group" ]] && has_floor "$n"; then
+          run_import "$n" "$lines" "$fw" "$run" "$utimport" "$n+$group"
+          run_floor "$n" "$lines" "$fw" "$run" "$group"
+        fi
       done
     done
   done
@@ -584,6 +637,10 @@ for lines in "${size_list[@]}"; do
       count_round_trips "$n" "$lines"
       if [[ "$n" != baseline ]] && has_floor "$n"; then count_round_trips "$n-floor" "$lines"; fi
       if [[ "$n" != baseline && -n "$compare" ]]; then count_round_trips "$n-cmp" "$lines"; fi
+      if [[ "$n" != baseline && -n "$group" ]] && has_floor "$n"; then
+        count_round_trips "$n+$group" "$lines"
+        count_round_trips "$n-floor+$group" "$lines"
+      fi
     done
   fi
 done

@@ -116,6 +116,48 @@ void Database::Close() {
   Check(status);
 }
 
+std::vector<std::int64_t> Database::LimboTransactions() {
+  if (!Connected()) throw Error("Database not connected");
+  const FbClient& fb = Fb();
+  const ISC_SCHAR items[] = {isc_info_limbo, isc_info_end};
+  // Room for some four thousand numbers: far more than a database can hold
+  // in limbo and still be worked with.
+  std::vector<ISC_SCHAR> answer(32768);
+  ISC_STATUS_ARRAY status{};
+  fb.database_info(status, &handle_, sizeof items, items, static_cast<short>(answer.size()), answer.data());
+  Check(status);
+  std::vector<std::int64_t> ids;
+  for (std::size_t at = 0; at + 3 <= answer.size() && answer[at] == isc_info_limbo;) {
+    const short length = static_cast<short>(fb.vax_integer(answer.data() + at + 1, 2));
+    if (length <= 0 || at + 3 + length > answer.size()) break;
+    ids.push_back(fb.portable_integer(reinterpret_cast<const ISC_UCHAR*>(answer.data() + at + 3), length));
+    at += 3 + length;
+  }
+  return ids;
+}
+
+void Database::ResolveLimbo(std::int64_t id, bool commit) {
+  if (!Connected()) throw Error("Database not connected");
+  const FbClient& fb = Fb();
+  // The number as the server's own tools send it: four bytes while it
+  // fits, eight beyond (Firebird 3 and later number transactions in 48
+  // bits), least significant first.
+  const int length = id > 0xFFFFFFFFll ? 8 : 4;
+  ISC_SCHAR number[8];
+  for (int i = 0; i < length; ++i) number[i] = static_cast<ISC_SCHAR>((id >> (8 * i)) & 0xFF);
+  isc_tr_handle tr = 0;
+  ISC_STATUS_ARRAY status{};
+  fb.reconnect_transaction(status, &handle_, &tr, static_cast<short>(length), number);
+  Check(status);
+  if (commit)
+    fb.commit_transaction(status, &tr);
+  else
+    fb.rollback_transaction(status, &tr);
+  // A resolution that fails leaves the transaction in limbo, as it was:
+  // undoing the decision would be worse than leaving it to the next try.
+  Check(status);
+}
+
 void Database::Check(const ISC_STATUS* status) {
   if (Failed(status)) Throw(status);
 }

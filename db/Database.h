@@ -7,6 +7,7 @@
 
 #include <ibase.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,15 @@ class Database {
   // Whether a call on this connection has found it gone (ConnectionLost)
   // since it was opened: nothing more can be done on it, closing included.
   bool Lost() const { return lost_; }
+
+  // The transactions of this database that are in limbo: prepared
+  // (Transaction::Prepare) and neither committed nor rolled back since,
+  // whoever prepared them. Throws Error with the server's text.
+  std::vector<std::int64_t> LimboTransactions();
+  // Commits (commit true) or rolls back one transaction in limbo, as the
+  // program that prepared it would have. Throws Error with the server's
+  // text, also when the transaction is not in limbo.
+  void ResolveLimbo(std::int64_t id, bool commit);
 
   // Throw, when the status vector reports a failure.
   void Check(const ISC_STATUS* status);

@@ -44,6 +44,10 @@ FbClient Load() {
   Bind(lib, fb.commit_transaction, "isc_commit_transaction");
   Bind(lib, fb.commit_retaining, "isc_commit_retaining");
   Bind(lib, fb.rollback_transaction, "isc_rollback_transaction");
+  Bind(lib, fb.prepare_transaction, "isc_prepare_transaction");
+  Bind(lib, fb.reconnect_transaction, "isc_reconnect_transaction");
+  Bind(lib, fb.transaction_info, "isc_transaction_info");
+  Bind(lib, fb.database_info, "isc_database_info");
   Bind(lib, fb.dsql_allocate_statement, "isc_dsql_allocate_statement");
   Bind(lib, fb.dsql_prepare, "isc_dsql_prepare");
   Bind(lib, fb.dsql_describe, "isc_dsql_describe");
@@ -53,6 +57,7 @@ FbClient Load() {
   Bind(lib, fb.dsql_free_statement, "isc_dsql_free_statement");
   Bind(lib, fb.dsql_sql_info, "isc_dsql_sql_info");
   Bind(lib, fb.vax_integer, "isc_vax_integer");
+  Bind(lib, fb.portable_integer, "isc_portable_integer");
   Bind(lib, fb.interpret, "fb_interpret");
   Bind(lib, fb.encode_timestamp, "isc_encode_timestamp");
   Bind(lib, fb.decode_timestamp, "isc_decode_timestamp");

@@ -17,6 +17,10 @@ struct FbClient {
   decltype(&isc_commit_transaction) commit_transaction;
   decltype(&isc_commit_retaining) commit_retaining;
   decltype(&isc_rollback_transaction) rollback_transaction;
+  decltype(&isc_prepare_transaction) prepare_transaction;
+  decltype(&isc_reconnect_transaction) reconnect_transaction;
+  decltype(&isc_transaction_info) transaction_info;
+  decltype(&isc_database_info) database_info;
   decltype(&isc_dsql_allocate_statement) dsql_allocate_statement;
   decltype(&isc_dsql_prepare) dsql_prepare;
   decltype(&isc_dsql_describe) dsql_describe;
@@ -26,6 +30,7 @@ struct FbClient {
   decltype(&isc_dsql_free_statement) dsql_free_statement;
   decltype(&isc_dsql_sql_info) dsql_sql_info;
   decltype(&isc_vax_integer) vax_integer;
+  decltype(&isc_portable_integer) portable_integer;
   decltype(&fb_interpret) interpret;
   decltype(&isc_encode_timestamp) encode_timestamp;
   decltype(&isc_decode_timestamp) decode_timestamp;

@@ -82,6 +82,26 @@ void Transaction::Rollback() {
   db_.Check(status);
 }
 
+void Transaction::Prepare() {
+  if (!Active()) throw Error(kMsgNotActive);
+  ISC_STATUS_ARRAY status{};
+  Fb().prepare_transaction(status, &handle_);
+  db_.Check(status);
+}
+
+std::int64_t Transaction::Id() {
+  if (!Active()) throw Error(kMsgNotActive);
+  const ISC_SCHAR items[] = {isc_info_tra_id};
+  ISC_SCHAR answer[32] = {};
+  ISC_STATUS_ARRAY status{};
+  Fb().transaction_info(status, &handle_, sizeof items, items, sizeof answer, answer);
+  db_.Check(status);
+  const short length = static_cast<short>(Fb().vax_integer(answer + 1, 2));
+  if (answer[0] != isc_info_tra_id || length <= 0 || length > 8)
+    throw Error("The server did not tell the transaction's number");
+  return Fb().portable_integer(reinterpret_cast<const ISC_UCHAR*>(answer + 3), length);
+}
+
 void Transaction::RollbackQuietly() {
   if (!Active()) return;
   ++serial_;

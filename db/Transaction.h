@@ -33,6 +33,14 @@ class Transaction : private ConnectionUser {
   void Commit();
   void CommitRetaining();
   void Rollback();
+  // The first phase of a two-phase commit: once it returns, the server
+  // keeps the work whatever becomes of this program or its connection,
+  // until Commit or Rollback here, or Database::ResolveLimbo later, decides
+  // its fate. Until then the transaction is "in limbo".
+  void Prepare();
+  // The server's number of the active transaction, as
+  // Database::LimboTransactions names it.
+  std::int64_t Id();
 
   isc_tr_handle* Handle() { return &handle_; }
 

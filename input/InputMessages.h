@@ -30,6 +30,22 @@ inline const std::string kMsgLineFailed = Win1251("Ошибка при импо�
 // The error that ended a run, and the number of the line where it stopped:
 // the lines before it are done, that line and those after it are not.
 inline const std::string kMsgRunStoppedAtLine = Win1251("%s (импорт прерван на строке № %d)");
+// A run that keeps its place (CommitGroups): the state file, and the
+// system's reason.
+inline const std::string kMsgStateUnwritable = Win1251("Не удалось записать состояние импорта в файл \"%s\": %s");
+// What a run finished of a group that an earlier run left halfway through
+// its commit: the group's first and last lines, its transaction.
+inline const std::string kMsgInterruptedGroupCommitted =
+    Win1251("Строки № %d-%d прерванного запуска сохранены: их транзакция %d, подготовленная к подтверждению, подтверждена");
+inline const std::string kMsgInterruptedGroupRolledBack = Win1251(
+    "Строки № %d-%d прерванного запуска не сохранены: их транзакция %d, не подготовленная до конца, отменена");
+// Its rejected lines: how many, and the rejected-lines file.
+inline const std::string kMsgInterruptedRejectedAppended =
+    Win1251("Отклоненные строки прерванного запуска (%d) дописаны в \"%s\"");
+// The input file is no longer the one they were read from: their numbers.
+inline const std::string kMsgInterruptedRejectedLost = Win1251(
+    "Отклоненные строки прерванного запуска (№ %s) не дописаны в import.log: файл импорта с тех пор заменен; "
+    "причины отклонения в журнале событий того запуска");
 // The line was read as UTF-8 and holds this character (U+XXXX), which
 // Windows-1251 lacks.
 inline const std::string kMsgUtf8Unmappable = Win1251(

@@ -8,15 +8,17 @@ namespace utimport {
 
 namespace {
 
-// One name for every line: a savepoint is released or rolled back to before
-// the next line sets it again.
+// One name for every line. A savepoint set again under its name replaces
+// the one before, so the lines of a group need no release (a round trip
+// each); a check releases each line's, as it always did.
 constexpr const char* kSetSavepoint = "SAVEPOINT UTIMPORT_LINE";
 constexpr const char* kReleaseSavepoint = "RELEASE SAVEPOINT UTIMPORT_LINE ONLY";
 constexpr const char* kUndoToSavepoint = "ROLLBACK TO SAVEPOINT UTIMPORT_LINE";
 
 }  // namespace
 
-LineBracket::LineBracket(Transaction& tr, bool check) : tr_(tr), check_(check) {}
+LineBracket::LineBracket(Transaction& tr, Mode mode, std::int32_t group_size)
+    : tr_(tr), mode_(mode), savepoints_(mode == Mode::kCheck || (mode == Mode::kGroup && group_size > 1)) {}
 
 LineBracket::~LineBracket() {
   // The prepared statements go first, while the connection is there to
@@ -24,7 +26,7 @@ LineBracket::~LineBracket() {
   savepoint_.reset();
   release_.reset();
   undo_.reset();
-  if (!check_) return;
+  if (mode_ != Mode::kCheck) return;
   try {
     RollbackTransaction(tr_);
   } catch (...) {
@@ -37,28 +39,35 @@ void LineBracket::Run(std::unique_ptr<Statement>& statement, const char* text) {
 }
 
 void LineBracket::Begin() {
-  if (!check_) {
+  if (mode_ == Mode::kLine) {
     BeginTransaction(tr_);
     return;
   }
-  // The reads before the first line leave the transaction active; the check
-  // goes on in it.
+  // The reads before the first line leave the transaction active; the
+  // first group, or the check, goes on in it.
   if (!tr_.Active()) tr_.Start();
+  if (!savepoints_) return;
   Run(savepoint_, kSetSavepoint);
   savepoint_set_ = true;
 }
 
 void LineBracket::Commit() {
-  if (!check_) {
-    EndTransaction(tr_);
-    return;
+  switch (mode_) {
+    case Mode::kLine:
+      EndTransaction(tr_);
+      return;
+    case Mode::kGroup:
+      savepoint_set_ = false;
+      return;
+    case Mode::kCheck:
+      savepoint_set_ = false;
+      Run(release_, kReleaseSavepoint);
+      return;
   }
-  savepoint_set_ = false;
-  Run(release_, kReleaseSavepoint);
 }
 
 void LineBracket::Rollback() {
-  if (!check_) {
+  if (!savepoints_) {
     RollbackTransaction(tr_);
     return;
   }
@@ -66,7 +75,7 @@ void LineBracket::Rollback() {
   if (!savepoint_set_) return;
   savepoint_set_ = false;
   Run(undo_, kUndoToSavepoint);
-  Run(release_, kReleaseSavepoint);
+  if (mode_ == Mode::kCheck) Run(release_, kReleaseSavepoint);
 }
 
 }  // namespace utimport

@@ -1,5 +1,6 @@
 #include "input/RecordLoop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "importers/References.h"
 #include "importers/RunAnswers.h"
 #include "importers/RunCounters.h"
+#include "input/CommitGroups.h"
 #include "input/FieldMapping.h"
 #include "input/InputMessages.h"
 #include "input/LineBracket.h"
@@ -53,39 +55,60 @@ void ReadInBracket(DataModule& dm, Reads reads) {
   }
 }
 
+// The line in hand, and with it every line before it, is settled: a plain
+// run's line is committed or in import.log once it is done.
+void LineSettled(RunCounters& counters) {
+  counters.settled_line = counters.line_number;
+  counters.settled_errors = counters.error_count;
+}
+
 // Handles the failure of one line. When the rejected-lines file cannot take
 // the line, or the rollback fails (the line's work could then be committed
 // with the next line's), the run cannot go on: raises, after the rollback
 // all the same, naming the line, so that the run's last entry says where it
-// stopped.
+// stopped. In a group the line goes to import.log with its group
+// (CommitGroups); a failed rollback there spoils the whole group, which
+// goes back with it.
 void RejectLine(RunCounters& counters, DataModule& dm, LineBracket& line_bracket, const std::string& taken,
-                const std::string& error, const std::string& rejected_lines_path) {
+                const std::string& error, const std::string& rejected_lines_path, CommitGroups* groups) {
   ++counters.error_count;
   WriteLog(LineFailureEntry(counters.line_number, error, dm.query.CurrentStatement()));
   std::optional<std::string> fatal;
-  try {
-    AppendLineToFile(taken, rejected_lines_path);
-  } catch (const std::exception& e) {
-    fatal = e.what();
+  if (groups) {
+    groups->LineRejected(taken);
+  } else {
+    try {
+      AppendLineToFile(taken, rejected_lines_path);
+    } catch (const std::exception& e) {
+      fatal = e.what();
+    }
   }
   try {
     line_bracket.Rollback();
   } catch (const std::exception& e) {
     if (!fatal) fatal = e.what();
   }
-  if (fatal) throw Error(Format(kMsgRunStoppedAtLine, *fatal, counters.line_number));
+  const std::int32_t stop_line = groups ? groups->FirstLine() : counters.line_number;
+  if (fatal) {
+    counters.continue_from = stop_line;
+    throw Error(Format(kMsgRunStoppedAtLine, *fatal, stop_line));
+  }
+  if (!groups) LineSettled(counters);
 }
 
 // The connection itself is gone: no later line could succeed, and this one
 // is not rejected (it is sound; it only could not be applied). The run
-// stops here, naming the line, with the server's text. The rollback cannot
-// reach the server; the server drops the line's work with the connection.
-[[noreturn]] void StopAtLostConnection(const RunCounters& counters, DataModule& dm, const ConnectionLost& lost) {
+// stops here, naming the line (in groups the first line of the group, which
+// goes with it), with the server's text. The rollback cannot reach the
+// server; the server drops the line's work with the connection.
+[[noreturn]] void StopAtLostConnection(RunCounters& counters, DataModule& dm, const ConnectionLost& lost,
+                                       const CommitGroups* groups) {
   try {
     RollbackTransaction(dm.transaction);
   } catch (...) {
   }
-  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.Message(), counters.line_number));
+  counters.continue_from = groups ? groups->FirstLine() : counters.line_number;
+  throw ConnectionLost(Format(kMsgRunStoppedAtLine, lost.Message(), counters.continue_from));
 }
 
 // The taken line as the program's text: a line in UTF-8 (with at least one
@@ -109,14 +132,24 @@ std::string Win1251Line(const std::string& taken) {
 // could then be neither taken nor copied to import.log: it ends the run,
 // whether the end-of-file test or the reading of a line meets it (which of
 // the two does depends only on where the reader's buffer ends), and its
-// message says from which line on nothing was imported.
+// message says from which line on nothing was imported. The group in hand
+// is committed first (a failure there names an earlier line, and wins).
 template <typename Read>
-auto ReadInput(const RunCounters& counters, Read read) {
+auto ReadInput(RunCounters& counters, CommitGroups* groups, Read read) {
   try {
     return read();
   } catch (const std::exception& e) {
-    throw Error(Format(kMsgRunStoppedAtLine, std::string(e.what()), counters.line_number + 1));
+    if (groups) groups->Settle(false);
+    counters.continue_from = std::max(counters.line_number + 1, counters.first_line);
+    throw Error(Format(kMsgRunStoppedAtLine, std::string(e.what()), counters.continue_from));
   }
+}
+
+// A line before the first that the run applies (--from-line): numbered,
+// with the commands served, and nothing else.
+void SkipLine(RunCounters& counters, const ProcessMessagesFn& process_messages) {
+  ++counters.line_number;
+  if (process_messages) process_messages();
 }
 
 }  // namespace
@@ -202,6 +235,8 @@ LoopEnd ProcessFile(const ImportDefinition& definition, RunCounters& counters, R
                     const Environment& env, const ProcessMessagesFn& process_messages, const LoopOptions& options) {
   const std::string rejected_lines_path = RejectedLinesPath(env.program_dir, options.check);
   counters = RunCounters{};
+  counters.first_line = options.from_line;
+  counters.settled_line = options.from_line - 1;
   answers.replace_all = false;
   answers.skip_all = false;
   ReferenceValues values = ReadReferenceValues(dm);
@@ -213,30 +248,62 @@ LoopEnd ProcessFile(const ImportDefinition& definition, RunCounters& counters, R
   FieldMapping fields(definition, counters, answers, line_fields, dm);
   RecordContext ctx{values, definition, answers, fields, dm, CurrentRegionalSettings(), env.now};
   // A check's one transaction is rolled back when this goes, however the
-  // loop ends; a run's lines are committed or rolled back one by one.
-  LineBracket line_bracket(dm.transaction, options.check);
-  while (!ReadInput(counters, [&] { return reader.AtEnd(); })) {
+  // loop ends; a plain run's lines are committed or rolled back one by one;
+  // a run that keeps its place commits its lines in groups, and a group
+  // left unsettled goes back when `groups` goes, before the bracket.
+  const bool grouped = !options.state_path.empty();
+  LineBracket line_bracket(dm.transaction,
+                           options.check ? LineBracket::Mode::kCheck
+                           : grouped     ? LineBracket::Mode::kGroup
+                                         : LineBracket::Mode::kLine,
+                           options.commit_every);
+  std::optional<CommitGroups> group_commits;
+  if (grouped) {
+    group_commits.emplace(dm, options.commit_every, options.place, options.state_path, rejected_lines_path, counters);
+    group_commits->Start();
+  }
+  CommitGroups* const groups = group_commits ? &*group_commits : nullptr;
+  // The loop ends before the end of the file: what is in hand is settled,
+  // and the next run begins after it.
+  const auto end_early = [&](LoopEnd end) {
+    if (groups) groups->Settle(false);
+    counters.continue_from = std::max(counters.line_number + 1, counters.first_line);
+    return end;
+  };
+  while (!ReadInput(counters, groups, [&] { return reader.AtEnd(); })) {
     line_fields.clear();
-    const LineReader::Line line = ReadInput(counters, [&] { return reader.ReadLine(); });
+    const LineReader::Line line = ReadInput(counters, groups, [&] { return reader.ReadLine(); });
     const std::string taken = Trim(line.text);
-    if (answers.stopped) return LoopEnd::kStopped;
+    if (answers.stopped) return end_early(LoopEnd::kStopped);
     if (taken.empty()) continue;
+    if (counters.line_number + 1 < options.from_line) {
+      SkipLine(counters, process_messages);
+      continue;
+    }
     try {
       ShowProgress(counters.line_number, process_messages);
+      if (groups) groups->LineTaken();
       // A failed line is rolled back only after its entry and its copy in
       // the rejected-lines file (RejectLine), and a failed rollback stops
       // the run.
       ApplyLine(taken, line.too_long, ctx, line_fields, line_bracket);
+      if (groups)
+        groups->LineImported();
+      else
+        LineSettled(counters);
       if (definition.sleep_pause > 0) env.sleep(definition.sleep_pause);
     } catch (const ConnectionLost& e) {
-      StopAtLostConnection(counters, dm, e);
+      StopAtLostConnection(counters, dm, e, groups);
     } catch (const std::exception& e) {
-      RejectLine(counters, dm, line_bracket, taken, e.what(), rejected_lines_path);
+      RejectLine(counters, dm, line_bracket, taken, e.what(), rejected_lines_path, groups);
     }
+    if (groups && groups->Full()) groups->Settle(false);
     if (options.progress)
       options.progress({counters.line_number, counters.error_count, reader.Position(), reader.Size()});
-    if (options.max_rejected > 0 && counters.error_count >= options.max_rejected) return LoopEnd::kRejectLimit;
+    if (options.max_rejected > 0 && counters.error_count >= options.max_rejected)
+      return end_early(LoopEnd::kRejectLimit);
   }
+  if (groups) groups->Settle(true);
   return LoopEnd::kEndOfFile;
 }
 

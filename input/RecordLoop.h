@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "input/ResumeState.h"
+
 namespace utimport {
 
 struct Environment;
@@ -38,6 +40,16 @@ struct LoopOptions {
   // --check: one transaction with a savepoint per line, rolled back at the
   // end (LineBracket); rejected lines go to import.check.log.
   bool check = false;
+  // --from-line: the taken lines before this one are read and skipped
+  // without any statement; the entries keep the file's numbers.
+  std::int32_t from_line = 1;
+  // A run that keeps its place (--commit-every, --from-line, --resume): the
+  // lines are committed in groups of commit_every (CommitGroups), and the
+  // state file at state_path records after each group where the run
+  // stands, starting from place. Empty state_path: a plain run.
+  std::int32_t commit_every = 1;
+  std::string state_path;
+  ResumeState place;
   // --max-rejected: the loop ends after this many rejected lines; 0 for no
   // limit.
   std::int32_t max_rejected = 0;
@@ -53,9 +65,13 @@ enum class LoopEnd { kEndOfFile, kStopped, kRejectLimit };
 // Raises Error when the run cannot go on: the default tariff policy cannot
 // be read, the input file cannot be opened or read, or a failed line cannot
 // be written to the rejected-lines file or rolled back (after the rollback
-// all the same); ConnectionLost when the connection is gone, the line in
-// hand neither rejected nor applied. Once lines are read, the error names
-// the line where the run stopped. definition: what the run imports by;
+// all the same), or a group cannot be committed or its state recorded;
+// ConnectionLost when the connection is gone, the line in hand (in groups:
+// its group) neither rejected nor applied. Once lines are read, the error
+// names the line where the run stopped, from which nothing was imported,
+// and counters.continue_from is that line; an end before the end of the
+// file (a stop, the reject limit) sets it too. counters.settled_line and
+// settled_errors tell what is committed or rejected for good. definition: what the run imports by;
 // counters: the lines taken and rejected, from 0; answers: the
 // repeated-record answers, cleared at the start, and the stop request,
 // which stays as it is; env gives the pause after a line (its sleep), the

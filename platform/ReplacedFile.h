@@ -1,7 +1,8 @@
-// A small file that a reader elsewhere (a monitoring agent) must always see
-// whole: the new contents are written to a file of their own beside it and
-// renamed into its place, so the reader finds the old text or the new one,
-// never a part of either.
+// A small file that a reader elsewhere (a monitoring agent, the next run)
+// must always see whole: the new contents are written to a file of their
+// own beside it, flushed to the disk and renamed into its place, so the
+// reader finds the old text or the new one, never a part of either, also
+// after a crash or a power loss.
 #pragma once
 
 #include <optional>

@@ -270,6 +270,7 @@ check "the directory root's, not the account's to write" stat_is "$DIR" "root:ro
 check "import.ini: root edits it, the account reads it" stat_is "$DIR/import.ini" "root:$ACCOUNT 640"
 check "import.ini made from the example" cmp -s "$DIR/import.ini" "$DIR/import.ini.example"
 check "Logs/ the account's" stat_is "$DIR/Logs" "$ACCOUNT:$ACCOUNT 750"
+check "State/ the account's" stat_is "$DIR/State" "$ACCOUNT:$ACCOUNT 750"
 check "import.log the account's, 600" stat_is "$DIR/import.log" "$ACCOUNT:$ACCOUNT 600"
 check "a lock file per import, the account's" \
   same "$(stat -c '%n %U %a' "$DIR"/import-*.lock | paste -sd ' ')" \
@@ -505,13 +506,13 @@ use_database() {
   ut_ini_text "$1" SYSDBA "${2:-}" > "$DIR/import.ini"
 }
 
-check "the service runs the program that the command on PATH leads to, with the options of its environment" \
-  same "$(unit_value ExecStart)" "$(readlink -f /usr/bin/utimport) \$UTIMPORT_OPTIONS 4"
+check "the service runs the program that the command on PATH leads to, resuming, with the options of its environment" \
+  same "$(unit_value ExecStart)" "$(readlink -f /usr/bin/utimport) --resume \$UTIMPORT_OPTIONS 4"
 check "the service runs as the account" same "$(unit_value User)" "$ACCOUNT"
 check "the service's environment: the regional settings, no options" \
   same "$(unit_environment | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS="
-check "the service's command line without options: the program and the import number" \
-  same "$(exec_start_words 4 $(unit_environment) | paste -sd ' ')" "$DIR/utimport 4"
+check "the service's command line without options: the program, --resume and the import number" \
+  same "$(exec_start_words 4 $(unit_environment) | paste -sd ' ')" "$DIR/utimport --resume 4"
 
 # Import 4 on an embedded database.
 use_database "$work/demo.fdb"
@@ -530,6 +531,16 @@ check "the hour's log file the account's, with the service's umask" stat_is "${l
 check "import.log holds the two rejected lines" same "$(tr -d '\r' < "$DIR/import.log" | paste -sd '|')" ";1|;0"
 check "import.log still the account's, 600" stat_is "$DIR/import.log" "$ACCOUNT:$ACCOUNT 600"
 check "the lock file names the run's process" grep -qx '[0-9]\+' "$DIR/import-4.lock"
+check "the run's place in State/, the account's, readable as the program makes it" \
+  stat_is "$DIR/State/import-4.state" "$ACCOUNT:$ACCOUNT 644"
+check "the state: import 4's file imported to its end" \
+  same "$(grep -E '^(import|line|end) ' "$DIR/State/import-4.state" | paste -sd ' ')" "import 4 line 5 end 1"
+code=0
+run_as_service 4 "$work/trace-again" 2>"$work/stderr" || code=$?
+check "the same file again by the service: exit code 0, nothing imported twice" \
+  same "$code $(cat "$work/stderr")" "0 "
+check "the event log says that the file was imported to its end" \
+  grep -qF 'уже импортирован до конца' <<<"$(cat "$DIR"/Logs/*/*_utimport.log | iconv -f CP1251 -t UTF-8)"
 rows="$(query "$work/demo.fdb" 'SELECT COUNT(*) FROM tbBadPhones WHERE Status = 1;' | grep -o '[0-9]\+' | tail -n 1)"
 check "three numbers blocked in the database" same "$rows" 3
 check "import 4, embedded: every system call within the unit's filter" syscalls_allowed "$work/trace-4"
@@ -563,6 +574,8 @@ fi
 setfacl -m "u:$ACCOUNT:rwx" "$metrics_dir"
 settings_before="$(cat "$SETTINGS")"
 sed -i "s|^UTIMPORT_OPTIONS=.*|UTIMPORT_OPTIONS=--check --metrics-file $metrics_dir|" "$SETTINGS"
+# Tomorrow's file under today's name: a resumed check begins at its first line.
+touch -d tomorrow "$work/blocked.txt"
 use_database "$work/demo.fdb"
 rows_before="$(query "$work/demo.fdb" 'SELECT NumberA, Status, AddDate FROM tbBadPhones ORDER BY 1;')"
 import_log_before="$(cat "$DIR/import.log")"
@@ -588,7 +601,7 @@ if [[ -n "$made_metrics_dir" ]]; then rm -rf "$made_metrics_dir" && made_metrics
 use_database "$work/demo.fdb"
 cron_line="$(zcat /usr/share/man/man1/utimport.1.gz | grep -E '^30 2 \* \* \*' | sed 's/\\-/-/g')"
 cron_command="$(awk '{ $1 = $2 = $3 = $4 = $5 = $6 = ""; sub(/^ +/, ""); print }' <<<"$cron_line" |
-  sed -E 's/(utimport( \$UTIMPORT_OPTIONS)?) 4/\1 6/g')"
+  sed -E 's/(utimport( --resume)?( \$UTIMPORT_OPTIONS)?) 4/\1 6/g')"
 check "the manual's cron line runs utimport as the account, with the regional settings" \
   same "$(awk '{ print $6 }' <<<"$cron_line") $(grep -c "\. $SETTINGS" <<<"$cron_line")" "$ACCOUNT 1"
 code=0
@@ -634,8 +647,8 @@ check "the program, the command, the units and the manual page gone" \
   /usr/share/man/man1/utimport.1.gz
 check "import.ini kept" same "$(sha256sum < "$DIR/import.ini")" "$ini_sum"
 check "the regional settings kept" same "$(sha256sum < "$SETTINGS")" "$settings_sum"
-check "Logs/, import.log and the lock files kept" \
-  test -s "${log_files[0]}" -a -s "$DIR/import.log" -a -e "$DIR/import-1.lock"
+check "Logs/, State/, import.log and the lock files kept" \
+  test -s "${log_files[0]}" -a -s "$DIR/State/import-4.state" -a -s "$DIR/import.log" -a -e "$DIR/import-1.lock"
 account_exists() { getent passwd "$ACCOUNT" >/dev/null; }
 check "the account kept" account_exists
 check "the enabled timer kept for a new install" test -L "$WANTS/utimport@4.timer"

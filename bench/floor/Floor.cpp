@@ -1,9 +1,12 @@
 // The floor of the benchmark: what the engine allows for imports 4 and 1.
-//   floor IMPORT DATABASE FILE
+//   floor IMPORT DATABASE FILE [GROUP]
 // Leaves the rows that utimport leaves on the same file and the definitions
 // of schema/demo.sql, the plainest way the Firebird C API allows: every
 // statement prepared once, its values sent as parameters, the definition
-// read once, one transaction and one commit per line. It writes no log and
+// read once, one transaction and one commit per line; with GROUP above 1,
+// one transaction and one commit per GROUP lines, each line under a
+// savepoint of its own (set again under one name, rolled back to when the
+// line fails), as utimport --commit-every GROUP does. It writes no log and
 // no import.log; it prints "lines N errors M". The login comes from
 // ISC_USER and ISC_PASSWORD (SYSDBA without a password when they are unset).
 // Part of the benchmark, not of the product: it handles the paths that the
@@ -529,22 +532,47 @@ class Subscribers {
 };
 
 template <typename Importer>
-int Run(Connection& c, const Definition& d, Importer& importer, const std::string& file) {
+int Run(Connection& c, const Definition& d, Importer& importer, const std::string& file, long group) {
   utimport::LineReader reader(file);
   std::vector<std::string> values;
   long lines = 0, errors = 0;
-  while (!reader.AtEnd()) {
-    const std::string taken = Trim(reader.ReadLine().text);
-    if (taken.empty()) continue;
-    ++lines;
-    try {
-      utimport::SplitLine(taken, ';', values);
-      c.Start();
-      importer.Apply(Line(d, values));
-      c.Commit();
-    } catch (const std::exception&) {
-      c.Rollback();
-      ++errors;
+  if (group > 1) {
+    Statement savepoint(c, "SAVEPOINT FLOOR_LINE");
+    Statement undo(c, "ROLLBACK TO SAVEPOINT FLOOR_LINE");
+    long in_group = 0;
+    while (!reader.AtEnd()) {
+      const std::string taken = Trim(reader.ReadLine().text);
+      if (taken.empty()) continue;
+      ++lines;
+      if (!c.tr) c.Start();
+      try {
+        utimport::SplitLine(taken, ';', values);
+        savepoint.Execute();
+        importer.Apply(Line(d, values));
+      } catch (const std::exception&) {
+        undo.Execute();
+        ++errors;
+      }
+      if (++in_group == group) {
+        c.Commit();
+        in_group = 0;
+      }
+    }
+    if (c.tr) c.Commit();
+  } else {
+    while (!reader.AtEnd()) {
+      const std::string taken = Trim(reader.ReadLine().text);
+      if (taken.empty()) continue;
+      ++lines;
+      try {
+        utimport::SplitLine(taken, ';', values);
+        c.Start();
+        importer.Apply(Line(d, values));
+        c.Commit();
+      } catch (const std::exception&) {
+        c.Rollback();
+        ++errors;
+      }
     }
   }
   std::printf("lines %ld errors %ld\n", lines, errors);
@@ -554,21 +582,23 @@ int Run(Connection& c, const Definition& d, Importer& importer, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: floor IMPORT DATABASE FILE (imports 1 and 4)\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: floor IMPORT DATABASE FILE [GROUP] (imports 1 and 4)\n");
     return 64;
   }
   try {
     const std::int32_t number = std::atoi(argv[1]);
+    const long group = argc == 5 ? std::atol(argv[4]) : 1;
+    if (group < 1) throw std::runtime_error("GROUP must be a whole number above 0");
     Connection c(argv[2]);
     const Definition d(c, number);
     if (number == 4) {
       BlockedNumbers importer(c);
-      return Run(c, d, importer, argv[3]);
+      return Run(c, d, importer, argv[3], group);
     }
     if (number == 1) {
       Subscribers importer(c, d);
-      return Run(c, d, importer, argv[3]);
+      return Run(c, d, importer, argv[3], group);
     }
     std::fprintf(stderr, "floor: no import %d\n", number);
     return 64;

@@ -20,6 +20,17 @@ constexpr mode_t kEveryoneReads = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;  // 064
 
 std::string Reason(int error) { return std::strerror(error); }
 
+// Best effort: a file system that cannot sync a directory has said all it
+// can once the rename returned.
+void SyncDirectoryOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int descriptor = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
 }  // namespace
 
 std::optional<std::string> ReplaceFileContents(const std::string& path, std::string_view contents) {
@@ -38,8 +49,14 @@ std::optional<std::string> ReplaceFileContents(const std::string& path, std::str
   if (!failure && fsync(file.Descriptor()) != 0) failure = Reason(errno);
   if (!file.Close() && !failure) failure = Reason(file.LastError());
   if (!failure && std::rename(temporary.c_str(), path.c_str()) != 0) failure = Reason(errno);
-  if (failure) unlink(temporary.c_str());
-  return failure;
+  if (failure) {
+    unlink(temporary.c_str());
+    return failure;
+  }
+  // The rename itself on disk too, so that a file replaced before a power
+  // loss is found replaced after it.
+  SyncDirectoryOf(path);
+  return std::nullopt;
 }
 
 }  // namespace utimport

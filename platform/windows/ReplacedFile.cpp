@@ -2,23 +2,24 @@
 
 #include <windows.h>
 
-#include <fstream>
-
 #include "platform/windows/SystemErrorText.h"
 
 namespace utimport {
 
 std::optional<std::string> ReplaceFileContents(const std::string& path, std::string_view contents) {
   const std::string temporary = path + ".tmp." + std::to_string(GetCurrentProcessId());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      DeleteFileA(temporary.c_str());
-      return std::string("cannot write ") + temporary;
-    }
+  const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return SystemErrorText(GetLastError());
+  DWORD written = 0;
+  // On disk before it takes the old file's place.
+  const bool stored = WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) &&
+                      written == contents.size() && FlushFileBuffers(file);
+  const DWORD write_error = stored ? 0 : GetLastError();
+  CloseHandle(file);
+  if (!stored) {
+    DeleteFileA(temporary.c_str());
+    return SystemErrorText(write_error);
   }
   if (!MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();

@@ -10,11 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/support/DemoRun.h"
 #include "tests/support/ProcessRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextHelpers.h"
@@ -28,58 +27,6 @@ namespace fs = std::filesystem;
 
 const char* const kCheckStarted = "Проверка файла: изменения не сохраняются";
 const char* const kMark = " [проверка]";
-
-// The demo's definitions (schema/demo.sql), its starting data (before.sql)
-// and its six input files, written into dir by the demo's own script, so
-// that the check meets the files that the demo shows.
-void WriteDemo(const std::string& dir) {
-  RunOptions in_the_sources;
-  in_the_sources.work_dir = UT_SOURCE_DIR;
-  const CommandResult r = RunCommand(
-      {"bash", "-c",
-       "source scripts/demo_inputs.sh && write_demo_scripts \"$1\" \"$1/\" && "
-       "for n in \"${DEMO_IMPORTS[@]}\"; do write_demo_input \"$1\" \"$n\"; done",
-       "demo", dir},
-      in_the_sources);
-  if (r.exit_code != 0) throw std::runtime_error("writing the demo's files failed: " + r.errors);
-}
-
-// Every row of every table of the schema, each table's rows sorted: what a
-// check must leave as it found it. Generators are not tables: a check may
-// consume their values, as the README says.
-// One isql session reads them all (a session per table cost the tests here
-// seconds each): each table's rows follow a line that names it.
-std::string Contents(const TestDatabase& db) {
-  std::vector<std::string> headings;
-  std::string script;
-  std::istringstream names(db.QueryText(
-      "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-      "AND RDB$VIEW_BLR IS NULL ORDER BY 1;"));
-  for (std::string table; std::getline(names, table);) {
-    headings.push_back("== " + table);
-    script += "SELECT " + QuotedSqlString(headings.back()) + " FROM RDB$DATABASE;\nSELECT * FROM " + table + ";\n";
-  }
-  std::vector<std::vector<std::string>> rows(headings.size());
-  std::size_t table = 0;
-  std::istringstream in(headings.empty() ? "" : db.QueryText(script));
-  for (std::string line; std::getline(in, line);) {
-    if (table < headings.size() && line == headings[table]) {
-      ++table;
-    } else if (table == 0) {
-      ADD_FAILURE() << "a row before the first table's heading: " << line;
-    } else {
-      rows[table - 1].push_back(line);
-    }
-  }
-  EXPECT_EQ(table, headings.size()) << "headings missing from the output";
-  std::string all;
-  for (std::size_t i = 0; i < headings.size(); ++i) {
-    std::sort(rows[i].begin(), rows[i].end());
-    all += headings[i] + "\n";
-    for (const std::string& line : rows[i]) all += line + "\n";
-  }
-  return all;
-}
 
 // A run's entries as a check must repeat them: the database's name (which
 // differs between the two copies) replaced; for a check, its first entry
@@ -105,13 +52,6 @@ Entries Comparable(Entries entries, const std::string& db_file, bool check) {
   return entries;
 }
 
-// The regional settings that the demo's rates and dates are written in.
-RunOptions Russian() {
-  RunOptions options;
-  options.env = {"LC_ALL=ru_RU.UTF-8"};
-  return options;
-}
-
 struct Outcome {
   int exit_code;
   Entries entries;
@@ -122,7 +62,7 @@ Outcome RunOn(InstalledCopy& copy, const std::string& db_file, const std::string
   copy.ClearLogs();
   std::vector<std::string> args{number};
   if (check) args.insert(args.begin(), "--check");
-  const RunResult r = copy.Run(args, Russian());
+  const RunResult r = copy.Run(args, RussianRegionalSettings());
   if (check) {
     EXPECT_EQ(copy.ImportLog(), "") << "a check never writes import.log";
   }
@@ -145,19 +85,19 @@ TEST(CheckRunTest, EachDemoFileChecksAsItImportsAndLeavesTheDatabaseAsItWas) {
   TestDatabase real({inputs.path() + "/demo.sql", inputs.path() + "/before.sql"});
   InstalledCopy real_copy(real.dir());
   real_copy.WriteIni(IniText(real.path()));
-  for (const std::string number : {"4", "1", "2", "3", "5", "6"}) {
+  for (const std::string number : kDemoImports) {
     SCOPED_TRACE("import " + number);
     TestDatabase checked;  // its file is replaced by the copy
     fs::copy_file(real.path(), checked.path(), fs::copy_options::overwrite_existing);
     InstalledCopy check_copy(checked.dir());
     check_copy.WriteIni(IniText(checked.path()));
-    const std::string before = Contents(checked);
+    const std::string before = DatabaseContents(checked);
 
     const Outcome check = RunOn(check_copy, checked.path(), number, true);
-    EXPECT_EQ(Contents(checked), before) << "the check left changes behind";
+    EXPECT_EQ(DatabaseContents(checked), before) << "the check left changes behind";
     const Outcome run = RunOn(real_copy, real.path(), number, false);
     ExpectSameOutcome(run, check);
-    EXPECT_NE(Contents(real), before) << "the real run of the file changes nothing: a weak case";
+    EXPECT_NE(DatabaseContents(real), before) << "the real run of the file changes nothing: a weak case";
   }
 }
 
@@ -183,7 +123,7 @@ TEST(CheckRunTest, LaterLinesSeeWhatEarlierLinesOfTheCheckDid) {
   real_copy.WriteIni(IniText(real_path, SysdbaPassword()));
   InstalledCopy check_copy(checked.dir());
   check_copy.WriteIni(IniText(checked_path, SysdbaPassword()));
-  const std::string before = Contents(checked);
+  const std::string before = DatabaseContents(checked);
 
   const Outcome check = RunOn(check_copy, checked_path, "3", true);
   const Outcome run = RunOn(real_copy, real_path, "3", false);
@@ -193,7 +133,7 @@ TEST(CheckRunTest, LaterLinesSeeWhatEarlierLinesOfTheCheckDid) {
   EXPECT_EQ(real.QueryText("SELECT g.FullCode || '<' || p.FullCode FROM tbGeography g "
                            "JOIN tbGeography p ON p.GeographyID = g.ParentID WHERE g.FullCode = '91';"),
             "91<9");
-  EXPECT_EQ(Contents(checked), before);
+  EXPECT_EQ(DatabaseContents(checked), before);
 }
 
 // A check that cannot go on (its rejected-lines file cannot be written)
@@ -208,12 +148,12 @@ TEST(CheckRunTest, CheckThatFailsAsAWholeLeavesNothing) {
   InstalledCopy check_copy(checked.dir());
   check_copy.WriteIni(IniText(checked.path()));
   fs::create_directory(checked.dir() + "/import.check.log");  // cannot be opened as a file
-  const std::string before = Contents(checked);
+  const std::string before = DatabaseContents(checked);
 
-  const RunResult r = check_copy.Run({"--check", "4"}, Russian());
+  const RunResult r = check_copy.Run({"--check", "4"}, RussianRegionalSettings());
   EXPECT_EQ(r.exit_code, 3) << check_copy.last_output();
   EXPECT_NE(Utf8(r.log).find("(импорт прерван на строке № 3)"), std::string::npos) << Utf8(r.log);
-  EXPECT_EQ(Contents(checked), before);
+  EXPECT_EQ(DatabaseContents(checked), before);
 }
 
 }  // namespace

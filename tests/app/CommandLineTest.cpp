@@ -113,6 +113,85 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt, std::nullopt}),
     CaseName());
 
+// The options of a run that keeps its place, and those that cannot go
+// together, refused like an unknown option.
+struct PlaceCase {
+  const char* name;
+  std::vector<std::string> argv;
+  std::string refusal;  // empty: the line runs
+  std::optional<std::int32_t> commit_every;
+  std::optional<std::int32_t> from_line;
+  bool resume;
+  bool keeps_place;
+};
+
+class PlaceOptionsTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceOptionsTest, AreReadWithTheirValuesOrRefused) {
+  const PlaceCase& c = GetParam();
+  const CommandLine line = ParseCommandLine(c.argv);
+  EXPECT_EQ(line.action, c.refusal.empty() ? Action::kRun : Action::kUsageError);
+  EXPECT_EQ(line.refusal, c.refusal);
+  if (!c.refusal.empty()) return;
+  EXPECT_EQ(line.commit_every, c.commit_every);
+  EXPECT_EQ(line.from_line, c.from_line);
+  EXPECT_EQ(line.resume, c.resume);
+  EXPECT_EQ(line.KeepsPlace(), c.keeps_place);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, PlaceOptionsTest,
+    ::testing::Values(
+        PlaceCase{"Plain", {"4"}, "", std::nullopt, std::nullopt, false, false},
+        PlaceCase{"CommitEvery", {"--commit-every", "100", "4"}, "", 100, std::nullopt, false, true},
+        PlaceCase{"CommitEveryOne", {"--commit-every=1", "4"}, "", 1, std::nullopt, false, true},
+        PlaceCase{"FromLine", {"4", "--from-line", "2064"}, "", std::nullopt, 2064, false, true},
+        PlaceCase{"Resume", {"--resume", "4"}, "", std::nullopt, std::nullopt, true, true},
+        PlaceCase{"ResumeInGroups", {"--resume", "--commit-every", "50", "4"}, "", 50, std::nullopt, true, true},
+        // A check keeps no place: it changes nothing that a resume could
+        // go on from.
+        PlaceCase{"CheckFromALine", {"--check", "--from-line", "3", "4"}, "", std::nullopt, 3, false, false},
+        PlaceCase{"CommitEveryZero", {"--commit-every", "0", "4"},
+                  "--commit-every needs a whole number above 0, not \"0\"", std::nullopt, std::nullopt, false,
+                  false},
+        PlaceCase{"CommitEveryNegative", {"--commit-every=-5", "4"},
+                  "--commit-every needs a whole number above 0, not \"-5\"", std::nullopt, std::nullopt, false,
+                  false},
+        PlaceCase{"FromLineNotANumber", {"--from-line", "x1", "4"},
+                  "--from-line needs a whole number above 0, not \"x1\"", std::nullopt, std::nullopt, false, false},
+        PlaceCase{"FromLineWithoutValue", {"4", "--from-line"}, "--from-line needs a value", std::nullopt,
+                  std::nullopt, false, false},
+        PlaceCase{"CheckInGroups", {"--check", "--commit-every", "7", "4"},
+                  "--check and --commit-every cannot go together: a check is one transaction, rolled back at its end",
+                  std::nullopt, std::nullopt, false, false},
+        // A check of what --resume would import, keeping nothing.
+        PlaceCase{"CheckResumed", {"--resume", "--check", "4"}, "", std::nullopt, std::nullopt, true, false},
+        PlaceCase{"FromLineResumed", {"--from-line", "5", "--resume", "4"},
+                  "--from-line and --resume cannot go together: the one names the line, the other takes it from "
+                  "the state file",
+                  std::nullopt, std::nullopt, false, false}),
+    CaseName());
+
+// The command that continues a run: its options, less --resume and the
+// old --from-line, then the line and the number, quoted where a shell would
+// split or expand them.
+TEST(CommandLine, ContinuingCommandRepeatsTheRunFromTheLine) {
+  struct Case {
+    std::vector<std::string> argv;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"4"}, "utimport --from-line 2064 4"},
+      {{"--resume", "--commit-every", "100", "4"}, "utimport --commit-every 100 --from-line 2064 4"},
+      {{"--from-line", "10", "--max-rejected=5", "4", "extra"}, "utimport --max-rejected 5 --from-line 2064 4"},
+      {{"--check", "4"}, "utimport --check --from-line 2064 4"},
+      {{"--metrics-file", "/var/lib/node exporter/it's.prom", "4"},
+       "utimport --metrics-file '/var/lib/node exporter/it'\\''s.prom' --from-line 2064 4"},
+      {{"--", "--4"}, "utimport --from-line 2064 -- --4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.argv).ContinuingCommand("utimport", 2064), c.expected);
+}
+
 TEST(CommandLine, HasAnImportNumberWhenTheFirstArgumentIsNotEmpty) {
   EXPECT_TRUE(ParseCommandLine({"4"}).HasImportNumber());
   EXPECT_TRUE(ParseCommandLine({"--", "abc"}).HasImportNumber());  // the definition's check reports it

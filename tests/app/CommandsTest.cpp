@@ -98,7 +98,11 @@ TEST_P(CommandsTest, SignalDuringARun) {
     EXPECT_GE(imported, 1);
     EXPECT_LT(imported, kLines);
     ASSERT_NE(stopped, std::string::npos) << log;
-    EXPECT_EQ(log.substr(stopped, finish - stopped).find(kStoppedAfterLine + std::to_string(imported) + "\r\n"), 0u)
+    // It says how to go on: at the line after it.
+    const std::string continuing = "utimport --from-line " + std::to_string(imported + 1) + " 4";
+    EXPECT_EQ(log.substr(stopped, finish - stopped)
+                  .find(kStoppedAfterLine + std::to_string(imported) + Continuing(continuing) + "\r\n"),
+              0u)
         << log;
   } else {
     EXPECT_EQ(imported, kLines);
@@ -107,7 +111,9 @@ TEST_P(CommandsTest, SignalDuringARun) {
   EXPECT_EQ(db.QueryText("select NumberA from tbBadPhones order by NumberA;"), FirstNumbers(imported));
   // A stopped run ends with its summary on standard error; a complete one
   // is silent.
-  EXPECT_EQ(r.errors, c.stops ? ExpectedSummary(copy, imported, 0) : "");
+  EXPECT_EQ(r.errors, c.stops ? ExpectedSummary(copy, imported, 0,
+                                                "utimport --from-line " + std::to_string(imported + 1) + " 4")
+                               : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -259,9 +259,9 @@ TEST_F(ProcessTest, StopInTheFirstSecondImportsNothing) {
   const Entries m = Run({"4"}, options);
   EXPECT_EQ(exit_code, 4) << copy.last_output();
   EXPECT_EQ(m, (Entries{ConnectedMessage(base.path()), StartedMessage(),
-                        "Импорт остановлен командой после строки № 0", FinishedMessage(0, 0),
-                        kDisconnected}));
-  EXPECT_EQ(errors, ExpectedSummary(copy, 0, 0));
+                        "Импорт остановлен командой после строки № 0" + Continuing("utimport --from-line 1 4"),
+                        FinishedMessage(0, 0), kDisconnected}));
+  EXPECT_EQ(errors, ExpectedSummary(copy, 0, 0, "utimport --from-line 1 4"));
   EXPECT_EQ(Blocked(), "");
 }
 

@@ -10,6 +10,7 @@
 
 #include "tests/support/BlockedNumbersSetup.h"
 #include "tests/support/ProcessRun.h"
+#include "tests/support/RunSummary.h"
 #include "tests/support/TextHelpers.h"
 #include "text/Cp1251.h"
 
@@ -48,7 +49,8 @@ class RejectLimitTest : public ::testing::Test {
 TEST_F(RejectLimitTest, RunStopsAfterTheRejectedLineThatReachesTheLimit) {
   const Entries m = Run({"--max-rejected", "2", "4"});
   const std::string limit_entry =
-      "ERROR:Достигнут предел отклоненных строк (--max-rejected 2): импорт прерван после строки № 3";
+      "ERROR:Достигнут предел отклоненных строк (--max-rejected 2): импорт прерван после строки № 3" +
+      Continuing("utimport --max-rejected 2 --from-line 4 4");
   EXPECT_EQ(exit_code, 3) << copy.last_output();
   ASSERT_EQ(m.size(), 7u) << ::testing::PrintToString(m);
   EXPECT_TRUE(m[2].starts_with("Ошибка при импорте строки № 2  ")) << m[2];

@@ -21,6 +21,7 @@
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
+#include "tests/support/RunSummary.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
 
@@ -106,7 +107,8 @@ TEST_P(InputCutTest, FileCutShortEndsTheRunWhereItWasCut) {
   EXPECT_EQ(m[0], ConnectedMessage(base.path()));
   EXPECT_EQ(m[1], StartedMessage(import.import_name));
   EXPECT_EQ(m[2], kDisconnected);
-  const std::string stopped = " (импорт прерван на строке № " + std::to_string(cut.stopped_at) + ")\"";
+  const std::string stopped = " (импорт прерван на строке № " + std::to_string(cut.stopped_at) + ")\"" +
+                              Continuing("utimport --from-line " + std::to_string(cut.stopped_at) + " 4");
   EXPECT_TRUE(StartsWith(m[3], "ERROR:\"Ошибка чтения файла \"" + Input() + "\": ") &&
               m[3].size() > stopped.size() && m[3].substr(m[3].size() - stopped.size()) == stopped)
       << m[3];
@@ -131,7 +133,7 @@ TEST(InputReadErrorTest, RunEndsNamingTheFileAndTheLine) {
   EXPECT_EQ(Messages(Utf8(r.log)),
             (Entries{ConnectedMessage(base.path()), StartedMessage(import.import_name), kDisconnected,
                      "ERROR:\"Ошибка чтения файла \"/proc/self/mem\": " + std::string(std::strerror(EIO)) +
-                         " (импорт прерван на строке № 1)\""}));
+                         " (импорт прерван на строке № 1)\"" + Continuing("utimport --from-line 1 4")}));
   EXPECT_EQ(copy.ImportLog(), "");
   EXPECT_EQ(base.QueryText(import.footprint_query), "");
 }

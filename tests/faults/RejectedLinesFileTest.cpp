@@ -19,6 +19,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ProcessRun.h"
+#include "tests/support/RunSummary.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
 
@@ -106,7 +107,8 @@ TEST_P(RejectedLinesFileTest, RunEndsAtTheLineAfterItsRollback) {
   // stopped at.
   const std::string failure = obstacle.fails_on_write ? "Ошибка записи в файл \"" : "Не удалось открыть файл \"";
   EXPECT_EQ(m[4], "ERROR:\"" + failure + LogPath(app.path()) + "\": " + std::strerror(obstacle.error) +
-                      " (импорт прерван на строке № " + std::to_string(kFailingLine) + ")\"");
+                      " (импорт прерван на строке № " + std::to_string(kFailingLine) + ")\"" +
+                      Continuing("utimport --from-line " + std::to_string(kFailingLine) + " 1"));
 
   EXPECT_TRUE(obstacle.intact(app.path()));
   // Line 1 committed; line 2 had written its account and tbGts row before

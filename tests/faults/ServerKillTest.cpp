@@ -15,6 +15,7 @@
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ProcessRun.h"
+#include "tests/support/RunSummary.h"
 #include "tests/support/TestDatabase.h"
 #include "text/Cp1251.h"
 
@@ -137,7 +138,10 @@ TEST_P(ServerKillTest, TheRunStopsAtTheLineThatMeetsTheLostConnection) {
   // stopped; no line rejected, no finish message, and no disconnection
   // claimed from a connection that is gone.
   EXPECT_TRUE(StartsWith(m[2], "ERROR:\"")) << m[2];
-  EXPECT_TRUE(EndsWith(m[2], "(импорт прерван на строке № " + std::to_string(j + 1) + ")\"")) << m[2];
+  const std::string line = std::to_string(j + 1);
+  EXPECT_TRUE(EndsWith(m[2], "(импорт прерван на строке № " + line + ")\"" +
+                                 Continuing("utimport --from-line " + line + " " + std::to_string(import.number))))
+      << m[2];
   EXPECT_GT(m[2].size(), std::string("ERROR:\" (импорт прерван на строке № N)\"").size()) << m[2];
   EXPECT_EQ(r.errors, m[2] + "\n");  // and to standard error, in the run's UTF-8
 

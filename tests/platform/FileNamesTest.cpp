@@ -24,6 +24,13 @@ TEST(FileNames, EveryFileBesideTheExecutable) {
       {kCheckRejectedLinesFileName, "import.check.log"},
       {ImportLockFileName(4), "import-4.lock"},
       {ImportLockFileName(-12), "import--12.lock"},
+      {kStateDirectoryName, "State"},
+      {ImportStateFileName(4), "import-4.state"},
+#ifdef _WIN32
+      {ImportStateFilePath("C:\\ut\\", 4), "C:\\ut\\State\\import-4.state"},
+#else
+      {ImportStateFilePath("/opt/utimport/", 4), "/opt/utimport/State/import-4.state"},
+#endif
   };
   for (const Case& c : cases) EXPECT_EQ(c.name, c.expected);
 }

@@ -56,7 +56,7 @@ void LineHarness::Apply(const std::string& utf8_line) {
   ++counters.line_number;
   line_values.clear();
   RecordContext ctx{values, definition, answers, *line_fields, dm, regional, now};
-  LineBracket line_bracket(dm.transaction, false);
+  LineBracket line_bracket(dm.transaction, LineBracket::Mode::kLine);
   try {
     ApplyLine(Win1251(utf8_line), false, ctx, line_values, line_bracket);
   } catch (...) {

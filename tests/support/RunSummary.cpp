@@ -4,7 +4,10 @@
 
 namespace utimport {
 
-std::string ExpectedSummary(const InstalledCopy& copy, int taken, int rejected) {
+std::string Continuing(const std::string& command) { return "; продолжить: " + command; }
+
+std::string ExpectedSummary(const InstalledCopy& copy, int taken, int rejected,
+                            const std::string& continuing_command) {
   // The program names its files by its real directory.
   const std::string dir = std::filesystem::canonical(copy.dir()).string();
   std::string summary = "Итог: взято строк " + std::to_string(taken) + ", импортировано " +
@@ -13,6 +16,7 @@ std::string ExpectedSummary(const InstalledCopy& copy, int taken, int rejected) 
   std::string files;
   for (const std::string& file : copy.LogFiles()) files += (files.empty() ? "\"" : ", \"") + dir + "/Logs/" + file + "\"";
   summary += files.empty() ? "; журнал событий в файл не записан" : "; причины в журнале событий " + files;
+  if (!continuing_command.empty()) summary += Continuing(continuing_command);
   return summary + "\n";
 }
 

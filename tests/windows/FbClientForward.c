@@ -207,6 +207,31 @@ WINDOWS_API ISC_LONG Forward_isc_vax_integer(const ISC_SCHAR* bytes, short lengt
   return isc_vax_integer(bytes, length);
 }
 
+WINDOWS_API ISC_INT64 Forward_isc_portable_integer(const ISC_UCHAR* bytes, short length) {
+  return isc_portable_integer(bytes, length);
+}
+
+WINDOWS_API ISC_STATUS Forward_isc_prepare_transaction(ISC_STATUS* status, isc_tr_handle* transaction) {
+  return isc_prepare_transaction(status, transaction);
+}
+
+WINDOWS_API ISC_STATUS Forward_isc_reconnect_transaction(ISC_STATUS* status, isc_db_handle* database,
+                                                         isc_tr_handle* transaction, short length,
+                                                         const ISC_SCHAR* id) {
+  return isc_reconnect_transaction(status, database, transaction, length, id);
+}
+
+WINDOWS_API ISC_STATUS Forward_isc_transaction_info(ISC_STATUS* status, isc_tr_handle* transaction,
+                                                    short item_length, const ISC_SCHAR* items, short buffer_length,
+                                                    ISC_SCHAR* buffer) {
+  return isc_transaction_info(status, transaction, item_length, items, buffer_length, buffer);
+}
+
+WINDOWS_API ISC_STATUS Forward_isc_database_info(ISC_STATUS* status, isc_db_handle* database, short item_length,
+                                                 const ISC_SCHAR* items, short buffer_length, ISC_SCHAR* buffer) {
+  return isc_database_info(status, database, item_length, items, buffer_length, buffer);
+}
+
 WINDOWS_API ISC_LONG Forward_fb_interpret(ISC_SCHAR* buffer, unsigned int size, const ISC_STATUS** vector) {
   return fb_interpret(buffer, size, vector);
 }
