@@ -8,12 +8,6 @@
 
 namespace utimport {
 
-namespace {
-
-constexpr unsigned short kDialect = 1;
-
-}  // namespace
-
 Statement::Handle::Handle(Database& db) : db_(db) {
   ISC_STATUS_ARRAY status{};
   Fb().dsql_allocate_statement(status, db_.Handle(), &handle_);
@@ -36,7 +30,7 @@ Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
     : db_(tr.DefaultDatabase()), text_(std::move(parsed.text)), slots_(std::move(parsed.slots)), handle_(db_) {
   const FbClient& fb = Fb();
   ISC_STATUS_ARRAY status{};
-  fb.dsql_prepare(status, tr.Handle(), handle_.get(), 0, text_.c_str(), kDialect, out_.get());
+  fb.dsql_prepare(status, tr.Handle(), handle_.get(), 0, text_.c_str(), kSqlDialect, out_.get());
   if (Failed(status) && is_template) {
     // The literal texts of this shape go to the server as they are.
     handle_.Drop();
@@ -46,7 +40,7 @@ Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
   db_.Check(status);
   if (out_.get()->sqld > out_.get()->sqln) {
     out_.Resize(out_.get()->sqld);
-    fb.dsql_describe(status, handle_.get(), kDialect, out_.get());
+    fb.dsql_describe(status, handle_.get(), kSqlDialect, out_.get());
     db_.Check(status);
   }
   for (short i = 0; i < out_.get()->sqld; ++i)
@@ -77,11 +71,11 @@ Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
 void Statement::DescribeInputs() {
   ISC_STATUS_ARRAY status{};
   SqlDa in(1);
-  Fb().dsql_describe_bind(status, handle_.get(), kDialect, in.get());
+  Fb().dsql_describe_bind(status, handle_.get(), kSqlDialect, in.get());
   db_.Check(status);
   if (in.get()->sqld > in.get()->sqln) {
     in.Resize(in.get()->sqld);
-    Fb().dsql_describe_bind(status, handle_.get(), kDialect, in.get());
+    Fb().dsql_describe_bind(status, handle_.get(), kSqlDialect, in.get());
     db_.Check(status);
   }
   for (short i = 0; i < in.get()->sqld; ++i) {
@@ -92,7 +86,7 @@ void Statement::DescribeInputs() {
 
 void Statement::Execute(Transaction& tr, XSQLDA* input) {
   ISC_STATUS_ARRAY status{};
-  Fb().dsql_execute(status, tr.Handle(), handle_.get(), kDialect, input);
+  Fb().dsql_execute(status, tr.Handle(), handle_.get(), kSqlDialect, input);
   db_.Check(status);
 }
 
@@ -106,7 +100,7 @@ void Statement::Fetch(std::size_t most, std::vector<std::vector<DbValue>>& rows)
   ISC_STATUS_ARRAY status{};
   XSQLDA* da = out_.get();
   while (rows.size() < most) {
-    ISC_STATUS rc = fb.dsql_fetch(status, handle_.get(), kDialect, da);
+    ISC_STATUS rc = fb.dsql_fetch(status, handle_.get(), kSqlDialect, da);
     if (rc == 100) break;
     if (rc != 0) {
       CloseCursorQuietly();
