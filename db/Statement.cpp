@@ -8,6 +8,13 @@
 
 namespace utimport {
 
+namespace {
+
+// What isc_dsql_fetch returns when the cursor has no more rows (SQLCODE 100).
+constexpr ISC_STATUS kNoMoreRows = 100;
+
+}  // namespace
+
 Statement::Handle::Handle(Database& db) : db_(db) {
   ISC_STATUS_ARRAY status{};
   Fb().dsql_allocate_statement(status, db_.Handle(), &handle_);
@@ -52,7 +59,7 @@ Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
     const XSQLVAR& v = da->sqlvar[i];
     std::string name(v.aliasname, v.aliasname_length);
     std::string upper = UpperCase(name);
-    columns->push_back({std::move(name), IsTextType(v.sqltype & ~1), std::move(upper)});
+    columns->push_back({std::move(name), IsTextType(TypeOf(v)), std::move(upper)});
   }
   columns_ = std::move(columns);
   if (is_template) DescribeInputs();
@@ -80,7 +87,7 @@ void Statement::DescribeInputs() {
   }
   for (short i = 0; i < in.get()->sqld; ++i) {
     const XSQLVAR& v = in.get()->sqlvar[i];
-    inputs_.push_back({static_cast<short>(v.sqltype & ~1), v.sqllen, v.sqlsubtype, v.sqlscale});
+    inputs_.push_back({TypeOf(v), v.sqllen, v.sqlsubtype, v.sqlscale});
   }
 }
 
@@ -101,7 +108,7 @@ void Statement::Fetch(std::size_t most, std::vector<std::vector<DbValue>>& rows)
   XSQLDA* da = out_.get();
   while (rows.size() < most) {
     ISC_STATUS rc = fb.dsql_fetch(status, handle_.get(), kSqlDialect, da);
-    if (rc == 100) break;
+    if (rc == kNoMoreRows) break;
     if (rc != 0) {
       CloseCursorQuietly();
       db_.Throw(status);
