@@ -2,6 +2,7 @@
 
 #include "db/SqlScanner.h"
 #include "db/SqlStatement.h"
+#include "text/Cp1251.h"
 
 namespace utimport {
 
@@ -19,11 +20,13 @@ bool Parse(const std::string& sql, const std::vector<SqlStatement::Slot>& places
   SqlScanner scanner(sql);
   for (SqlToken token; scanner.Next(token);) {
     if (token.kind == SqlToken::Kind::kParameter) {
-      parsed.slots.push_back({StatementSlot::Kind::kNamed, sql.substr(token.begin + 1, token.end - token.begin - 1), 0});
+      std::string name = sql.substr(token.begin + 1, token.end - token.begin - 1);
+      std::string upper = UpperCase(name);
+      parsed.slots.push_back({StatementSlot::Kind::kNamed, std::move(name), std::move(upper), 0});
       out += '?';
     } else if (token.kind == SqlToken::Kind::kPlace && !places.empty()) {
       if (next >= places.size() || places[next].place != token.begin) return false;
-      parsed.slots.push_back({StatementSlot::Kind::kValue, {}, next++});
+      parsed.slots.push_back({StatementSlot::Kind::kValue, {}, {}, next++});
       out += '?';
     } else {
       // A "?" of a text's own goes as it is: nobody's value.

@@ -22,8 +22,9 @@ class SqlStatement;
 struct StatementSlot {
   enum class Kind { kNamed, kValue };
   Kind kind = Kind::kNamed;
-  std::string name;       // kNamed: the parameter's name
-  std::size_t value = 0;  // kValue: the index of the statement's value
+  std::string name;        // kNamed: the parameter's name, as written
+  std::string upper_name;  // kNamed: the name upper-cased, by which it is matched
+  std::size_t value = 0;   // kValue: the index of the statement's value
 };
 
 struct ParsedStatement {

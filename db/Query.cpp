@@ -52,10 +52,18 @@ void Query::SetStatement(SqlStatement statement) {
 Param& Query::ParamByName(const std::string& name) {
   const std::string wanted = UpperCase(name);
   // A value's "?" is no parameter name; a ":name" in a value is text.
-  ParseNamedParams(statement_.Template(), parsed_);
-  for (const StatementSlot& slot : parsed_.slots)
-    if (slot.kind == StatementSlot::Kind::kNamed && UpperCase(slot.name) == wanted) return params_[wanted];
+  for (const StatementSlot& slot : TemplateSlots())
+    if (slot.kind == StatementSlot::Kind::kNamed && slot.upper_name == wanted) return params_[wanted];
   throw Error(Format("Parameter \"%s\" not found", name));
+}
+
+const std::vector<StatementSlot>& Query::TemplateSlots() {
+  // Its named parameters are those of its template, whichever way its
+  // values go: the template's reading is kept with its prepared statement.
+  StatementCache& cache = use_templates_ && statement_.HasValues() ? templates_ : texts_;
+  if (const Statement* kept = cache.Find(statement_.Template())) return kept->Slots();
+  ParseNamedParams(statement_.Template(), parsed_);
+  return parsed_.slots;
 }
 
 void Query::Close() {
@@ -136,7 +144,7 @@ void Query::Run(Rows rows) {
       SetValue(i, statement_.Slots()[slots[i].value].value, statement.Inputs()[i]);
       continue;
     }
-    auto it = params_.find(UpperCase(slots[i].name));
+    auto it = params_.find(slots[i].upper_name);
     inputs_.SetValue(i, it == params_.end() ? kNullValue : it->second.Value());
   }
 

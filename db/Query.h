@@ -109,6 +109,9 @@ class Query : private ConnectionUser {
  private:
   // The connection closes: its statements go with it.
   void ReleaseHandles() override { ReleaseStatements(); }
+  // The slots of the current statement's template: those kept with its
+  // prepared statement, or, until it is first prepared, its reading now.
+  const std::vector<StatementSlot>& TemplateSlots();
   // The prepared template of the current statement, with its values as
   // slots, when they can travel as parameters; nullptr otherwise.
   Statement* PreparedTemplate();
