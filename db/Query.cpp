@@ -69,7 +69,8 @@ const std::vector<StatementSlot>& Query::TemplateSlots() {
 void Query::Close() {
   active_ = false;
   columns_.reset();
-  rows_.clear();
+  values_.clear();
+  row_count_ = 0;
   row_ = 0;
 }
 
@@ -78,13 +79,13 @@ void Query::Next() {
 }
 
 void Query::Last() {
-  if (!rows_.empty()) row_ = rows_.size() - 1;
+  if (row_count_ > 0) row_ = row_count_ - 1;
 }
 
 Field Query::Fields(int index) const {
   if (!active_) throw Error("Query is not open");
   if (index < 0 || index >= FieldCount()) throw Error(Format("Field index %d out of range", index));
-  return Field((*columns_)[index], Eof() ? nullptr : &rows_[row_][index]);
+  return Field((*columns_)[index], Eof() ? nullptr : &values_[row_ * columns_->size() + index]);
 }
 
 Field Query::FieldByName(const std::string& name) const {
@@ -155,7 +156,7 @@ void Query::Run(Rows rows) {
     return;
   }
   columns_ = statement.Columns();
-  statement.Fetch(rows == Rows::kFirst ? 1 : std::numeric_limits<std::size_t>::max(), rows_);
+  row_count_ = statement.Fetch(rows == Rows::kFirst ? 1 : std::numeric_limits<std::size_t>::max(), values_);
   active_ = true;
   row_ = 0;
 }

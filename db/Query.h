@@ -91,10 +91,10 @@ class Query : private ConnectionUser {
   void Close();
   bool Active() const { return active_; }
 
-  bool Eof() const { return row_ >= rows_.size(); }
+  bool Eof() const { return row_ >= row_count_; }
   void Next();
   void Last();
-  std::size_t RecordCount() const { return rows_.size(); }
+  std::size_t RecordCount() const { return row_count_; }
 
   int FieldCount() const { return columns_ ? static_cast<int>(columns_->size()) : 0; }
   Field Fields(int index) const;
@@ -137,7 +137,10 @@ class Query : private ConnectionUser {
   // The columns of the prepared statement that gave the rows, shared with
   // it rather than copied for every result.
   std::shared_ptr<const std::vector<DbColumn>> columns_;
-  std::vector<std::vector<DbValue>> rows_;
+  // The rows one after the other, FieldCount() values each; the storage is
+  // kept from one result to the next.
+  std::vector<DbValue> values_;
+  std::size_t row_count_ = 0;
   std::size_t row_ = 0;
 
   // Templates by their text, and texts, apart: a template's "?" and a

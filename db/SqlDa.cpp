@@ -120,14 +120,16 @@ DbValue ReadValue(const XSQLVAR& v) {
 
 void SqlInput::Reserve(std::size_t n) {
   da_.Reserve(static_cast<short>(n));
-  stamps_.assign(n, ISC_TIMESTAMP{});
-  integers_.assign(n, 0);
-  reals_.assign(n, 0);
-  nulls_.assign(n, 0);
+  if (nulls_.size() >= n) return;
+  stamps_.resize(n);
+  integers_.resize(n);
+  reals_.resize(n);
+  nulls_.resize(n);
 }
 
 XSQLVAR& SqlInput::Start(std::size_t i) {
   XSQLVAR& v = da_.get()->sqlvar[i];
+  nulls_[i] = 0;
   v.sqlind = &nulls_[i];
   v.sqlscale = 0;
   v.sqlsubtype = 0;

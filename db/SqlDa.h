@@ -65,7 +65,7 @@ DbValue ReadValue(const XSQLVAR& v);
 // next so that running a statement allocates nothing here.
 class SqlInput {
  public:
-  // Room for n variables, all of them not NULL.
+  // Room for n variables; each is set before the run (SetText, SetValue).
   void Reserve(std::size_t n);
   // Variable i is the literal's own text: the server converts it as it
   // would have read it in the statement. A text keeps the character set of

@@ -102,29 +102,29 @@ void Statement::CloseCursorQuietly() {
   Fb().dsql_free_statement(status, handle_.get(), DSQL_close);
 }
 
-void Statement::Fetch(std::size_t most, std::vector<std::vector<DbValue>>& rows) {
+std::size_t Statement::Fetch(std::size_t most, std::vector<DbValue>& values) {
   const FbClient& fb = Fb();
   ISC_STATUS_ARRAY status{};
   XSQLDA* da = out_.get();
-  while (rows.size() < most) {
+  std::size_t rows = 0;
+  while (rows < most) {
     ISC_STATUS rc = fb.dsql_fetch(status, handle_.get(), kSqlDialect, da);
     if (rc == kNoMoreRows) break;
     if (rc != 0) {
       CloseCursorQuietly();
       db_.Throw(status);
     }
-    std::vector<DbValue> row;
-    row.reserve(da->sqld);
     try {
-      for (short i = 0; i < da->sqld; ++i) row.push_back(ReadValue(da->sqlvar[i]));
+      for (short i = 0; i < da->sqld; ++i) values.push_back(ReadValue(da->sqlvar[i]));
     } catch (...) {
       CloseCursorQuietly();
       throw;
     }
-    rows.push_back(std::move(row));
+    ++rows;
   }
   fb.dsql_free_statement(status, handle_.get(), DSQL_close);
   db_.Check(status);
+  return rows;
 }
 
 }  // namespace utimport
