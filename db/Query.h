@@ -7,6 +7,7 @@
 // parameters of its template wherever that has exactly the effect of its
 // text (LiteralParams.h), otherwise the text goes; SQL() is the text either
 // way. Named parameters (":name") are matched without regard to case.
+// db/README.md follows a value from SqlStatement::Bind to the server.
 #pragma once
 
 #include <cstdint>
