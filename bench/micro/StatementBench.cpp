@@ -30,6 +30,16 @@ SqlStatement InsertOf(const std::vector<std::string>& values, std::size_t line) 
   return SqlStatement::Bind(kInsertPhone, 3, -static_cast<int>(line), f[2], f[3], f[4], f[5], f[6], f[9]);
 }
 
+// The insert of every sample line, built before the measure.
+std::vector<SqlStatement> Inserts(benchmark::State& state) {
+  const std::vector<std::string> values = SampleValues(kLines);
+  if (values.size() != kLines * kFields) state.SkipWithError("the sample lines have another number of fields");
+  std::vector<SqlStatement> statements;
+  for (std::size_t line = 0; line < kLines && values.size() == kLines * kFields; ++line)
+    statements.push_back(InsertOf(values, line));
+  return statements;
+}
+
 void BM_BindStatement(benchmark::State& state) {
   const std::vector<std::string> values = SampleValues(kLines);
   if (values.size() != kLines * kFields) state.SkipWithError("the sample lines have another number of fields");
@@ -46,10 +56,7 @@ BENCHMARK(BM_BindStatement);
 // What the query reads of a template when it first prepares it: the
 // template's own parameters and the places of its values.
 void BM_ParseTemplate(benchmark::State& state) {
-  const std::vector<std::string> values = SampleValues(kLines);
-  if (values.size() != kLines * kFields) state.SkipWithError("the sample lines have another number of fields");
-  std::vector<SqlStatement> statements;
-  for (std::size_t line = 0; line < kLines; ++line) statements.push_back(InsertOf(values, line));
+  const std::vector<SqlStatement> statements = Inserts(state);
   ParsedStatement parsed;
   std::size_t line = 0;
   for (auto _ : state) {
@@ -64,10 +71,7 @@ BENCHMARK(BM_ParseTemplate);
 // template: whether each value keeps to itself at its place and fits the
 // parameter there, as the server describes the columns of tbPhones.
 void BM_ValuesTravel(benchmark::State& state) {
-  const std::vector<std::string> values = SampleValues(kLines);
-  if (values.size() != kLines * kFields) state.SkipWithError("the sample lines have another number of fields");
-  std::vector<SqlStatement> statements;
-  for (std::size_t line = 0; line < kLines; ++line) statements.push_back(InsertOf(values, line));
+  const std::vector<SqlStatement> statements = Inserts(state);
   ParsedStatement parsed;
   if (!ParseTemplate(statements[0], parsed)) state.SkipWithError("the template does not read as its text");
   std::vector<InputShape> shapes(2, InputShape{SQL_LONG, 4, 0, 0});
@@ -83,10 +87,7 @@ void BM_ValuesTravel(benchmark::State& state) {
 BENCHMARK(BM_ValuesTravel);
 
 void BM_StatementText(benchmark::State& state) {
-  const std::vector<std::string> values = SampleValues(kLines);
-  if (values.size() != kLines * kFields) state.SkipWithError("the sample lines have another number of fields");
-  std::vector<SqlStatement> statements;
-  for (std::size_t line = 0; line < kLines; ++line) statements.push_back(InsertOf(values, line));
+  const std::vector<SqlStatement> statements = Inserts(state);
   std::size_t line = 0;
   for (auto _ : state) {
     std::string text = statements[line].MaskedText("PWD");
