@@ -17,25 +17,26 @@ constexpr std::array<bool, 256> MayBeginToken() {
 constexpr std::array<bool, 256> kMayBeginToken = MayBeginToken();
 
 // Just past the literal whose quote is at open, a doubled quote being part
-// of it; closed tells whether its closing quote was found.
+// of it; closed tells whether its closing quote was found. The literals of
+// templates are short: a plain loop reads them faster than a search.
 std::size_t LiteralEnd(std::string_view sql, std::size_t open, bool& closed) {
   const char quote = sql[open];
-  for (std::size_t pos = open + 1;;) {
-    const std::size_t next = sql.find(quote, pos);
-    if (next == std::string_view::npos) break;
-    if (next + 1 < sql.size() && sql[next + 1] == quote) {
-      pos = next + 2;
+  const std::size_t size = sql.size();
+  for (std::size_t pos = open + 1; pos < size; ++pos) {
+    if (sql[pos] != quote) continue;
+    if (pos + 1 < size && sql[pos + 1] == quote) {
+      ++pos;
       continue;
     }
     closed = true;
-    return next + 1;
+    return pos + 1;
   }
   closed = false;
-  return sql.size();
+  return size;
 }
 
 // The kind of the token that begins at pos.
-SqlToken::Kind KindAt(std::string_view sql, std::size_t pos) {
+inline SqlToken::Kind KindAt(std::string_view sql, std::size_t pos) {
   const char c = sql[pos];
   const char next = pos + 1 < sql.size() ? sql[pos + 1] : '\0';
   if (c == '\'' || c == '"') return SqlToken::Kind::kLiteral;
@@ -52,36 +53,42 @@ bool IsNameChar(char c) {
 }
 
 bool SqlScanner::Next(SqlToken& token) {
-  const std::size_t size = sql_.size();
-  if (pos_ >= size) return false;
+  // Worked out in locals and stored once: a store through `token` could
+  // otherwise be taken to change sql_ and make every step read it again.
+  const std::string_view sql = sql_;
+  const std::size_t size = sql.size();
   const std::size_t begin = pos_;
-  token = SqlToken{KindAt(sql_, begin), begin, begin + 1, true};
-  switch (token.kind) {
+  if (begin >= size) return false;
+  const SqlToken::Kind kind = KindAt(sql, begin);
+  std::size_t end = begin + 1;
+  bool closed = true;
+  switch (kind) {
     case SqlToken::Kind::kLiteral:
-      token.end = LiteralEnd(sql_, begin, token.closed);
+      end = LiteralEnd(sql, begin, closed);
       break;
     case SqlToken::Kind::kComment:
-      if (sql_[begin] == '-') {
-        const std::size_t line_end = sql_.find('\n', begin + 2);
-        token.end = line_end == std::string_view::npos ? size : line_end + 1;
+      if (sql[begin] == '-') {
+        const std::size_t line_end = sql.find('\n', begin + 2);
+        end = line_end == std::string_view::npos ? size : line_end + 1;
       } else {
-        const std::size_t close = sql_.find("*/", begin + 2);
-        token.closed = close != std::string_view::npos;
-        token.end = token.closed ? close + 2 : size;
+        const std::size_t close = sql.find("*/", begin + 2);
+        closed = close != std::string_view::npos;
+        end = closed ? close + 2 : size;
       }
       break;
     case SqlToken::Kind::kParameter:
-      while (token.end < size && IsNameChar(sql_[token.end])) ++token.end;
+      while (end < size && IsNameChar(sql[end])) ++end;
       break;
     case SqlToken::Kind::kPlace:
       break;
     case SqlToken::Kind::kText:
-      while (token.end < size && (!kMayBeginToken[static_cast<unsigned char>(sql_[token.end])] ||
-                                  KindAt(sql_, token.end) == SqlToken::Kind::kText))
-        ++token.end;
+      while (end < size &&
+             (!kMayBeginToken[static_cast<unsigned char>(sql[end])] || KindAt(sql, end) == SqlToken::Kind::kText))
+        ++end;
       break;
   }
-  pos_ = token.end;
+  token = SqlToken{kind, begin, end, closed};
+  pos_ = end;
   return true;
 }
 
