@@ -217,14 +217,14 @@ SqlStatement SqlStatement::BindList(std::string_view tmpl, const SqlArg* args, s
 }
 
 void SqlStatement::AppendValue(SqlValue value) {
-  slots_.push_back({template_.size(), std::move(value)});
+  slots_.emplace_back(template_.size(), std::move(value));
   template_ += kPlace;
 }
 
 void SqlStatement::Append(const SqlStatement& fragment) {
   const std::size_t offset = template_.size();
   template_ += fragment.template_;
-  for (const Slot& slot : fragment.slots_) slots_.push_back({offset + slot.place, slot.value});
+  for (const Slot& slot : fragment.slots_) slots_.emplace_back(offset + slot.place, slot.value);
 }
 
 std::string SqlStatement::Text() const {
