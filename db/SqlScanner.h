@@ -3,8 +3,9 @@
 // literal, a comment, a ":name" parameter and a "?" begin and end, and which
 // characters make a name. It is the one reading of statement text here: a
 // statement is built from its template with it (SqlStatement::Bind), its
-// parameters are found with it (NamedParams), and whether a value keeps to
-// itself at its place is judged by its rule for names (LiteralParams).
+// parameters are found with it (NamedParams), and its rule for names judges
+// whether a value keeps to itself at its place (LiteralParams) and which
+// words a column name is made of (NamesColumn).
 #pragma once
 
 #include <cstddef>
