@@ -17,10 +17,6 @@ std::string NameOf(const std::string& entry) {
 
 bool SameName(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
 
-// Connection dialect: statements use dialect 1, where text in double quotes
-// is a string literal.
-constexpr char kSqlDialect = 1;
-
 // isc_dpb_set_bind of Firebird 4's ibase.h; older headers lack it. A Firebird
 // 4 server then describes its newer types as the types that Firebird 3
 // knows, so that an older client can prepare a statement whose result holds
@@ -59,7 +55,7 @@ std::vector<char> Database::BuildDpb() const {
                                  {"password", isc_dpb_password},
                                  {"lc_ctype", isc_dpb_lc_ctype},
                                  {"sql_role_name", isc_dpb_sql_role_name}};
-  std::vector<char> dpb{isc_dpb_version1, isc_dpb_sql_dialect, 1, kSqlDialect};
+  std::vector<char> dpb{isc_dpb_version1, isc_dpb_sql_dialect, 1, static_cast<char>(kSqlDialect)};
   dpb.push_back(kDpbSetBind);
   dpb.push_back(static_cast<char>(sizeof kLegacyBindings - 1));
   dpb.insert(dpb.end(), std::begin(kLegacyBindings), std::end(kLegacyBindings) - 1);

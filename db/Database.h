@@ -16,6 +16,11 @@
 
 namespace utimport {
 
+// The SQL dialect of the connection and of every statement prepared,
+// described, run or fetched on it: 1, where text in double quotes is a
+// string literal and DATE holds a time of day.
+inline constexpr unsigned short kSqlDialect = 1;
+
 // Transactions and queries on a Database register with it (Users()) for as
 // long as they live: it must outlive them.
 class Database {

@@ -1,6 +1,7 @@
 #include "db/FbClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -67,12 +68,16 @@ FbClient Load() {
 }  // namespace
 
 const FbClient& Fb() {
-  // A failed load is retried at the next call, so the error is reported to
-  // every caller that needs the library, not only the first.
+  // Every call of the C API asks for the library: once it is loaded, that
+  // takes no lock. A failed load is retried at the next call, so the error
+  // is reported to every caller that needs the library, not only the first.
+  static std::atomic<const FbClient*> ready{nullptr};
+  if (const FbClient* fb = ready.load(std::memory_order_acquire)) return *fb;
   static std::mutex mutex;
   static std::unique_ptr<FbClient> loaded;
   std::lock_guard<std::mutex> guard(mutex);
   if (!loaded) loaded = std::make_unique<FbClient>(Load());
+  ready.store(loaded.get(), std::memory_order_release);
   return *loaded;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "db/SqlScanner.h"
+
 namespace utimport {
 
 namespace {
@@ -31,7 +33,38 @@ bool HoldsWholeNumber(const InputShape& in, const std::string& text) {
   return Holds(in, value);
 }
 
+// Whether the value, written out at its place, stays a token of its own:
+// digits that would continue a name, a number, a parameter or a comment, a
+// text beside a quote of its kind that would join it to the next literal, a
+// null that would be part of a name do not.
+bool StandsAlone(const std::string& tmpl, const SqlStatement::Slot& slot) {
+  const char before = slot.place > 0 ? tmpl[slot.place - 1] : ' ';
+  const char after = slot.place + 1 < tmpl.size() ? tmpl[slot.place + 1] : ' ';
+  // Two values side by side would read as one: digits run together, two
+  // texts are one with a doubled quote inside.
+  if (before == '?' || after == '?') return false;
+  const SqlValue& v = slot.value;
+  switch (v.kind) {
+    case SqlValue::Kind::kWholeNumber:
+      // "5where" reads as 5 and where, as "5and" does; an exponent would not.
+      return !IsNameChar(before) && before != '.' && before != ':' && !(before == '-' && v.number < 0) &&
+             !(after >= '0' && after <= '9') && after != '.' && after != 'e' && after != 'E';
+    case SqlValue::Kind::kText:
+      // A name before a quote makes an introducer or a hexadecimal text.
+      return !IsNameChar(before) && before != v.quote && after != v.quote;
+    case SqlValue::Kind::kNull:
+      return !IsNameChar(before) && !IsNameChar(after);
+  }
+  return false;
+}
+
 }  // namespace
+
+bool ValuesStandAlone(const SqlStatement& statement) {
+  for (const SqlStatement::Slot& slot : statement.Slots())
+    if (!StandsAlone(statement.Template(), slot)) return false;
+  return true;
+}
 
 bool LiteralFits(const SqlValue& value, const InputShape& in) {
   switch (value.kind) {

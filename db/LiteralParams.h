@@ -1,8 +1,11 @@
 // LiteralParams: which values of a statement may travel as parameters of its
-// template. The server, preparing the template, says what it expects at each
-// "?". A value goes as a parameter only where that has exactly the effect of
-// the literal that the statement's text shows in its place; otherwise the
-// statement goes to the server as its text reads.
+// template. A value goes as a parameter only where that has exactly the
+// effect of the literal that the statement's text shows in its place: the
+// literal must be a token of its own there (ValuesStandAlone, asked of the
+// statement before the server is), and the parameter that the server, having
+// prepared the template, expects at its "?" must take it as the literal
+// would be read (LiteralsFit). Otherwise the statement goes to the server as
+// its text reads.
 #pragma once
 
 #include <vector>
@@ -12,6 +15,13 @@
 #include "db/SqlStatement.h"
 
 namespace utimport {
+
+// Whether each value, written out in the text, stays a token of its own, as
+// its "?" is in the template: not the digits of a number run into a name, a
+// number or a comment beside them, nor a quoted text run into the quote
+// next to it. It depends on the values too (a negative number after a
+// minus), so it is asked for every statement.
+bool ValuesStandAlone(const SqlStatement& statement);
 
 // Whether the value can travel as a parameter of the shape the server
 // described. A text goes to a text parameter it fits in, or to an integer

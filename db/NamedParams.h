@@ -1,11 +1,14 @@
-// Statement parameters. The server gets "?" for each parameter; the names of
-// the ":name" parameters are kept in the order of their places. Text in
-// single quotes, text in double quotes (a string literal in dialect 1) and
-// comments are skipped, so a value such as 'note:abc' stays a value.
+// NamedParams: a statement read for its parameters (SqlScanner.h). The
+// server gets "?" for each parameter; the names of the ":name" parameters
+// are kept in the order of their places. Text in single quotes, text in
+// double quotes (a string literal in dialect 1) and comments are skipped, so
+// a value such as 'note:abc' stays a value.
 //
 // A statement's template (SqlStatement.h) has a "?" of its own for each of
 // its values; they become slots as well, so that the values can travel as
-// parameters of the template (LiteralParams.h).
+// parameters of the template (LiteralParams.h). A template is read once,
+// when it is first prepared, and the reading is kept with the prepared
+// statement (Statement.h).
 #pragma once
 
 #include <cstddef>
@@ -19,8 +22,9 @@ class SqlStatement;
 struct StatementSlot {
   enum class Kind { kNamed, kValue };
   Kind kind = Kind::kNamed;
-  std::string name;       // kNamed: the parameter's name
-  std::size_t value = 0;  // kValue: the index of the statement's value
+  std::string name;        // kNamed: the parameter's name, as written
+  std::string upper_name;  // kNamed: the name upper-cased, by which it is matched
+  std::size_t value = 0;   // kValue: the index of the statement's value
 };
 
 struct ParsedStatement {
@@ -39,12 +43,5 @@ ParsedStatement ParseNamedParams(const std::string& sql);
 // own text (a field name with a quote in it), or the template has a "?" of
 // its own. It depends on the template alone.
 bool ParseTemplate(const SqlStatement& statement, ParsedStatement& into);
-
-// Whether each value, written out in the text, stays a token of its own, as
-// its "?" is in the template: not the digits of a number run into a name, a
-// number or a comment beside them, nor a quoted text run into the quote
-// next to it. It depends on the values too (a negative number after a
-// minus), so it is asked for every statement.
-bool ValuesStandAlone(const SqlStatement& statement);
 
 }  // namespace utimport

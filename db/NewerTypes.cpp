@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "db/SqlDa.h"
+
 namespace utimport {
 
 namespace newer_types {
@@ -171,9 +173,9 @@ double DecFloatAsDouble(const char* data, int bytes) {
 }
 
 void AskForLocalTimestamp(XSQLVAR& v) {
-  const short type = v.sqltype & ~1;
+  const short type = TypeOf(v);
   if (type != kTimestampTz && type != kTimestampTzEx) return;
-  v.sqltype = static_cast<short>(SQL_TIMESTAMP | (v.sqltype & 1));
+  v.sqltype = IsNullable(v) ? Nullable(SQL_TIMESTAMP) : static_cast<short>(SQL_TIMESTAMP);
   v.sqllen = sizeof(ISC_TIMESTAMP);
 }
 

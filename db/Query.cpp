@@ -52,16 +52,25 @@ void Query::SetStatement(SqlStatement statement) {
 Param& Query::ParamByName(const std::string& name) {
   const std::string wanted = UpperCase(name);
   // A value's "?" is no parameter name; a ":name" in a value is text.
-  ParseNamedParams(statement_.Template(), parsed_);
-  for (const StatementSlot& slot : parsed_.slots)
-    if (slot.kind == StatementSlot::Kind::kNamed && UpperCase(slot.name) == wanted) return params_[wanted];
+  for (const StatementSlot& slot : TemplateSlots())
+    if (slot.kind == StatementSlot::Kind::kNamed && slot.upper_name == wanted) return params_[wanted];
   throw Error(Format("Parameter \"%s\" not found", name));
+}
+
+const std::vector<StatementSlot>& Query::TemplateSlots() {
+  // Its named parameters are those of its template, whichever way its
+  // values go: the template's reading is kept with its prepared statement.
+  StatementCache& cache = use_templates_ && statement_.HasValues() ? templates_ : texts_;
+  if (const Statement* kept = cache.Find(statement_.Template())) return kept->Slots();
+  ParseNamedParams(statement_.Template(), parsed_);
+  return parsed_.slots;
 }
 
 void Query::Close() {
   active_ = false;
   columns_.reset();
-  rows_.clear();
+  values_.clear();
+  row_count_ = 0;
   row_ = 0;
 }
 
@@ -70,13 +79,13 @@ void Query::Next() {
 }
 
 void Query::Last() {
-  if (!rows_.empty()) row_ = rows_.size() - 1;
+  if (row_count_ > 0) row_ = row_count_ - 1;
 }
 
 Field Query::Fields(int index) const {
   if (!active_) throw Error("Query is not open");
   if (index < 0 || index >= FieldCount()) throw Error(Format("Field index %d out of range", index));
-  return Field((*columns_)[index], Eof() ? nullptr : &rows_[row_][index]);
+  return Field((*columns_)[index], Eof() ? nullptr : &values_[row_ * columns_->size() + index]);
 }
 
 Field Query::FieldByName(const std::string& name) const {
@@ -136,7 +145,7 @@ void Query::Run(Rows rows) {
       SetValue(i, statement_.Slots()[slots[i].value].value, statement.Inputs()[i]);
       continue;
     }
-    auto it = params_.find(UpperCase(slots[i].name));
+    auto it = params_.find(slots[i].upper_name);
     inputs_.SetValue(i, it == params_.end() ? kNullValue : it->second.Value());
   }
 
@@ -147,7 +156,7 @@ void Query::Run(Rows rows) {
     return;
   }
   columns_ = statement.Columns();
-  statement.Fetch(rows == Rows::kFirst ? 1 : std::numeric_limits<std::size_t>::max(), rows_);
+  row_count_ = statement.Fetch(rows == Rows::kFirst ? 1 : std::numeric_limits<std::size_t>::max(), values_);
   active_ = true;
   row_ = 0;
 }

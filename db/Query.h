@@ -7,6 +7,7 @@
 // parameters of its template wherever that has exactly the effect of its
 // text (LiteralParams.h), otherwise the text goes; SQL() is the text either
 // way. Named parameters (":name") are matched without regard to case.
+// db/README.md follows a value from SqlStatement::Bind to the server.
 #pragma once
 
 #include <cstdint>
@@ -91,10 +92,10 @@ class Query : private ConnectionUser {
   void Close();
   bool Active() const { return active_; }
 
-  bool Eof() const { return row_ >= rows_.size(); }
+  bool Eof() const { return row_ >= row_count_; }
   void Next();
   void Last();
-  std::size_t RecordCount() const { return rows_.size(); }
+  std::size_t RecordCount() const { return row_count_; }
 
   int FieldCount() const { return columns_ ? static_cast<int>(columns_->size()) : 0; }
   Field Fields(int index) const;
@@ -109,6 +110,9 @@ class Query : private ConnectionUser {
  private:
   // The connection closes: its statements go with it.
   void ReleaseHandles() override { ReleaseStatements(); }
+  // The slots of the current statement's template: those kept with its
+  // prepared statement, or, until it is first prepared, its reading now.
+  const std::vector<StatementSlot>& TemplateSlots();
   // The prepared template of the current statement, with its values as
   // slots, when they can travel as parameters; nullptr otherwise.
   Statement* PreparedTemplate();
@@ -134,7 +138,10 @@ class Query : private ConnectionUser {
   // The columns of the prepared statement that gave the rows, shared with
   // it rather than copied for every result.
   std::shared_ptr<const std::vector<DbColumn>> columns_;
-  std::vector<std::vector<DbValue>> rows_;
+  // The rows one after the other, FieldCount() values each; the storage is
+  // kept from one result to the next.
+  std::vector<DbValue> values_;
+  std::size_t row_count_ = 0;
   std::size_t row_ = 0;
 
   // Templates by their text, and texts, apart: a template's "?" and a

@@ -13,6 +13,30 @@
 
 namespace utimport {
 
+namespace {
+
+// A VARCHAR's value comes after its length, an unsigned 16-bit number.
+constexpr std::size_t kVaryingLengthBytes = sizeof(ISC_USHORT);
+
+// Room that every variable's buffer has beyond its value: a variable of
+// length 0 (a '' in a select list) still gets a buffer, which the client
+// library insists on ("empty pointer to data").
+constexpr std::size_t kSpareBytes = 8;
+
+// ISC_TIME counts ISC_TIME_SECONDS_PRECISION units a second (ten-thousandths);
+// the program's times go to the millisecond.
+constexpr ISC_TIME kTimeUnitsPerMillisecond = ISC_TIME_SECONDS_PRECISION / 1000;
+
+// A value of type T from a column's buffer, which need not be aligned for it.
+template <typename T>
+T Load(const char* data) {
+  T value;
+  std::memcpy(&value, data, sizeof value);
+  return value;
+}
+
+}  // namespace
+
 bool IsTextType(short type) { return type == SQL_TEXT || type == SQL_VARYING; }
 
 void SqlDa::Resize(short n) {
@@ -35,28 +59,16 @@ void SqlDa::Bind() {
   nulls_.assign(da->sqld, 0);
   for (short i = 0; i < da->sqld; ++i) {
     XSQLVAR& v = da->sqlvar[i];
-    std::size_t size = v.sqllen + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
-    data_[i].assign(size + 8, 0);
+    const std::size_t size = v.sqllen + (TypeOf(v) == SQL_VARYING ? kVaryingLengthBytes : 0);
+    data_[i].assign(size + kSpareBytes, 0);
     v.sqldata = data_[i].data();
     v.sqlind = &nulls_[i];
   }
 }
 
-namespace {
-
-// A value of type T from a column's buffer, which need not be aligned for it.
-template <typename T>
-T Load(const char* data) {
-  T value;
-  std::memcpy(&value, data, sizeof value);
-  return value;
-}
-
-}  // namespace
-
 DbValue ReadValue(const XSQLVAR& v) {
-  if ((v.sqltype & 1) && v.sqlind && *v.sqlind < 0) return {};
-  const short type = v.sqltype & ~1;
+  if (IsNullable(v) && v.sqlind && *v.sqlind < 0) return {};
+  const short type = TypeOf(v);
   const char* data = v.sqldata;
   // A whole number with a scale is an exact decimal, read as a number.
   auto scaled = [&](std::int64_t raw) -> DbValue {
@@ -67,7 +79,7 @@ DbValue ReadValue(const XSQLVAR& v) {
     case SQL_TEXT:
       return std::string(data, v.sqllen);
     case SQL_VARYING:
-      return std::string(data + 2, Load<unsigned short>(data));
+      return std::string(data + kVaryingLengthBytes, Load<ISC_USHORT>(data));
     case SQL_SHORT:
       return scaled(Load<short>(data));
     case SQL_LONG:
@@ -86,7 +98,7 @@ DbValue ReadValue(const XSQLVAR& v) {
       std::memcpy(&ts, data, sizeof ts);
       std::tm t{};
       Fb().decode_timestamp(&ts, &t);
-      return FromTm(t, static_cast<int>((ts.timestamp_time % 10000) / 10));
+      return FromTm(t, static_cast<int>((ts.timestamp_time % ISC_TIME_SECONDS_PRECISION) / kTimeUnitsPerMillisecond));
     }
     case SQL_TYPE_DATE: {
       ISC_TIMESTAMP ts{};
@@ -108,14 +120,16 @@ DbValue ReadValue(const XSQLVAR& v) {
 
 void SqlInput::Reserve(std::size_t n) {
   da_.Reserve(static_cast<short>(n));
-  stamps_.assign(n, ISC_TIMESTAMP{});
-  integers_.assign(n, 0);
-  reals_.assign(n, 0);
-  nulls_.assign(n, 0);
+  if (nulls_.size() >= n) return;
+  stamps_.resize(n);
+  integers_.resize(n);
+  reals_.resize(n);
+  nulls_.resize(n);
 }
 
 XSQLVAR& SqlInput::Start(std::size_t i) {
   XSQLVAR& v = da_.get()->sqlvar[i];
+  nulls_[i] = 0;
   v.sqlind = &nulls_[i];
   v.sqlscale = 0;
   v.sqlsubtype = 0;
@@ -135,23 +149,23 @@ void SqlInput::SetValue(std::size_t i, const DbValue& value) {
   if (const auto* integer = std::get_if<std::int64_t>(&value)) {
     // Dialect 1 knows no 64-bit integers; the system's integers are 32-bit.
     integers_[i] = static_cast<ISC_LONG>(*integer);
-    v.sqltype = SQL_LONG + 1;
+    v.sqltype = Nullable(SQL_LONG);
     v.sqllen = sizeof(ISC_LONG);
     v.sqldata = reinterpret_cast<char*>(&integers_[i]);
   } else if (const auto* real = std::get_if<double>(&value)) {
-    v.sqltype = SQL_DOUBLE + 1;
+    v.sqltype = Nullable(SQL_DOUBLE);
     v.sqllen = sizeof(double);
     reals_[i] = *real;
     v.sqldata = reinterpret_cast<char*>(&reals_[i]);
   } else if (const auto* stamp = std::get_if<LocalDateTime>(&value)) {
     std::tm tm = ToTm(*stamp);
     Fb().encode_timestamp(&tm, &stamps_[i]);
-    stamps_[i].timestamp_time += static_cast<ISC_TIME>(stamp->millisecond) * 10;
-    v.sqltype = SQL_TIMESTAMP + 1;
+    stamps_[i].timestamp_time += static_cast<ISC_TIME>(stamp->millisecond) * kTimeUnitsPerMillisecond;
+    v.sqltype = Nullable(SQL_TIMESTAMP);
     v.sqllen = sizeof(ISC_TIMESTAMP);
     v.sqldata = reinterpret_cast<char*>(&stamps_[i]);
   } else {
-    v.sqltype = SQL_LONG + 1;
+    v.sqltype = Nullable(SQL_LONG);
     v.sqllen = sizeof(ISC_LONG);
     v.sqldata = reinterpret_cast<char*>(&integers_[i]);  // unused, the value is NULL
     nulls_[i] = -1;

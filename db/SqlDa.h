@@ -14,6 +14,17 @@
 
 namespace utimport {
 
+// The low bit of a variable's sqltype: set, the variable may be NULL, and
+// its sqlind says whether it is. The types themselves (SQL_TEXT, SQL_LONG,
+// ...) are even numbers.
+inline constexpr short kNullableBit = 1;
+
+// The type of a variable without the nullable bit.
+inline short TypeOf(const XSQLVAR& v) { return static_cast<short>(v.sqltype & ~kNullableBit); }
+inline bool IsNullable(const XSQLVAR& v) { return (v.sqltype & kNullableBit) != 0; }
+// A type with the nullable bit set.
+constexpr short Nullable(short type) { return static_cast<short>(type | kNullableBit); }
+
 // Whether a variable's type (without the nullable bit) holds text.
 bool IsTextType(short type);
 
@@ -54,7 +65,7 @@ DbValue ReadValue(const XSQLVAR& v);
 // next so that running a statement allocates nothing here.
 class SqlInput {
  public:
-  // Room for n variables, all of them not NULL.
+  // Room for n variables; each is set before the run (SetText, SetValue).
   void Reserve(std::size_t n);
   // Variable i is the literal's own text: the server converts it as it
   // would have read it in the statement. A text keeps the character set of

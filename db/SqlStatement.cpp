@@ -1,9 +1,9 @@
 #include "db/SqlStatement.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "db/SqlScanner.h"
 #include "platform/Error.h"
 #include "text/Cp1251.h"
 
@@ -12,12 +12,6 @@ namespace utimport {
 namespace {
 
 constexpr char kPlace = '?';
-
-// Windows-1251 letters (128..255) may stand in names, so they count too.
-bool IsWordChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return std::isalnum(u) || c == '_' || c == '$' || u >= 128;
-}
 
 // The text as it stands between its quotes: each quote of its kind doubled.
 void AppendDoubled(std::string& out, std::string_view text, char quote) {
@@ -79,20 +73,12 @@ class Binder {
 
   SqlStatement Bind() {
     out_.Reserve(tmpl_.size(), count_);
-    std::size_t i = 0;
-    while (i < tmpl_.size()) {
-      const char c = tmpl_[i];
-      if (c == '\'' || c == '"') {
-        i = Literal(i);
-      } else if (c == '%' && i + 1 < tmpl_.size()) {
-        Placeholder(tmpl_[i + 1]);
-        i += 2;
-      } else {
-        std::size_t end = i + 1;
-        while (end < tmpl_.size() && tmpl_[end] != '\'' && tmpl_[end] != '"' && tmpl_[end] != '%') ++end;
-        out_.AppendText(tmpl_.substr(i, end - i));
-        i = end;
-      }
+    SqlScanner scanner(tmpl_);
+    for (SqlToken token; scanner.Next(token);) {
+      if (token.kind == SqlToken::Kind::kLiteral)
+        Literal(token);
+      else
+        Outside(tmpl_.substr(token.begin, token.end - token.begin));
     }
     if (next_ != count_) Misused(tmpl_, "too many arguments");
     return std::move(out_);
@@ -102,6 +88,21 @@ class Binder {
   const SqlArg& NextArg() {
     if (next_ >= count_) Misused(tmpl_, "too few arguments");
     return args_[next_++];
+  }
+
+  // Text outside quotes (a comment, a parameter, the rest): copied, its
+  // placeholders filled.
+  void Outside(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t percent = text.find('%', i);
+      if (percent == std::string_view::npos || percent + 1 == text.size()) {
+        out_.AppendText(text.substr(i));
+        return;
+      }
+      out_.AppendText(text.substr(i, percent - i));
+      Placeholder(text[percent + 1]);
+      i = percent + 2;
+    }
   }
 
   // A placeholder outside quotes.
@@ -124,62 +125,54 @@ class Binder {
     }
   }
 
-  // The literal that opens at `open`; returns where it ends. Without
-  // placeholders it is the template's own; with them, it is one text value,
-  // read as the server reads the literal: its doubled quotes single.
-  std::size_t Literal(std::size_t open) {
-    const char quote = tmpl_[open];
+  // A literal of the template. Without placeholders it is the template's
+  // own; with them, it is one text value, read as the server reads the
+  // literal: its doubled quotes single.
+  void Literal(const SqlToken& token) {
+    const std::string_view literal = tmpl_.substr(token.begin, token.end - token.begin);
+    const char quote = literal[0];
     // Most literals with a value are the value alone: '%s'.
-    if (open + 3 < tmpl_.size() && tmpl_[open + 1] == '%' && tmpl_[open + 2] == 's' && tmpl_[open + 3] == quote &&
-        (open + 4 == tmpl_.size() || tmpl_[open + 4] != quote)) {
+    if (token.closed && literal.size() == 4 && literal[1] == '%' && literal[2] == 's') {
       std::string value;
       Fill(value);
       out_.AppendValue(SqlText(std::move(value), quote));
-      return open + 4;
+      return;
     }
+    if (literal.find('%') == std::string_view::npos) {
+      out_.AppendText(literal);
+      return;
+    }
+    // Between the quotes; a quote inside is always one of a doubled pair.
+    const std::string_view inner = literal.substr(1, literal.size() - (token.closed ? 2 : 1));
     std::string value;
     bool filled = false;
-    bool closed = false;
-    std::size_t i = open + 1;
-    while (i < tmpl_.size()) {
-      const char c = tmpl_[i];
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+      const char c = inner[i];
       if (c == quote) {
-        if (i + 1 < tmpl_.size() && tmpl_[i + 1] == quote) {
-          value += quote;
-          i += 2;
-          continue;
-        }
+        value += quote;
         ++i;
-        closed = true;
-        break;
-      }
-      if (c == '%' && i + 1 < tmpl_.size()) {
-        const char spec = tmpl_[i + 1];
-        i += 2;
-        if (spec == '%') {
-          value += '%';
-        } else if (spec == 's' || spec == 'd') {
+      } else if (c == '%' && i + 1 < inner.size()) {
+        const char spec = inner[++i];
+        if (spec == 's' || spec == 'd') {
           filled = true;
           Fill(value);
         } else {
           value += '%';
-          value += spec;
+          if (spec != '%') value += spec;
         }
-        continue;
+      } else {
+        value += c;
       }
-      value += c;
-      ++i;
     }
-    if (filled && !closed) Misused(tmpl_, "a literal left open");
-    if (filled) {
-      out_.AppendValue(SqlText(std::move(value), quote));
-    } else {
-      std::string text(tmpl_.substr(open, i - open));
+    if (!filled) {
+      std::string text(literal);
       // "%%" is one "%" in a literal as everywhere else.
       for (std::size_t p = 0; (p = text.find("%%", p)) != std::string::npos; ++p) text.erase(p, 1);
       out_.AppendText(text);
+      return;
     }
-    return i;
+    if (!token.closed) Misused(tmpl_, "a literal left open");
+    out_.AppendValue(SqlText(std::move(value), quote));
   }
 
   void Fill(std::string& value) {
@@ -224,14 +217,14 @@ SqlStatement SqlStatement::BindList(std::string_view tmpl, const SqlArg* args, s
 }
 
 void SqlStatement::AppendValue(SqlValue value) {
-  slots_.push_back({template_.size(), std::move(value)});
+  slots_.emplace_back(template_.size(), std::move(value));
   template_ += kPlace;
 }
 
 void SqlStatement::Append(const SqlStatement& fragment) {
   const std::size_t offset = template_.size();
   template_ += fragment.template_;
-  for (const Slot& slot : fragment.slots_) slots_.push_back({offset + slot.place, slot.value});
+  for (const Slot& slot : fragment.slots_) slots_.emplace_back(offset + slot.place, slot.value);
 }
 
 std::string SqlStatement::Text() const {
@@ -275,12 +268,12 @@ bool NamesColumn(std::string_view name, std::string_view column) {
   if (name.empty() || column.empty()) return false;
   const std::string upper_column = UpperCase(column);
   for (std::size_t i = 0; i < name.size();) {
-    if (!IsWordChar(name[i])) {
+    if (!IsNameChar(name[i])) {
       ++i;
       continue;
     }
     std::size_t end = i;
-    while (end < name.size() && IsWordChar(name[end])) ++end;
+    while (end < name.size() && IsNameChar(name[end])) ++end;
     if (UpperCase(name.substr(i, end - i)) == upper_column) return true;
     i = end;
   }

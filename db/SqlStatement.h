@@ -121,7 +121,9 @@ class SqlStatement {
 
 // Whether a column name holds `column` as a word of its own, letter case
 // aside: a name read by the server as that column, or made of words one of
-// which is it.
+// which is it. Its words are runs of name characters (IsNameChar in
+// SqlScanner.h), so a Windows-1251 letter ends one, as it ends a name for
+// the server.
 bool NamesColumn(std::string_view name, std::string_view column);
 
 }  // namespace utimport

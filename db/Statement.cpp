@@ -10,7 +10,8 @@ namespace utimport {
 
 namespace {
 
-constexpr unsigned short kDialect = 1;
+// What isc_dsql_fetch returns when the cursor has no more rows (SQLCODE 100).
+constexpr ISC_STATUS kNoMoreRows = 100;
 
 }  // namespace
 
@@ -36,7 +37,7 @@ Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
     : db_(tr.DefaultDatabase()), text_(std::move(parsed.text)), slots_(std::move(parsed.slots)), handle_(db_) {
   const FbClient& fb = Fb();
   ISC_STATUS_ARRAY status{};
-  fb.dsql_prepare(status, tr.Handle(), handle_.get(), 0, text_.c_str(), kDialect, out_.get());
+  fb.dsql_prepare(status, tr.Handle(), handle_.get(), 0, text_.c_str(), kSqlDialect, out_.get());
   if (Failed(status) && is_template) {
     // The literal texts of this shape go to the server as they are.
     handle_.Drop();
@@ -46,7 +47,7 @@ Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
   db_.Check(status);
   if (out_.get()->sqld > out_.get()->sqln) {
     out_.Resize(out_.get()->sqld);
-    fb.dsql_describe(status, handle_.get(), kDialect, out_.get());
+    fb.dsql_describe(status, handle_.get(), kSqlDialect, out_.get());
     db_.Check(status);
   }
   for (short i = 0; i < out_.get()->sqld; ++i)
@@ -58,7 +59,7 @@ Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
     const XSQLVAR& v = da->sqlvar[i];
     std::string name(v.aliasname, v.aliasname_length);
     std::string upper = UpperCase(name);
-    columns->push_back({std::move(name), IsTextType(v.sqltype & ~1), std::move(upper)});
+    columns->push_back({std::move(name), IsTextType(TypeOf(v)), std::move(upper)});
   }
   columns_ = std::move(columns);
   if (is_template) DescribeInputs();
@@ -77,22 +78,22 @@ Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
 void Statement::DescribeInputs() {
   ISC_STATUS_ARRAY status{};
   SqlDa in(1);
-  Fb().dsql_describe_bind(status, handle_.get(), kDialect, in.get());
+  Fb().dsql_describe_bind(status, handle_.get(), kSqlDialect, in.get());
   db_.Check(status);
   if (in.get()->sqld > in.get()->sqln) {
     in.Resize(in.get()->sqld);
-    Fb().dsql_describe_bind(status, handle_.get(), kDialect, in.get());
+    Fb().dsql_describe_bind(status, handle_.get(), kSqlDialect, in.get());
     db_.Check(status);
   }
   for (short i = 0; i < in.get()->sqld; ++i) {
     const XSQLVAR& v = in.get()->sqlvar[i];
-    inputs_.push_back({static_cast<short>(v.sqltype & ~1), v.sqllen, v.sqlsubtype, v.sqlscale});
+    inputs_.push_back({TypeOf(v), v.sqllen, v.sqlsubtype, v.sqlscale});
   }
 }
 
 void Statement::Execute(Transaction& tr, XSQLDA* input) {
   ISC_STATUS_ARRAY status{};
-  Fb().dsql_execute(status, tr.Handle(), handle_.get(), kDialect, input);
+  Fb().dsql_execute(status, tr.Handle(), handle_.get(), kSqlDialect, input);
   db_.Check(status);
 }
 
@@ -101,29 +102,29 @@ void Statement::CloseCursorQuietly() {
   Fb().dsql_free_statement(status, handle_.get(), DSQL_close);
 }
 
-void Statement::Fetch(std::size_t most, std::vector<std::vector<DbValue>>& rows) {
+std::size_t Statement::Fetch(std::size_t most, std::vector<DbValue>& values) {
   const FbClient& fb = Fb();
   ISC_STATUS_ARRAY status{};
   XSQLDA* da = out_.get();
-  while (rows.size() < most) {
-    ISC_STATUS rc = fb.dsql_fetch(status, handle_.get(), kDialect, da);
-    if (rc == 100) break;
+  std::size_t rows = 0;
+  while (rows < most) {
+    ISC_STATUS rc = fb.dsql_fetch(status, handle_.get(), kSqlDialect, da);
+    if (rc == kNoMoreRows) break;
     if (rc != 0) {
       CloseCursorQuietly();
       db_.Throw(status);
     }
-    std::vector<DbValue> row;
-    row.reserve(da->sqld);
     try {
-      for (short i = 0; i < da->sqld; ++i) row.push_back(ReadValue(da->sqlvar[i]));
+      for (short i = 0; i < da->sqld; ++i) values.push_back(ReadValue(da->sqlvar[i]));
     } catch (...) {
       CloseCursorQuietly();
       throw;
     }
-    rows.push_back(std::move(row));
+    ++rows;
   }
   fb.dsql_free_statement(status, handle_.get(), DSQL_close);
   db_.Check(status);
+  return rows;
 }
 
 }  // namespace utimport

@@ -45,9 +45,10 @@ class Statement {
 
   // Runs the statement in tr with the input variables (none: nullptr).
   void Execute(Transaction& tr, XSQLDA* input);
-  // Reads rows until the end or until `most` rows are held, then closes
-  // the cursor.
-  void Fetch(std::size_t most, std::vector<std::vector<DbValue>>& rows);
+  // Reads rows until the end or until `most` rows are read, then closes
+  // the cursor. Each row's values are appended to `values`, one for each of
+  // Columns(); returns the number of rows read.
+  std::size_t Fetch(std::size_t most, std::vector<DbValue>& values);
   // Closes the cursor of a statement with rows that was run for none; a
   // failure here changes nothing for the caller.
   void CloseCursorQuietly();

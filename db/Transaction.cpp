@@ -25,7 +25,8 @@ Transaction::~Transaction() {
   db_.Users().Remove(*this);
 }
 
-std::vector<char> Transaction::BuildTpb() const {
+const std::vector<char>& Transaction::Tpb() {
+  if (!tpb_.empty()) return tpb_;
   struct Known {
     const char* name;
     char tag;
@@ -43,13 +44,14 @@ std::vector<char> Transaction::BuildTpb() const {
     if (known == std::end(kKnown)) throw Error("Unknown transaction parameter \"" + p + "\"");
     tpb.push_back(known->tag);
   }
-  return tpb;
+  tpb_ = std::move(tpb);
+  return tpb_;
 }
 
 void Transaction::Start() {
   if (Active()) throw Error("Transaction is already active");
   if (!db_.Connected()) throw Error("Database not connected");
-  std::vector<char> tpb = BuildTpb();
+  const std::vector<char>& tpb = Tpb();
   ++serial_;
   ISC_STATUS_ARRAY status{};
   Fb().start_transaction(status, &handle_, 1, db_.Handle(), static_cast<unsigned short>(tpb.size()),

@@ -52,10 +52,13 @@ class Transaction : private ConnectionUser {
  private:
   void ReleaseHandles() override { RollbackQuietly(); }  // the connection closes
   void RollbackQuietly();
-  std::vector<char> BuildTpb() const;
+  // The parameter block of params_, built at the first start (which throws
+  // for a name it does not know) and kept for the next.
+  const std::vector<char>& Tpb();
 
   Database& db_;
   std::vector<std::string> params_;
+  std::vector<char> tpb_;
   isc_tr_handle handle_ = 0;
   std::uint64_t serial_ = 0;
 };

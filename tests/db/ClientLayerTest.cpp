@@ -137,6 +137,17 @@ TEST_F(ClientLayer, FieldByNameIgnoresCaseAndRejectsUnknownNames) {
   }
 }
 
+// A column of length 0 (an empty text in the select list) is read like any
+// other; the client library wants a buffer even for it.
+TEST_F(ClientLayer, EmptyTextColumnReadsEmpty) {
+  q.SetSQL("select '' as Nothing, Name from tbSample where ID = 1");
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_FALSE(q.Fields(0).IsNull());
+  EXPECT_EQ(q.Fields(0).AsString(), "");
+  EXPECT_EQ(q.Fields(1).AsString(), "one");
+}
+
 TEST_F(ClientLayer, NoRowReadsNull) {
   q.SetSQL("select ID, Name from tbSample where ID = 99");
   q.Open();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/LiteralParams.h"
 #include "db/SqlStatement.h"
 
 namespace utimport {

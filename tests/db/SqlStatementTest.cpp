@@ -73,6 +73,9 @@ TEST(SqlStatement, RendersItsValuesAsTheStatementWasAlwaysWritten) {
        SqlStatement::Bind("insert into T(E,%s) values(%d,%s)", columns,
                           3, Of({For("A", SqlText("x")), ", ", For("B", SqlNull())})),
        "insert into T(E,A,B) values(3,'x', null)", "insert into T(E,A,B) values(?,?, ?)"},
+      {"a quote in a comment opens no literal",
+       SqlStatement::Bind("select A -- it's\nfrom T where (A='%s') /* 'x' */", "y"),
+       "select A -- it's\nfrom T where (A='y') /* 'x' */", "select A -- it's\nfrom T where (A=?) /* 'x' */"},
       {"no values", SqlStatement("select 1 from RDB$DATABASE"), "select 1 from RDB$DATABASE",
        "select 1 from RDB$DATABASE"},
   };
@@ -301,8 +304,11 @@ TEST(NamesColumn, AWordOfTheNameWithoutRegardToCase) {
   } cases[] = {
       {"PWD", true},     {"pwd", true},   {"PwD ", true},   {"\"PWD\"", true}, {"ORG PWD", true}, {"A,PWD", true},
       {"OLDPWD", false}, {"PWD2", false}, {"PWD_X", false}, {"", false},       {"P WD", false},
+      // A Windows-1251 letter is no part of a name for the server: it ends
+      // the word before it.
+      {"ЯPWD", true},    {"PWDя", true},  {"ПАРОЛЬ", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(NamesColumn(c.name, "PWD"), c.names) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(NamesColumn(Win1251(c.name), "PWD"), c.names) << c.name;
 }
 
 }  // namespace
