@@ -274,8 +274,12 @@ TEST_P(CrashResumeTest, KilledAtEveryMomentOfItsCommitsTheRunEndsAsOneCleanRun) 
     ClearEventLog(db);
     const RunResult r = db.copy().Run(Args(), options);
     ASSERT_EQ(r.exit_code, 128 + SIGKILL) << db.copy().last_output();
-    if (!at_gate) ASSERT_TRUE(fs::exists(record)) << "the run ended before the point";
-    if (!next_run_says.empty()) EXPECT_NE(Utf8(r.log).find(next_run_says), std::string::npos) << Utf8(r.log);
+    if (!at_gate) {
+      ASSERT_TRUE(fs::exists(record)) << "the run ended before the point";
+    }
+    if (!next_run_says.empty()) {
+      EXPECT_NE(Utf8(r.log).find(next_run_says), std::string::npos) << Utf8(r.log);
+    }
     next_run_says = point.next_run_says;
   }
 
