@@ -48,12 +48,13 @@ inline const std::string kMsgImportLockedInDatabase = Win1251(
 // The holder's transaction, then what the server tells of its attachment
 // after ": ", each part as below, separated by ", ".
 inline const std::string kMsgDatabaseLockHolder = Win1251(", ее держит транзакция %d");
+inline const std::string kMsgLockHolderAttachment = Win1251("подключение %s");
 inline const std::string kMsgLockHolderAddress = Win1251("адрес %s");
 inline const std::string kMsgLockHolderHost = Win1251("компьютер %s");
 inline const std::string kMsgLockHolderProcess = Win1251("процесс %s");
 inline const std::string kMsgLockHolderProgram = "\"%s\"";
 inline const std::string kMsgLockHolderUser = Win1251("пользователь %s");
-inline const std::string kMsgLockHolderSince = Win1251("подключение с %s");
+inline const std::string kMsgLockHolderSince = Win1251("подключено %s");
 // The import number twice, the server's reason.
 inline const std::string kMsgDatabaseLockUnavailable = Win1251(
     "Не удалось взять блокировку импорта %d в базе данных (строка tbExport с ExportID=%d: %s): импорт "

@@ -20,8 +20,8 @@ constexpr const char* kLockRow = "SELECT ExportID FROM tbExport WHERE ExportID =
 // SYSDBA sees only its own attachments here: the holder is then found when
 // it runs under the same user, as installations of one import do.
 constexpr const char* kHolderOfTransaction =
-    "SELECT a.MON$REMOTE_ADDRESS, a.MON$REMOTE_HOST, a.MON$REMOTE_PID, a.MON$REMOTE_PROCESS, a.MON$USER, "
-    "a.MON$TIMESTAMP FROM MON$TRANSACTIONS t JOIN MON$ATTACHMENTS a ON a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID "
+    "SELECT a.MON$ATTACHMENT_ID, a.MON$REMOTE_ADDRESS, a.MON$REMOTE_HOST, a.MON$REMOTE_PID, a.MON$REMOTE_PROCESS, "
+    "a.MON$USER, a.MON$TIMESTAMP FROM MON$TRANSACTIONS t JOIN MON$ATTACHMENTS a ON a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID "
     "WHERE t.MON$TRANSACTION_ID = %d";
 
 std::string Trimmed(const std::string& text) {
@@ -60,17 +60,19 @@ std::string DatabaseLock::DescribeHolder(std::int64_t transaction) {
     if (query_.Eof()) return holder;
     const auto part = [this](int column) { return Trimmed(query_.Fields(column).AsString()); };
     std::vector<std::string> parts;
-    if (const std::string address = part(0); !address.empty()) parts.push_back(Format(kMsgLockHolderAddress, address));
-    if (const std::string host = part(1); !host.empty()) parts.push_back(Format(kMsgLockHolderHost, host));
-    if (const std::string pid = part(2); !pid.empty()) {
-      std::string process = Format(kMsgLockHolderProcess, pid);
-      if (const std::string program = part(3); !program.empty()) process += " " + Format(kMsgLockHolderProgram, program);
-      parts.push_back(process);
-    }
-    if (const std::string user = part(4); !user.empty()) parts.push_back(Format(kMsgLockHolderUser, user));
-    if (const std::string since = part(5); !since.empty()) parts.push_back(Format(kMsgLockHolderSince, since));
+    // Each part that the server fills in, with the template of its text.
+    const auto add = [&](int column, const std::string& text) {
+      if (const std::string value = part(column); !value.empty()) parts.push_back(Format(text, value));
+    };
+    add(0, kMsgLockHolderAttachment);
+    add(1, kMsgLockHolderAddress);
+    add(2, kMsgLockHolderHost);
+    add(3, kMsgLockHolderProcess);
+    if (const std::string program = part(4); !program.empty() && !part(3).empty())
+      parts.back() += " " + Format(kMsgLockHolderProgram, program);
+    add(5, kMsgLockHolderUser);
+    add(6, kMsgLockHolderSince);
     query_.Close();
-    if (parts.empty()) return holder;
     for (std::size_t i = 0; i < parts.size(); ++i) holder += (i == 0 ? ": " : ", ") + parts[i];
     return holder;
   } catch (const std::exception&) {

@@ -40,8 +40,9 @@ class DatabaseLock {
   const std::string& Reason() const { return reason_; }
   // kHeldElsewhere: who holds the lock as the server tells it (Windows-1251,
   // to follow the refusal's lock in its entry): the holder's transaction and,
-  // where the account may read the monitoring tables, the address, host,
-  // process and user of its attachment; empty when the server names none.
+  // where the account may read the monitoring tables, its attachment: the
+  // number (which MON$ATTACHMENTS knows it by), address, host, process,
+  // user and since when; empty when the server names no transaction.
   const std::string& Holder() const { return holder_; }
 
  private:

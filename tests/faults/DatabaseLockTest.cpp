@@ -61,9 +61,10 @@ std::string HostName() {
 // holder_dir, running as SYSDBA with process id holder_pid.
 std::regex RefusalNaming(const std::string& holder_dir, pid_t holder_pid, const std::string& mark) {
   const std::string program = fs::canonical(holder_dir).string() + "/utimport";
-  return std::regex(RegexQuoted(kRefusalHead) + "[0-9]+: " + RegexQuoted("адрес 127.0.0.1/") + "[0-9]+" +
+  return std::regex(RegexQuoted(kRefusalHead) + "[0-9]+: " + RegexQuoted("подключение ") + "[0-9]+" +
+                    RegexQuoted(", адрес 127.0.0.1/") + "[0-9]+" +
                     RegexQuoted(", компьютер " + HostName() + ", процесс " + std::to_string(holder_pid) + " \"" +
-                                program + "\", пользователь SYSDBA, подключение с ") +
+                                program + "\", пользователь SYSDBA, подключено ") +
                     "[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}" +
                     RegexQuoted(kRefusalTail + mark));
 }
