@@ -63,6 +63,26 @@ inline const std::string kMsgLockHolder = Win1251(", процесс %d");
 inline const std::string kMsgLockUnavailable = Win1251(
     "Не удалось взять блокировку импорта %d (файл \"%s\": %s): импорт выполняется без защиты от "
     "второго запуска");
+// One run per import number wherever it starts: the lock of the import's
+// row of tbExport in the database (DatabaseLock). The import number twice,
+// and who holds the lock (kMsgDatabaseLockHolder) or nothing.
+inline const std::string kMsgImportLockedInDatabase = Win1251(
+    "ERROR:Импорт %d уже выполняется в другом месте (блокировка строки tbExport с ExportID=%d в базе "
+    "данных%s): этот запуск завершен, ничего не изменив");
+// The holder's transaction, then what the server tells of its attachment
+// after ": ", each part as below, separated by ", ".
+inline const std::string kMsgDatabaseLockHolder = Win1251(", ее держит транзакция %d");
+inline const std::string kMsgLockHolderAttachment = Win1251("подключение %s");
+inline const std::string kMsgLockHolderAddress = Win1251("адрес %s");
+inline const std::string kMsgLockHolderHost = Win1251("компьютер %s");
+inline const std::string kMsgLockHolderProcess = Win1251("процесс %s");
+inline const std::string kMsgLockHolderProgram = "\"%s\"";
+inline const std::string kMsgLockHolderUser = Win1251("пользователь %s");
+inline const std::string kMsgLockHolderSince = Win1251("подключено %s");
+// The import number twice, the server's reason.
+inline const std::string kMsgDatabaseLockUnavailable = Win1251(
+    "Не удалось взять блокировку импорта %d в базе данных (строка tbExport с ExportID=%d: %s): импорт "
+    "выполняется без защиты от второго запуска с другого компьютера или из другого каталога");
 // The last line on standard error of a run that ends with exit code 1 or 4:
 // lines taken, imported and rejected; then import.log when lines were
 // rejected; then the event log's hour files that the run wrote, each as

@@ -6,6 +6,7 @@
 #include "db/ConnectionLost.h"
 #include "db/DataModule.h"
 #include "app/ConnectionMessages.h"
+#include "app/DatabasePassword.h"
 #include "app/Settings.h"
 #include "log/GlobalLog.h"
 #include "platform/PathText.h"
@@ -34,15 +35,20 @@ bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& 
   // Settings that name no database are the whole reason: the client
   // library, asked to open an empty name, would only add a puzzling one of
   // its own (about its lock directory, under a service account).
-  if (const std::optional<std::string> gap = DescribeSettingsGap(ini_path)) {
+  const auto refuse = [&](const std::string& reason) {
     verbose = ReadIniInteger(ini_path, "DB", "Protocol");
-    WriteLog(Format(kMsgConnectFailed, *gap));
+    WriteLog(Format(kMsgConnectFailed, reason));
     return false;
-  }
+  };
+  if (const std::optional<std::string> gap = DescribeSettingsGap(ini_path)) return refuse(*gap);
+  // A password file that cannot be taken is the reason; trying without it
+  // would only add the server's refusal.
+  const DatabasePassword password = ChooseDatabasePassword(ini_path);
+  if (password.failure) return refuse(*password.failure);
   try {
     dm.connection.SetDatabaseName(ReadIniString(ini_path, "DB", "DBFile"));
     dm.connection.SetParam("user_name", ReadIniString(ini_path, "DB", "DBUser"));
-    dm.connection.SetParam("password", ReadIniString(ini_path, "DB", "DBPass"));
+    dm.connection.SetParam("password", password.password);
     dm.connection.SetParam("lc_ctype", ReadIniString(ini_path, "DB", "DBLang"));
     verbose = ReadIniInteger(ini_path, "DB", "Protocol");
     dm.connection.Open();

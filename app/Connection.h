@@ -9,9 +9,10 @@ namespace utimport {
 
 class DataModule;
 
-// Reads [DB] of the settings file (DBFile, DBUser, DBPass, DBLang,
-// Protocol), sets verbose from Protocol and opens dm.connection. Returns false when
-// the connection failed (logged as an "ERROR:" entry).
+// Reads [DB] of the settings file (DBFile, DBUser, DBLang, Protocol, and
+// the password as DatabasePassword.h finds it), sets verbose from Protocol
+// and opens dm.connection. Returns false when the connection failed (logged
+// as an "ERROR:" entry).
 bool ConnectDatabase(DataModule& dm, const std::string& ini_path, std::int32_t& verbose);
 
 // Commits an active `transaction` and closes the connection. A connection found gone

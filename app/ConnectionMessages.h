@@ -21,4 +21,15 @@ inline const std::string kMsgSettingsNoSection = Win1251("в файле наст
 inline const std::string kMsgSettingsNoDatabase =
     Win1251("в разделе [DB] файла настроек \"%s\" не задан DBFile (путь к базе данных)");
 
+// The reason of kMsgConnectFailed when the password file cannot be taken:
+// the file, what named it (kPasswordFileKey or kMsgServiceCredential), and
+// the system's reason or the file's rights. Never what the file holds.
+inline const std::string kPasswordFileKey = "DBPassFile";
+inline const std::string kMsgServiceCredential = Win1251("учетные данные службы");
+inline const std::string kMsgPasswordFileUnreadable = Win1251("файл пароля \"%s\" (%s) не читается: %s");
+inline const std::string kMsgPasswordFileEmpty = Win1251("файл пароля \"%s\" (%s) пуст");
+inline const std::string kMsgPasswordFileReadableByAll = Win1251(
+    "файл пароля \"%s\" (%s) может прочесть любой пользователь (права %s): пароль не взят; оставьте "
+    "чтение владельцу и группе (chmod o-rwx)");
+
 }  // namespace utimport

@@ -6,6 +6,7 @@
 
 #include "app/AppMessages.h"
 #include "app/Connection.h"
+#include "app/DatabaseLock.h"
 #include "app/ProgressLine.h"
 #include "app/RunMetrics.h"
 #include "app/RunSummary.h"
@@ -41,6 +42,9 @@ RunOutcome Run::Execute(const ProcessMessagesFn& process_messages) {
   if (!ConnectDatabase(dm_, ini_path_, verbose_)) return RunOutcome::kConnectionFailed;
   try {
     const Session session(dm_, verbose_);
+    // Let go when the run ends, before the disconnection.
+    const std::unique_ptr<DatabaseLock> database_lock = LockImportNumberInDatabase();
+    if (database_lock && database_lock->GetState() == DatabaseLock::State::kHeldElsewhere) return RunOutcome::kFailed;
     return ImportOnConnection(process_messages);
   } catch (const std::exception& e) {
     // An error that ends the run inside its file is told, after the
@@ -125,9 +129,13 @@ void Run::KeepPlainRunState(bool at_end) {
     WriteLog(Format(kMsgStateNotKept, PathForLog(state_path_), *failure));
 }
 
-bool Run::LockImportNumber() {
+std::int32_t Run::ImportNumberToLock() const {
   const std::vector<std::string>& args = command_line_.args;
-  const std::int32_t number = args.empty() ? 0 : ParseProfileInteger(args[0]).value_or(0);
+  return args.empty() ? 0 : ParseProfileInteger(args[0]).value_or(0);
+}
+
+bool Run::LockImportNumber() {
+  const std::int32_t number = ImportNumberToLock();
   if (number == 0) return true;  // the definition's check reports it
   const std::string path = env_.program_dir + ImportLockFileName(number);
   import_lock_ = std::make_unique<FileLock>(path);
@@ -147,6 +155,25 @@ bool Run::LockImportNumber() {
       return true;
   }
   return true;
+}
+
+std::unique_ptr<DatabaseLock> Run::LockImportNumberInDatabase() {
+  const std::int32_t number = ImportNumberToLock();
+  if (number == 0) return nullptr;
+  auto lock = std::make_unique<DatabaseLock>(dm_.connection, number);
+  switch (lock->GetState()) {
+    case DatabaseLock::State::kTaken:
+      break;
+    case DatabaseLock::State::kHeldElsewhere:
+      WriteLog(Format(kMsgImportLockedInDatabase, number, number, lock->Holder()));
+      break;
+    case DatabaseLock::State::kUnavailable:
+      // An account that may not update tbExport, say: the run goes on, as
+      // it could before the lock was asked for, and the log says so.
+      WriteLog(Format(kMsgDatabaseLockUnavailable, number, number, lock->Reason()));
+      break;
+  }
+  return lock;
 }
 
 RunOutcome Run::ImportOnConnection(const ProcessMessagesFn& process_messages) {

@@ -23,6 +23,7 @@
 namespace utimport {
 
 class DataModule;
+class DatabaseLock;
 class FileLock;
 
 class Run {
@@ -51,9 +52,16 @@ class Run {
   void WriteSummary(int exit_code) const;
 
  private:
+  // The import number of the command line; 0 when it has none (the
+  // definition's check reports that).
+  std::int32_t ImportNumberToLock() const;
   // The lock of the import number of the command line, when it has one;
   // false when another run of that import holds it (logged).
   bool LockImportNumber();
+  // The same number's lock in the database, on the open connection, for a
+  // run that has the number (nullptr otherwise); held elsewhere, it is
+  // logged and the run ends; unavailable, logged, and the run goes on.
+  std::unique_ptr<DatabaseLock> LockImportNumberInDatabase();
   // From the definition to the finish entry, on an open connection.
   RunOutcome ImportOnConnection(const ProcessMessagesFn& process_messages);
   // The import's state file, before the first line: a group that an

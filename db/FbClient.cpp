@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "db/ConnectionLost.h"
+#include "db/LockConflict.h"
 #include "platform/Error.h"
 #include "platform/SharedLibrary.h"
 
@@ -92,26 +98,80 @@ std::string StatusText(const ISC_STATUS* status) {
   return text.empty() ? "Unknown database error" : text;
 }
 
-bool IsConnectionLoss(const ISC_STATUS* status) {
-  static constexpr ISC_STATUS kLossCodes[] = {
-      isc_network_error,       isc_net_read_err,  isc_net_write_err, isc_lost_db_connection,
-      isc_conn_lost,           isc_shutdown,      isc_att_shutdown,  isc_net_server_shutdown,
-  };
-  // The vector is a sequence of (kind, value) pairs, a counted string taking
-  // two values, ending with isc_arg_end within the status array.
+namespace {
+
+// Calls item(kind, values) for each item of the status vector, values
+// pointing at the item's value (a counted string: its length, then its
+// text), until it returns true; true when one did. The vector ends with
+// isc_arg_end within the status array.
+template <typename Item>
+bool AnyItem(const ISC_STATUS* status, Item item) {
   const ISC_STATUS* const end = status + ISC_STATUS_LENGTH - 1;
   for (const ISC_STATUS* p = status; p < end && *p != isc_arg_end;) {
     const ISC_STATUS kind = *p++;
-    if (kind == isc_arg_gds && std::find(std::begin(kLossCodes), std::end(kLossCodes), *p) !=
-                                   std::end(kLossCodes))
-      return true;
+    if (item(kind, p)) return true;
     p += kind == isc_arg_cstring ? 2 : 1;
   }
   return false;
 }
 
+template <std::size_t N>
+bool HasErrorCode(const ISC_STATUS* status, const ISC_STATUS (&codes)[N]) {
+  return AnyItem(status, [&codes](ISC_STATUS kind, const ISC_STATUS* values) {
+    return kind == isc_arg_gds && std::find(std::begin(codes), std::end(codes), *values) != std::end(codes);
+  });
+}
+
+// A whole number given as an argument: a number, or its decimal text (the
+// remote protocol turns numbers into text on the way).
+std::optional<std::int64_t> NumberArgument(ISC_STATUS kind, const ISC_STATUS* values) {
+  if (kind == isc_arg_number) return static_cast<std::int64_t>(*values);
+  std::string_view text;
+  if ((kind == isc_arg_string || kind == isc_arg_interpreted) && *values != 0)
+    text = reinterpret_cast<const char*>(*values);
+  else if (kind == isc_arg_cstring && values[1] != 0)
+    text = std::string_view(reinterpret_cast<const char*>(values[1]), static_cast<std::size_t>(values[0]));
+  else
+    return std::nullopt;
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return number;
+}
+
+}  // namespace
+
+bool IsConnectionLoss(const ISC_STATUS* status) {
+  static constexpr ISC_STATUS kLossCodes[] = {
+      isc_network_error,       isc_net_read_err,  isc_net_write_err, isc_lost_db_connection,
+      isc_conn_lost,           isc_shutdown,      isc_att_shutdown,  isc_net_server_shutdown,
+  };
+  return HasErrorCode(status, kLossCodes);
+}
+
+bool IsLockConflict(const ISC_STATUS* status) {
+  static constexpr ISC_STATUS kConflictCodes[] = {isc_lock_conflict, isc_update_conflict, isc_deadlock};
+  return HasErrorCode(status, kConflictCodes);
+}
+
+std::int64_t ConcurrentTransaction(const ISC_STATUS* status) {
+  // isc_concurrent_transaction, and its number as the next item.
+  bool named = false;
+  std::int64_t number = 0;
+  AnyItem(status, [&](ISC_STATUS kind, const ISC_STATUS* values) {
+    if (named) {
+      number = NumberArgument(kind, values).value_or(0);
+      return true;
+    }
+    named = kind == isc_arg_gds && *values == isc_concurrent_transaction;
+    return false;
+  });
+  return number;
+}
+
 void ThrowStatus(const ISC_STATUS* status) {
   if (IsConnectionLoss(status)) throw ConnectionLost(StatusText(status));
+  if (IsLockConflict(status)) throw LockConflict(StatusText(status), ConcurrentTransaction(status));
   throw Error(StatusText(status));
 }
 

@@ -6,6 +6,7 @@
 
 #include <ibase.h>
 
+#include <cstdint>
 #include <string>
 
 namespace utimport {
@@ -49,7 +50,8 @@ bool Failed(const ISC_STATUS* status);
 
 // Throws Error with the server's message text when the status vector
 // reports a failure: ConnectionLost when its codes say that the connection
-// itself is gone (IsConnectionLoss).
+// itself is gone (IsConnectionLoss), LockConflict when they say that another
+// transaction holds what was asked for (IsLockConflict).
 void CheckStatus(const ISC_STATUS* status);
 
 // Throws the error that the failed status vector describes, as CheckStatus.
@@ -59,6 +61,15 @@ void CheckStatus(const ISC_STATUS* status);
 // gone: network read or write errors, a lost connection, a database or
 // attachment shut down.
 bool IsConnectionLoss(const ISC_STATUS* status);
+
+// Whether an error code of the status vector says that a row or a lock is
+// held by another transaction: a lock conflict of a no-wait transaction, an
+// update conflict, a deadlock.
+bool IsLockConflict(const ISC_STATUS* status);
+
+// The number of the transaction that a conflict names (the argument of
+// isc_concurrent_transaction); 0 when the vector names none.
+std::int64_t ConcurrentTransaction(const ISC_STATUS* status);
 
 // The text of a status vector, one line per message, joined by CR LF.
 std::string StatusText(const ISC_STATUS* status);

@@ -1,11 +1,15 @@
 // Passwords stay out of the event log: the connection's DBPass whatever makes
 // the connection fail, an account's PWD written by import 2 in the statement
 // and in the server's error that quotes it, and the client library's own
-// ISC_USER / ISC_PASSWORD, which stand in for empty DBUser and DBPass. Each
+// ISC_USER / ISC_PASSWORD, which stand in for empty DBUser and DBPass. The
+// password can stand in a file of its own (DBPassFile, the service's
+// credential), in the order that DatabasePassword.h gives, and a file that
+// cannot be read, is empty or is open to everyone fails the connection. Each
 // case runs the installed executable and searches its whole Logs tree, its
 // standard output and error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -75,11 +79,14 @@ class SecretsTest : public ::testing::Test {
   // Runs the copy with the client library's variables set as given (empty:
   // not set to anything useful), keeping those of the test's own
   // environment out.
+  // credentials: the directory of the service's credentials
+  // (CREDENTIALS_DIRECTORY), none when empty.
   int Run(const std::string& import_number, const std::string& isc_user = "",
-          const std::string& isc_password = "") {
+          const std::string& isc_password = "", const std::string& credentials = "") {
     copy.ClearLogs();
     RunOptions options;
-    options.env = {"ISC_USER=" + isc_user, "ISC_PASSWORD=" + Win1251(isc_password)};
+    options.env = {"ISC_USER=" + isc_user, "ISC_PASSWORD=" + Win1251(isc_password),
+                   "CREDENTIALS_DIRECTORY=" + credentials};
     return copy.Run({import_number}, options).exit_code;
   }
 
@@ -209,6 +216,92 @@ TEST_F(SecretsTest, EmptyCredentialsFallBackToTheClientLibrarysEnvironment) {
     EXPECT_EQ(Run("4", "SYSDBA", c.isc_password), c.exit_code) << copy.last_output();
     EXPECT_EQ(Blocked(), c.blocked);
     if (c.exit_code == 2) ExpectOnlyConnectionFailure(copy.LogUtf8());
+    ExpectNowhere(kWrongPassword);
+    ExpectNowhere(real);
+  }
+}
+
+// Where the password comes from when import.ini leaves DBPass empty, and
+// what a password file must be to be taken.
+TEST_F(SecretsTest, PasswordFromAFileOfItsOwn) {
+  namespace fs = std::filesystem;
+  const std::string real = SysdbaPassword();
+  struct File {
+    const char* name;  // under the test's directory; empty: no file
+    std::string text;  // Windows-1251 bytes
+    fs::perms mode;
+  };
+  constexpr fs::perms k600 = fs::perms::owner_read | fs::perms::owner_write;
+  constexpr fs::perms k640 = k600 | fs::perms::group_read;
+  constexpr fs::perms k644 = k640 | fs::perms::others_read;
+  constexpr fs::perms k400 = fs::perms::owner_read;
+  struct Case {
+    const char* name;
+    std::string credentials;  // lines of import.ini
+    std::vector<File> files;
+    std::string isc_password;
+    bool with_credentials;  // CREDENTIALS_DIRECTORY names creds/
+    int exit_code;
+    std::string failure;  // the reason in the connection failure's entry, with the test's directory as @
+  };
+  const auto file_line = [](const std::string& path) { return "DBUser=SYSDBA\r\nDBPassFile=" + path + "\r\n"; };
+  const std::string dir = base.dir();
+  const Case cases[] = {
+      {"DBPassFile, mode 600", file_line(dir + "/pass"), {{"pass", real + "\n", k600}}, "", false, 0, ""},
+      {"DBPassFile, mode 640, CR LF and more lines", file_line(dir + "/pass"),
+       {{"pass", real + "\r\nsecond line\r\n", k640}}, "", false, 0, ""},
+      {"DBPassFile without a line end, after a byte-order mark", file_line(dir + "/pass"),
+       {{"pass", "\xEF\xBB\xBF" + real, k600}}, "", false, 0, ""},
+      {"DBPassFile relative to import.ini", file_line("secret/pass"), {{"secret/pass", real, k600}}, "", false, 0, ""},
+      {"DBPassFile, user from ISC_USER", "DBUser=\r\nDBPassFile=" + dir + "/pass\r\n", {{"pass", real, k600}}, "",
+       false, 0, ""},
+      {"DBPassFile with a wrong password", file_line(dir + "/pass"), {{"pass", Win1251(kWrongPassword), k600}}, real,
+       false, 2, "Your user name and password are not defined"},
+      {"DBPassFile missing", file_line(dir + "/absent"), {}, real, false, 2,
+       "файл пароля \"@/absent\" (DBPassFile) не читается: No such file or directory"},
+      {"DBPassFile a directory", file_line(dir + "/secret"), {{"secret/other", real, k600}}, real, false, 2,
+       "файл пароля \"@/secret\" (DBPassFile) не читается: Is a directory"},
+      {"DBPassFile empty", file_line(dir + "/pass"), {{"pass", "", k600}}, real, false, 2,
+       "файл пароля \"@/pass\" (DBPassFile) пуст"},
+      {"DBPassFile with an empty first line", file_line(dir + "/pass"), {{"pass", "\r\n" + real, k600}}, real, false, 2,
+       "файл пароля \"@/pass\" (DBPassFile) пуст"},
+      {"DBPassFile readable by everyone", file_line(dir + "/pass"), {{"pass", real, k644}}, real, false, 2,
+       "файл пароля \"@/pass\" (DBPassFile) может прочесть любой пользователь (права 0644): пароль не взят; "
+       "оставьте чтение владельцу и группе (chmod o-rwx)"},
+      {"the service's credential", Credentials("SYSDBA", ""), {{"creds/dbpass", real, k400}}, "", true, 0, ""},
+      {"the service's credential empty", Credentials("SYSDBA", ""), {{"creds/dbpass", "", k400}}, real, true, 2,
+       "файл пароля \"@/creds/dbpass\" (учетные данные службы) пуст"},
+      {"credentials without dbpass: ISC_PASSWORD", Credentials("", ""), {{"creds/other", "x", k400}}, real, true, 0,
+       ""},
+      {"DBPass before DBPassFile", Credentials("SYSDBA", real) + "DBPassFile=" + dir + "/absent\r\n", {}, "", false,
+       0, ""},
+      {"DBPassFile before the credential", file_line(dir + "/pass"),
+       {{"pass", real, k600}, {"creds/dbpass", Win1251(kWrongPassword), k400}}, "", true, 0, ""},
+      {"the credential before ISC_PASSWORD", Credentials("SYSDBA", ""),
+       {{"creds/dbpass", Win1251(kWrongPassword), k400}}, real, true, 2,
+       "Your user name and password are not defined"},
+  };
+  const std::string server = base.ServerPath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base.Exec("DELETE FROM tbBadPhones;");
+    for (const char* made : {"pass", "secret", "creds"}) fs::remove_all(dir + "/" + made);
+    fs::create_directory(dir + "/creds");
+    for (const File& f : c.files) {
+      fs::create_directories(fs::path(dir + "/" + f.name).parent_path());
+      std::ofstream(dir + "/" + f.name, std::ios::binary) << f.text;
+      fs::permissions(dir + "/" + f.name, f.mode, fs::perm_options::replace);
+    }
+    copy.WriteIni(Ini(server, c.credentials));
+    EXPECT_EQ(Run("4", "SYSDBA", c.isc_password, c.with_credentials ? dir + "/creds" : ""), c.exit_code)
+        << copy.last_output();
+    EXPECT_EQ(Blocked(), c.exit_code == 0 ? "5550001" : "");
+    if (c.exit_code == 2) {
+      ExpectOnlyConnectionFailure(copy.LogUtf8());
+      std::string failure = c.failure;
+      if (const size_t at = failure.find('@'); at != std::string::npos) failure.replace(at, 1, dir);
+      EXPECT_TRUE(Contains(copy.LogUtf8(), failure)) << copy.LogUtf8();
+    }
     ExpectNowhere(kWrongPassword);
     ExpectNowhere(real);
   }

@@ -225,6 +225,51 @@ TEST_F(DayDirectoryOfRootTest, AccountsRunSendsItsLogToStandardError) {
   EXPECT_EQ(copy->ImportLog(), ";1\r\n");
 }
 
+// The package's layout with the password out of import.ini: in a file of
+// its own that root owns and the account's group may read, as the package
+// gives import.ini. A file that only root may read is the account's
+// connection failure, naming the file and the reason.
+class PasswordFileOfTheAccountTest : public AccountFixture {
+ protected:
+  void SetUp() override { Prepare(kLayouts[0]); }
+};
+
+TEST_F(PasswordFileOfTheAccountTest, TheAccountReadsTheFileThatItsGroupMay) {
+  const std::string password_file = dir + "/dbpass";
+  std::ofstream(password_file) << SysdbaPassword() << "\n";
+  std::string ini = IniText(base.ServerPath());  // DBUser, no DBPass
+  ini += "DBPassFile=" + password_file + "\r\n";
+  copy->WriteIni(ini);
+  Give(dir + "/import.ini", {0, account.gid}, k640);
+  struct Case {
+    const char* name;
+    Owner owner;
+    perms mode;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"root's, the group reads", {0, account.gid}, k640, 1},
+      {"root's alone", {0, 0}, k600, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Give(password_file, c.owner, c.mode);
+    const CommandResult run = RunAs(true, "027");
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.output << run.errors;
+    const std::string log = copy->LogUtf8();
+    if (c.exit_code == 2) {
+      EXPECT_NE(run.errors.find("ERROR:Ошибка подкдючения к БД \"файл пароля \"" + password_file +
+                                "\" (DBPassFile) не читается: Permission denied\""),
+                std::string::npos)
+          << run.errors;
+    } else {
+      EXPECT_NE(log.find(FinishedMessage("Блокированные номера", 3, 1)), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find(SysdbaPassword()), std::string::npos);
+    EXPECT_EQ(run.errors.find(SysdbaPassword()), std::string::npos);
+  }
+}
+
 }  // namespace
 
 }  // namespace utimport
