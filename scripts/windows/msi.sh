@@ -47,7 +47,7 @@ build_packages() {
 # The copy of the prefix as wineboot made it, for the packages.
 keep_fresh_prefix() {
   msi_prefix="$work/msi-prefix"
-  cp -a "$WINEPREFIX" "$msi_prefix"
+  cp -a --reflink=auto "$WINEPREFIX" "$msi_prefix"
 }
 
 # --- The tables ----------------------------------------------------------------
@@ -98,8 +98,9 @@ component_attributes() {
 upgrade_table() {
   local msi="$1" version="$2" code
   code="$(msi_property "$msi" UpgradeCode)"
-  expect "the upgrade rows" "$(msi_rows "$msi" Upgrade | awk -F '\t' '{ print $1 "|" $2 "|" $3 "|" $7 }' | LC_ALL=C sort | tr '\n' ' ')" \
-    "$code|$version||WIX_DOWNGRADE_DETECTED $code||$version|WIX_UPGRADE_DETECTED " &&
+  local rows
+  rows="$(msi_rows "$msi" Upgrade | awk -F '\t' '{ print $1 "|" $2 "|" $3 "|" $7 }' | LC_ALL=C sort | tr '\n' ' ')"
+  expect "the upgrade rows" "$rows" "$code|$version||WIX_DOWNGRADE_DETECTED $code||$version|WIX_UPGRADE_DETECTED " &&
     expect "the launch condition" "$(msi_rows "$msi" LaunchCondition | cut -f1)" "NOT WIX_DOWNGRADE_DETECTED"
 }
 
@@ -135,7 +136,7 @@ install_dir_default() {
 component_codes() { msi_rows "$1" Component | cut -f2 | LC_ALL=C sort | tr '\n' ' '; }
 
 table_checks() {
-  local bits msi next other
+  local bits msi next other platform
   echo "test_windows: the packages' tables (msiinfo)"
   for bits in 64 32; do
     msi="build-msi/utimport-$msi_version-win$bits.msi"
@@ -143,9 +144,11 @@ table_checks() {
     check "win$bits: $msi has the tables that matter" tables_present "$msi"
     check "win$bits: its files, and utimport.exe's version $msi_version.0" file_table "$msi"
     check "win$bits: import.ini's component is permanent and never overwritten" component_attributes "$msi" "$bits"
-    check "win$bits: version $msi_version, for $( ((bits == 64)) && echo x64 || echo Intel) machines" \
-      expect "version and platform" "$(msi_property "$msi" ProductVersion) $(msiinfo suminfo "$msi" | sed -n 's/^Template: //p' | tr -d '\r')" \
-      "$msi_version $( ((bits == 64)) && echo x64 || echo Intel);1033"
+    platform=Intel
+    [[ $bits == 64 ]] && platform=x64
+    check "win$bits: version $msi_version, for $platform machines" expect "version and platform" \
+      "$(msi_property "$msi" ProductVersion) $(msiinfo suminfo "$msi" | sed -n 's/^Template: //p' | tr -d '\r')" \
+      "$msi_version $platform;1033"
     check "win$bits: it replaces older versions and refuses to replace a newer one" upgrade_table "$msi" "$msi_version"
     check "win$bits: the older package goes before the new one is laid down; the rights after the files" \
       action_order "$msi"
@@ -166,7 +169,8 @@ table_checks() {
 
 valid_task() {
   local out
-  out="$(xmllint --noout --schema tests/windows/TaskTemplate.xsd "$1" 2>&1)" || { sed 's/^/        /' <<<"$out"; return 1; }
+  out="$(xmllint --noout --schema tests/windows/TaskTemplate.xsd "$1" 2>&1)" ||
+    { sed 's/^/        /' <<<"$out"; return 1; }
 }
 
 # task_value FILE ELEMENT: the text of the template's first ELEMENT.
@@ -182,8 +186,8 @@ task_action() {
     expect "Arguments" "$(task_value "$file" Arguments | sed 's/^--resume [1-9][0-9]*$/--resume N/')" "--resume N" &&
     expect "LogonType" "$(task_value "$file" LogonType)" Password &&
     expect "DaysInterval" "$(task_value "$file" DaysInterval)" 1 &&
-    expect "StartBoundary" "$(task_value "$file" StartBoundary | sed 's/^[0-9-]*T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/a time/')" \
-      "a time" &&
+    expect "StartBoundary" \
+      "$(task_value "$file" StartBoundary | sed 's/^[0-9-]*T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/a time/')" "a time" &&
     expect "MultipleInstancesPolicy" "$(task_value "$file" MultipleInstancesPolicy)" IgnoreNew
 }
 
@@ -211,7 +215,8 @@ run_msiexec() {
   wineserver -w
 }
 msiexec_succeeded() {
-  [[ $status == 0 ]] || { echo "        exit code $status"; tail -20 "$work/msiexec.err" | sed 's/^/        /'; return 1; }
+  [[ $status == 0 ]] ||
+    { echo "        exit code $status"; tail -20 "$work/msiexec.err" | sed 's/^/        /'; return 1; }
 }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -244,8 +249,8 @@ nothing_in_default_dir() {
 version_resource() {
   local out
   out="$("$WINE64" 'D:\msi-probe\versionprobe.exe' "$1" 2>&1 | tr -d '\r')"
-  expect "the version resource" "$(grep -E '^(fixed FileVersion|ProductName|ProductVersion) ' <<<"$out" | tr '\n' '|')" \
-    "fixed FileVersion $msi_version.0|ProductName utimport|ProductVersion $msi_version|" &&
+  expect "the version resource" "$(grep -E '^(fixed FileVersion|ProductName|ProductVersion) ' <<<"$out" |
+    tr '\n' '|')" "fixed FileVersion $msi_version.0|ProductName utimport|ProductVersion $msi_version|" &&
     grep -q '^FileDescription .*importer' <<<"$out" || { sed 's/^/        probe: /' <<<"$out"; return 1; }
 }
 
@@ -256,7 +261,8 @@ registered_versions() {
   for key in 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
     'HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'; do
     "$WINE64" reg query "$key" /s 2>/dev/null | tr -d '\r'
-  done | awk -v name="$1" '/^HKEY/ { found = 0 } $1 == "DisplayName" { found = (substr($0, index($0, "REG_SZ") + 10) == name) }
+  done | awk -v name="$1" '/^HKEY/ { found = 0 }
+    $1 == "DisplayName" { found = (substr($0, index($0, "REG_SZ") + 10) == name) }
     found && $1 == "DisplayVersion" { print $3 }' | LC_ALL=C sort | tr '\n' ' '
 }
 
@@ -265,7 +271,8 @@ the_task_stored() {
   local stored="$msi_prefix/drive_c/windows/system32/tasks/$1"
   [[ -f "$stored" ]] || { echo "        no $stored"; return 1; }
   grep -q '<MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>' "$stored" &&
-    grep -q '<StartWhenAvailable>true</StartWhenAvailable>' "$stored" || { sed 's/^/        stored: /' "$stored"; return 1; }
+    grep -q '<StartWhenAvailable>true</StartWhenAvailable>' "$stored" ||
+    { sed 's/^/        stored: /' "$stored"; return 1; }
 }
 
 msi_leg() {
@@ -329,7 +336,7 @@ msi_leg() {
     set_graphics null
     run_side "$side" "$win_database" "$input_prefix" timeout 900 "$loader" "${app_win}utimport.exe"
     wineserver -w
-    check "$leg: the installed utimport.exe imports the blocked numbers as the Linux build (exit code $(cat "$side/results/4.exit"))" \
+    check "$leg: the installed utimport.exe imports the blocked numbers as the Linux build" \
       same_results 4 "$lin" "$side"
   else
     check "$leg: fbclient.dll is made" false
@@ -342,7 +349,8 @@ msi_leg() {
   check "$leg: import.ini, import.log and Logs\\ are kept" \
     test -f "$app/import.log" -a -n "$(find "$app/Logs" -type f 2>/dev/null)" -a -f "$app/import.ini"
   check "$leg: import.ini is the operator's" cmp "$app/import.ini" "$work/msi-$leg.ini"
-  check "$leg: nothing of it is registered" expect "versions registered" "$(registered_versions "utimport ($bits-bit)")" ""
+  check "$leg: nothing of it is registered" \
+    expect "versions registered" "$(registered_versions "utimport ($bits-bit)")" ""
 }
 
 msi_checks() {
