@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Tests of the Windows build under Wine. Cross-builds both executables
-# (scripts/build_windows.sh), installs Wine (64- and 32-bit), Xvfb and the
-# 32-bit Firebird client when missing, and runs everything in a fresh Wine
-# prefix under Russian regional settings (LC_ALL=ru_RU.UTF-8: code page
-# 1251, decimal comma, dates as 31.05.2006).
+# (scripts/build_windows.sh) and their packages (scripts/build_msi.sh),
+# installs Wine (64- and 32-bit), Xvfb, msitools and the 32-bit Firebird
+# client when missing, and runs everything in a fresh Wine prefix under
+# Russian regional settings (LC_ALL=ru_RU.UTF-8: code page 1251, decimal
+# comma, dates as 31.05.2006).
 #
 # The Windows executables reach the real engine through tests/windows/
 # fbclient.dll, a Winelib library that forwards the client API to the
@@ -37,6 +38,15 @@
 #      with a byte-order mark: each run connects (64-bit, embedded) and
 #      imports its line as that user. A UTF-8 name with a character that
 #      Windows-1251 lacks is refused with exit code 2, naming it.
+#   8. The packages of scripts/build_msi.sh (and a later version of each,
+#      to upgrade to): their tables (msiinfo) and the task template (its
+#      schema and action); under Wine, in a copy of the fresh prefix, each
+#      installed with msiexec /i ... /qn INSTALLDIR=... IMPORTACCOUNT=...,
+#      its executable's version resource, the template registered with
+#      schtasks /Create /XML, import.ini changed, the later package over
+#      it (import.ini kept), the installed program importing the demo's
+#      blocked numbers as the Linux build, and msiexec /x (the program's
+#      files gone, import.ini, import.log and Logs\ kept).
 #
 # Ends with a line "wine: N passed, M failed" (", K skipped" when a part
 # could not run here); exits 1 when a check failed. UTIMPORT_WINE_LEGS
@@ -57,8 +67,9 @@
 # sources them and runs them in this order):
 #   checks.sh    how a check is counted and printed, and what it looks at
 #   setup.sh     the installs, the leg's directory, 32-bit programs, the
-#                builds, the Wine prefix and fbclient.dll
+#                builds and the packages, the Wine prefix and fbclient.dll
 #   compare.sh   2. and 3.: the demo imports against the Linux build
+#   msi.sh       8.: the packages
 #   tray.sh      4., 1. and 5.: the icon's menu, the executables' libraries
 #                and the smoke checks
 #   settings.sh  6. and 7.: --help and the Cyrillic settings
@@ -75,7 +86,7 @@ esac
 
 source scripts/lib.sh
 source scripts/demo_inputs.sh
-for part in checks setup compare tray settings; do
+for part in checks setup compare tray settings msi; do
   source "scripts/windows/$part.sh"
 done
 
@@ -90,6 +101,7 @@ build_all
 make_prefix
 
 compare_legs
+msi_checks
 stop_from_the_menu
 smoke_checks
 help_checks

@@ -121,14 +121,18 @@ side_setup() {
   return 0
 }
 
-# run_side SIDE_DIR DATABASE INPUT_PREFIX LAUNCH...: the six imports, each
-# after its input file is written, with Logs and import.log removed before
-# it; its results go to SIDE_DIR/results/N.*.
+# The imports that run_side runs: the demo's six, or those that a caller
+# sets in a local side_imports of its own.
+side_imports=("${DEMO_IMPORTS[@]}")
+
+# run_side SIDE_DIR DATABASE INPUT_PREFIX LAUNCH...: the imports of
+# side_imports, each after its input file is written, with Logs and
+# import.log removed before it; its results go to SIDE_DIR/results/N.*.
 run_side() {
   local dir="$1" database="$2" input_prefix="$3"
   shift 3
   local n code
-  for n in "${DEMO_IMPORTS[@]}"; do
+  for n in "${side_imports[@]}"; do
     write_demo_input "$dir/in" "$n"
     rm -rf "$dir/app/Logs" "$dir/app/import.log"
     code=0

@@ -12,6 +12,10 @@ install_tools() {
   bash scripts/install_firebird.sh >/dev/null || die "cannot install Firebird"
   bash scripts/install_missing.sh wine wine64 wine64-tools libwine-dev xvfb xauth ||
     die "cannot install wine and xvfb"
+  # The packages: wixl and msibuild, msiinfo, groff for the manual's text,
+  # xmllint for the task template.
+  bash scripts/install_missing.sh wixl msitools groff-base libxml2-utils ||
+    die "cannot install msitools, groff and xmllint"
   # The 32-bit side: Wine's 32-bit loader, Winelib for -m32, and the 32-bit
   # Firebird client that the 32-bit fbclient.dll forwards to.
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -51,6 +55,9 @@ make_work_dir() {
 
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  if [[ -n "$msi_prefix" ]]; then
+    WINEPREFIX="$msi_prefix" wineserver -k >/dev/null 2>&1 || true
+  fi
   if [[ $server_started == 1 ]]; then
     env "${server_env[@]}" bash scripts/firebird_server.sh stop >/dev/null 2>&1 || true
   fi
@@ -99,7 +106,8 @@ check_i386() {
 
 build_all() {
   { bash scripts/build_windows.sh &&
-    cmake --build build-win64 --target trayprobe aclprobe -j2; } || die "the cross-build failed"
+    cmake --build build-win64 --target trayprobe aclprobe versionprobe -j2; } || die "the cross-build failed"
+  build_packages || die "the packages cannot be built"
   # The Linux build that every comparison runs; scripts/test.sh has made it
   # in CI, when it is up to date this builds nothing.
   if [[ ! -f build/CMakeCache.txt ]]; then
@@ -124,6 +132,7 @@ make_prefix() {
   # look like those of a Windows machine (D:\win64\app\utimport.exe).
   mkdir -p "$work/d"
   ln -sfn "$work/d" "$WINEPREFIX/dosdevices/d:"
+  keep_fresh_prefix
   phase "the Wine prefix is made"
 }
 
