@@ -132,6 +132,20 @@ std::vector<std::int64_t> Database::LimboTransactions() {
   return ids;
 }
 
+bool Database::ForcedWrites() {
+  if (!Connected()) throw Error("Database not connected");
+  const FbClient& fb = Fb();
+  const ISC_SCHAR items[] = {isc_info_forced_writes, isc_info_end};
+  ISC_SCHAR answer[16] = {};
+  ISC_STATUS_ARRAY status{};
+  fb.database_info(status, &handle_, sizeof items, items, sizeof answer, answer);
+  Check(status);
+  const short length = static_cast<short>(fb.vax_integer(answer + 1, 2));
+  if (answer[0] != isc_info_forced_writes || length <= 0 || length > 4)
+    throw Error("The server did not tell whether the database writes with forced writes on");
+  return fb.vax_integer(answer + 3, length) != 0;
+}
+
 void Database::ResolveLimbo(std::int64_t id, bool commit) {
   if (!Connected()) throw Error("Database not connected");
   const FbClient& fb = Fb();

@@ -50,6 +50,9 @@ class Database {
   // (Transaction::Prepare) and neither committed nor rolled back since,
   // whoever prepared them. Throws Error with the server's text.
   std::vector<std::int64_t> LimboTransactions();
+  // Whether the database writes with forced writes on: a commit is on the
+  // disk when the server answers. Throws Error with the server's text.
+  bool ForcedWrites();
   // Commits (commit true) or rolls back one transaction in limbo, as the
   // program that prepared it would have. Throws Error with the server's
   // text, also when the transaction is not in limbo.

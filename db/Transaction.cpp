@@ -66,6 +66,7 @@ void Transaction::Commit() {
   ISC_STATUS_ARRAY status{};
   Fb().commit_transaction(status, &handle_);
   db_.Check(status);
+  prepared_ = false;
 }
 
 void Transaction::CommitRetaining() {
@@ -82,6 +83,7 @@ void Transaction::Rollback() {
   ISC_STATUS_ARRAY status{};
   Fb().rollback_transaction(status, &handle_);
   db_.Check(status);
+  prepared_ = false;
 }
 
 void Transaction::Prepare() {
@@ -89,6 +91,7 @@ void Transaction::Prepare() {
   ISC_STATUS_ARRAY status{};
   Fb().prepare_transaction(status, &handle_);
   db_.Check(status);
+  prepared_ = true;
 }
 
 std::int64_t Transaction::Id() {
@@ -107,6 +110,13 @@ std::int64_t Transaction::Id() {
 void Transaction::RollbackQuietly() {
   if (!Active()) return;
   ++serial_;
+  if (prepared_) {
+    // Its fate is decided elsewhere (Database::ResolveLimbo): let go of the
+    // handle, and the server keeps the transaction in limbo.
+    handle_ = 0;
+    prepared_ = false;
+    return;
+  }
   ISC_STATUS_ARRAY status{};
   Fb().rollback_transaction(status, &handle_);
   handle_ = 0;  // the handle is useless either way once the connection goes

@@ -36,7 +36,9 @@ class Transaction : private ConnectionUser {
   // The first phase of a two-phase commit: once it returns, the server
   // keeps the work whatever becomes of this program or its connection,
   // until Commit or Rollback here, or Database::ResolveLimbo later, decides
-  // its fate. Until then the transaction is "in limbo".
+  // its fate. Until then the transaction is "in limbo": one that is
+  // neither committed nor rolled back here is left so when this object or
+  // its connection goes, never rolled back by them.
   void Prepare();
   // The server's number of the active transaction, as
   // Database::LimboTransactions names it.
@@ -61,6 +63,7 @@ class Transaction : private ConnectionUser {
   std::vector<char> tpb_;
   isc_tr_handle handle_ = 0;
   std::uint64_t serial_ = 0;
+  bool prepared_ = false;  // prepared, and not ended since
 };
 
 }  // namespace utimport

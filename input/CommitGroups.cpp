@@ -122,9 +122,13 @@ CommitGroups::~CommitGroups() {
 }
 
 void CommitGroups::Start() {
+  try {
+    durability_ = dm_.connection.ForcedWrites() ? Durability::kOnDisk : Durability::kInCache;
+  } catch (const std::exception&) {
+    durability_ = Durability::kOnDisk;  // a server that does not tell: as if it did
+  }
   state_.pending.reset();
-  if (std::optional<std::string> failure = WriteResumeState(state_path_, state_))
-    throw Error(Format(kMsgStateUnwritable, PathForLog(state_path_), *failure));
+  if (std::optional<std::string> failure = Record()) throw Error(*failure);
 }
 
 void CommitGroups::LineTaken() {
@@ -157,16 +161,17 @@ void CommitGroups::StopAt(std::int32_t line, const std::string& why, bool connec
 }
 
 std::optional<std::string> CommitGroups::Record() {
-  if (std::optional<std::string> failure = WriteResumeState(state_path_, state_))
+  if (std::optional<std::string> failure = WriteResumeState(state_path_, state_, durability_))
     return Format(kMsgStateUnwritable, PathForLog(state_path_), *failure);
   return std::nullopt;
 }
 
-void CommitGroups::Settle(bool at_end) {
-  if (lines_ == 0) {
-    if (at_end && !state_.at_end) Finish(at_end);
-    return;
-  }
+void CommitGroups::Settle(After after) {
+  if (lines_ > 0) CommitGroup();
+  if (after != After::kMoreLines) Finish(after == After::kEndOfFile);
+}
+
+void CommitGroups::CommitGroup() {
   Transaction& tr = dm_.transaction;
   const std::int32_t first = first_line_;
   const std::int32_t after = last_line_ + 1;
@@ -236,14 +241,14 @@ void CommitGroups::Settle(bool at_end) {
       StopAt(after, Format(kMsgCannotWrite, PathForLog(rejected_lines_path_), std::string(std::strerror(error))),
              false);
   }
-  // 7.
+  // The next record, of the next group or of the run's end, replaces the
+  // one of this group as prepared.
   lines_ = 0;
   imported_ = 0;
   rejected_numbers_.clear();
   rejected_text_.clear();
   prepared_ = false;
   state_.last_line = last_line_;
-  Finish(at_end);
   first_line_ = 0;
 }
 

@@ -18,10 +18,16 @@
 //      stored, and a transaction still in limbo is committed by the next
 //      run; before it, one in limbo is rolled back;
 //   5. the transaction is committed;
-//   6. the group's rejected lines are appended to import.log in one write;
-//   7. the state records the group's last line as settled.
-// Each record reaches the disk before the step after it starts. A group
-// without a line to commit skips 2, 3 and 5.
+//   6. the group's rejected lines are appended to import.log in one write.
+// A group without a line to commit skips 2, 3 and 5. The next group's first
+// record replaces the record of this one as prepared (the next run finishes
+// a prepared group either way, so a record of it as done would spare
+// nothing); when the run ends, the state records the last group as done.
+// Where the database writes with forced writes on, each record reaches the
+// disk before the step after it starts, as the database's own commits do;
+// with forced writes off, where a power loss may take commits away, the
+// system's cache keeps the records (they outlast the program, killed or
+// not).
 #pragma once
 
 #include <cstdint>
@@ -56,6 +62,9 @@ class CommitGroups {
   // file; the run stops before its first line) when it cannot be written.
   void Start();
 
+  // How the run goes on once a group is settled.
+  enum class After { kMoreLines, kRunEnds, kEndOfFile };
+
   // The line taken now (counters' line number) belongs to the group in
   // hand, which it begins when it is the first.
   void LineTaken();
@@ -68,18 +77,21 @@ class CommitGroups {
   // The first line of the group in hand (0 when it has none).
   std::int32_t FirstLine() const { return first_line_; }
 
-  // Settles the group in hand as described above, at_end when the file is
-  // done. Raises Error, or ConnectionLost, whose message says from which
+  // Settles the group in hand as described above; when the run ends after
+  // it, records that nothing is under way (at the end of the file: that the
+  // file is done). Raises Error, or ConnectionLost, whose message says from which
   // line on nothing was imported (kMsgRunStoppedAtLine), after setting
   // counters.continue_from to that line: the group's first line when
   // nothing of it is stored, the line after it when the group is stored
   // (a transaction left in limbo or a rejected line not yet in import.log
   // is then finished by the next run).
-  void Settle(bool at_end);
+  void Settle(After after);
 
  private:
   // Writes the state; the entry's text when it cannot be written.
   std::optional<std::string> Record();
+  // Commits the group in hand (steps 1 to 6).
+  void CommitGroup();
   // Records the state with nothing under way, at_end when the file is done.
   void Finish(bool at_end);
   // Ends the run: nothing is imported from line on.
@@ -100,6 +112,8 @@ class CommitGroups {
   std::vector<std::int32_t> rejected_numbers_;
   std::string rejected_text_;  // the rejected lines as import.log takes them
   bool prepared_ = false;      // the group in hand is stored
+  // Whether the records wait for the disk: where the database does.
+  Durability durability_ = Durability::kOnDisk;
 };
 
 // Where a run with a state file (any run but a check) begins: when the

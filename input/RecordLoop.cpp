@@ -139,7 +139,7 @@ auto ReadInput(RunCounters& counters, CommitGroups* groups, Read read) {
   try {
     return read();
   } catch (const std::exception& e) {
-    if (groups) groups->Settle(false);
+    if (groups) groups->Settle(CommitGroups::After::kRunEnds);
     counters.continue_from = std::max(counters.line_number + 1, counters.first_line);
     throw Error(Format(kMsgRunStoppedAtLine, std::string(e.what()), counters.continue_from));
   }
@@ -266,7 +266,7 @@ LoopEnd ProcessFile(const ImportDefinition& definition, RunCounters& counters, R
   // The loop ends before the end of the file: what is in hand is settled,
   // and the next run begins after it.
   const auto end_early = [&](LoopEnd end) {
-    if (groups) groups->Settle(false);
+    if (groups) groups->Settle(CommitGroups::After::kRunEnds);
     counters.continue_from = std::max(counters.line_number + 1, counters.first_line);
     return end;
   };
@@ -297,13 +297,13 @@ LoopEnd ProcessFile(const ImportDefinition& definition, RunCounters& counters, R
     } catch (const std::exception& e) {
       RejectLine(counters, dm, line_bracket, taken, e.what(), rejected_lines_path, groups);
     }
-    if (groups && groups->Full()) groups->Settle(false);
+    if (groups && groups->Full()) groups->Settle(CommitGroups::After::kMoreLines);
     if (options.progress)
       options.progress({counters.line_number, counters.error_count, reader.Position(), reader.Size()});
     if (options.max_rejected > 0 && counters.error_count >= options.max_rejected)
       return end_early(LoopEnd::kRejectLimit);
   }
-  if (groups) groups->Settle(true);
+  if (groups) groups->Settle(CommitGroups::After::kEndOfFile);
   return LoopEnd::kEndOfFile;
 }
 

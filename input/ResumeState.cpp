@@ -249,11 +249,13 @@ StateReading ReadResumeState(const std::string& path) {
   return reading;
 }
 
-std::optional<std::string> WriteResumeState(const std::string& path, const ResumeState& state) {
+std::optional<std::string> WriteResumeState(const std::string& path, const ResumeState& state,
+                                            Durability durability) {
   std::string reason;
   const std::string dir = DirectoryPart(path);
   if (!IsExistingDirectory(dir) && !CreateDirectoryChain(dir, &reason)) return reason;
-  if (std::optional<std::string> failure = ReplaceFileContents(path, FormatResumeState(state))) return failure;
+  if (std::optional<std::string> failure = ReplaceFileContents(path, FormatResumeState(state), durability))
+    return failure;
   return std::nullopt;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/FileIdentity.h"
+#include "platform/ReplacedFile.h"
 
 namespace utimport {
 
@@ -92,8 +93,10 @@ struct ResumePlan {
 ResumePlan PlanResume(const StateReading& reading, const ResumeState& current);
 
 // Replaces the state file at path (making its directory when missing); the
-// reason, as text for the log, when it cannot.
-std::optional<std::string> WriteResumeState(const std::string& path, const ResumeState& state);
+// reason, as text for the log, when it cannot. The state is on the disk
+// when it returns, unless durability says that the system's cache will do.
+std::optional<std::string> WriteResumeState(const std::string& path, const ResumeState& state,
+                                            Durability durability = Durability::kOnDisk);
 
 // Removes the state file at path; nothing when there is none. The reason
 // when it is there and cannot be removed.

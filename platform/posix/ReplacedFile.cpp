@@ -33,7 +33,9 @@ void SyncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ReplaceFileContents(const std::string& path, std::string_view contents) {
+std::optional<std::string> ReplaceFileContents(const std::string& path, std::string_view contents,
+                                               Durability durability) {
+  const bool on_disk = durability == Durability::kOnDisk;
   // Beside the target, so that the rename stays on one file system; named
   // by the process, so that two runs never write into one temporary file.
   const std::string temporary = path + ".tmp." + std::to_string(getpid());
@@ -46,7 +48,7 @@ std::optional<std::string> ReplaceFileContents(const std::string& path, std::str
     failure = Reason(written < 0 ? file.LastError() : EIO);
   // On disk before it takes the old file's place, or a crash could leave
   // an empty file there.
-  if (!failure && fsync(file.Descriptor()) != 0) failure = Reason(errno);
+  if (!failure && on_disk && fsync(file.Descriptor()) != 0) failure = Reason(errno);
   if (!file.Close() && !failure) failure = Reason(file.LastError());
   if (!failure && std::rename(temporary.c_str(), path.c_str()) != 0) failure = Reason(errno);
   if (failure) {
@@ -55,7 +57,7 @@ std::optional<std::string> ReplaceFileContents(const std::string& path, std::str
   }
   // The rename itself on disk too, so that a file replaced before a power
   // loss is found replaced after it.
-  SyncDirectoryOf(path);
+  if (on_disk) SyncDirectoryOf(path);
   return std::nullopt;
 }
 

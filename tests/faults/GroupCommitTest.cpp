@@ -189,8 +189,11 @@ const KillPoint kKillPoints[] = {
     // Committed and its rejected lines written, the record not: they are
     // found in import.log and not appended again.
     {"rejected:2:after:kill", ""},
-    {"settled:3:before:kill", ""},
-    {"settled:2:after:kill", ""},
+    // Two groups committed, the next one not yet recorded: the state still
+    // records the second as prepared.
+    {"preparing:3:before:kill", ""},
+    // Right after the run's first record.
+    {"settled:1:after:kill", ""},
     // Inside a line, in the middle of a group.
     {"", ""},
     {"prepared:3:before:kill", "не подготовленная до конца, отменена"},
