@@ -279,8 +279,9 @@ as_account() { setpriv --reuid="$ACCOUNT" --regid="$ACCOUNT" --init-groups "$@";
 refused_to_account() { ! as_account "$@" 2>/dev/null; }
 check "the account cannot make files in the directory" refused_to_account touch "$DIR/planted"
 check "the account cannot change import.ini" refused_to_account sh -c ": >> '$DIR/import.ini'"
-check "the regional settings: ru_RU.UTF-8 for rates and dates, and no options" \
-  same "$(grep -v -e '^#' -e '^$' "$SETTINGS" | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS="
+check "the regional settings: ru_RU.UTF-8 for rates and dates, and lines committed in groups of 100" \
+  same "$(grep -v -e '^#' -e '^$' "$SETTINGS" | paste -sd ' ')" \
+  "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS=--commit-every 100"
 locale_exists() { PERL_BADLANG=0 perl -MPOSIX -e 'exit(setlocale(LC_ALL, $ARGV[0]) ? 0 : 1)' "$1"; }
 check "their locale registered in /etc/locale.gen and generated" \
   eval 'grep -qx "ru_RU.UTF-8 UTF-8" /etc/locale.gen && locale_exists ru_RU.UTF-8'
@@ -509,10 +510,10 @@ use_database() {
 check "the service runs the program that the command on PATH leads to, resuming, with the options of its environment" \
   same "$(unit_value ExecStart)" "$(readlink -f /usr/bin/utimport) --resume \$UTIMPORT_OPTIONS 4"
 check "the service runs as the account" same "$(unit_value User)" "$ACCOUNT"
-check "the service's environment: the regional settings, no options" \
-  same "$(unit_environment | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS="
-check "the service's command line without options: the program, --resume and the import number" \
-  same "$(exec_start_words 4 $(unit_environment) | paste -sd ' ')" "$DIR/utimport --resume 4"
+check "the service's environment: the regional settings, lines committed in groups of 100" \
+  same "$(unit_environment | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS=--commit-every 100"
+check "the service's command line: the program, --resume, the options and the import number" \
+  same "$(exec_start_words 4 $(unit_environment) | paste -sd ' ')" "$DIR/utimport --resume --commit-every 100 4"
 
 # Import 4 on an embedded database.
 use_database "$work/demo.fdb"
