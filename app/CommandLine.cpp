@@ -143,7 +143,10 @@ std::string ShellWord(const std::string& word) {
 
 std::string CommandLine::ContinuingCommand(const std::string& program_name, std::int32_t line) const {
   std::string command = ShellWord(program_name);
-  const auto add = [&](const std::string& word) { command += " " + ShellWord(word); };
+  const auto add = [&](const std::string& word) {
+    command += ' ';
+    command += ShellWord(word);
+  };
   if (check) add(kCheck);
   const auto add_option = [&](const char* option, const std::string& value) {
     add(option);

@@ -122,7 +122,12 @@ std::string ImportList() {
   return list;
 }
 
-std::string Usage() { return kUsageBeforeImports + ImportList() + kUsageAfterImports; }
+std::string Usage() {
+  std::string usage(kUsageBeforeImports);
+  usage += ImportList();
+  usage += kUsageAfterImports;
+  return usage;
+}
 
 // A program without a console (Windows) has no standard output or error
 // unless the caller redirected them; then it writes to the console of the

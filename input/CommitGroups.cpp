@@ -81,7 +81,10 @@ void AppendBlock(const std::string& path, const std::string& block) {
 
 std::string LineNumbers(const std::vector<std::int32_t>& numbers) {
   std::string text;
-  for (std::int32_t n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
+  for (std::int32_t n : numbers) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(n);
+  }
   return text;
 }
 

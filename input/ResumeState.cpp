@@ -100,7 +100,9 @@ class Fields {
   std::map<std::string, std::string> fields_;
 };
 
-void Put(std::string& out, const char* name, const std::string& value) { out += std::string(name) + " " + value + "\n"; }
+void Put(std::string& out, const char* name, const std::string& value) {
+  out.append(name).append(" ").append(value).append("\n");
+}
 
 template <typename Number>
 void Put(std::string& out, const char* name, Number value) {
@@ -125,7 +127,10 @@ std::string FormatResumeState(const ResumeState& state) {
     Put(out, "phase", std::string(group->phase == PendingGroup::Phase::kPrepared ? "prepared" : "preparing"));
     if (group->transaction) Put(out, "transaction", *group->transaction);
     std::string rejected;
-    for (std::int32_t line : group->rejected_lines) rejected += (rejected.empty() ? "" : " ") + std::to_string(line);
+    for (std::int32_t line : group->rejected_lines) {
+      if (!rejected.empty()) rejected += ' ';
+      rejected += std::to_string(line);
+    }
     Put(out, "rejected", rejected);
     Put(out, "rejected-from", group->rejected_from);
   }
