@@ -162,7 +162,8 @@ section "cmake --install"
 # import.ini is made beside it, and the directories were made for it.
 dirs_made=()
 for dir in /usr/local/lib/systemd /usr/local/lib/systemd/system /usr/local/share/doc/utimport \
-  /usr/local/share/man /usr/local/share/man/man1 /usr/local/share/man/man8 /usr/local/sbin; do
+  /usr/local/share/doc/utimport/docs /usr/local/share/man /usr/local/share/man/man1 \
+  /usr/local/share/man/man8 /usr/local/sbin; do
   [[ -d "$dir" ]] || dirs_made=("$dir" "${dirs_made[@]}")
 done
 # Each install's list; an install that finds a link up to date leaves the
@@ -681,6 +682,7 @@ install -d -m 755 "$trial" "$trial_input"
 check "utimport-trial-database on PATH, with its manual page" \
   same "$(command -v utimport-trial-database) $(man -w utimport-trial-database)" \
   "/usr/sbin/utimport-trial-database /usr/share/man/man8/utimport-trial-database.8.gz"
+check "the pages of docs/ beside the README" test -f "$DOC/docs/trial-database.md" -a -f "$DOC/README.md"
 # The files in the trial directory, one line.
 trial_files() { find "$trial" -mindepth 1 -printf '%f\n' | sort | paste -sd ' '; }
 # An account not yet in the group of the server's files, as on a new machine.
