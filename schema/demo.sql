@@ -2,7 +2,8 @@
   Demo data on top of schema.sql: the run-wide options, one tariff term and
   an import definition for each import number, all reading ';'-separated
   files. @INPUT_DIR@ stands for the directory of the input files;
-  scripts/demo.sh replaces it before the script runs.
+  scripts/demo.sh, and utimport-trial-database in a packaged install,
+  replace it before the script runs.
 */
 
 INSERT INTO DBOptions (OptionName, DefaultValue, Description)

@@ -162,7 +162,8 @@ section "cmake --install"
 # import.ini is made beside it, and the directories were made for it.
 dirs_made=()
 for dir in /usr/local/lib/systemd /usr/local/lib/systemd/system /usr/local/share/doc/utimport \
-  /usr/local/share/man /usr/local/share/man/man1; do
+  /usr/local/share/doc/utimport/docs /usr/local/share/man /usr/local/share/man/man1 \
+  /usr/local/share/man/man8 /usr/local/sbin; do
   [[ -d "$dir" ]] || dirs_made=("$dir" "${dirs_made[@]}")
 done
 # Each install's list; an install that finds a link up to date leaves the
@@ -194,7 +195,7 @@ check "a second cmake --install keeps the edited import.ini" grep -qx 'DBFile=ed
 check "and the edited regional settings" grep -qx 'LC_TIME=C.UTF-8' "$SETTINGS"
 remove_cmake_install
 check "cmake --install removed again" all_absent "$DIR" /usr/local/bin/utimport "$SETTINGS" \
-  /usr/local/share/doc/utimport /usr/local/share/man/man1/utimport.1.gz
+  /usr/local/share/doc/utimport /usr/local/share/man/man1/utimport.1.gz /usr/local/sbin/utimport-trial-database
 
 section "the package"
 # Mode, owner and name (with a link's target) of each entry.
@@ -670,6 +671,67 @@ apt_get install "$package"
 check "installed again: import.ini as it was" same "$(sha256sum < "$DIR/import.ini")" "$ini_sum"
 check "a missing locale of the regional settings generated on install" \
   eval '[[ -n "$generated_locale" ]] && grep -qx "$generated_locale UTF-8" /etc/locale.gen && locale_exists "$generated_locale"'
+
+section "a trial database"
+# utimport-trial-database, as an operator runs it for a first import: as
+# root, for the account, in directories whose names need quoting (a blank,
+# an apostrophe); then import 4 on the database by the service's command
+# line in its sandbox.
+trial="$work/trial base"
+trial_input="$work/it's input"
+install -d -m 755 "$trial" "$trial_input"
+check "utimport-trial-database on PATH, with its manual page" \
+  same "$(command -v utimport-trial-database) $(man -w utimport-trial-database)" \
+  "/usr/sbin/utimport-trial-database /usr/share/man/man8/utimport-trial-database.8.gz"
+check "the pages of docs/ beside the README" test -f "$DOC/docs/trial-database.md" -a -f "$DOC/README.md"
+# The files in the trial directory, one line.
+trial_files() { find "$trial" -mindepth 1 -printf '%f\n' | sort | paste -sd ' '; }
+# An account not yet in the group of the server's files, as on a new machine.
+deluser --quiet "$ACCOUNT" firebird
+code=0
+utimport-trial-database "$trial/trial.fdb" "$trial_input" >"$work/trial.out" 2>&1 || code=$?
+check "made as root: exit code 0" same "$code" 0
+check "the database the account's, of the server's group, mode 660" stat_is "$trial/trial.fdb" "$ACCOUNT:firebird 660"
+# Its steps: the account added to the group first, then import.ini.
+says_next_steps() {
+  grep -qx "  1\. adduser $ACCOUNT firebird" "$work/trial.out" &&
+    grep -qxF "  2. In $DIR/import.ini, [DB]: DBFile=$trial/trial.fdb" "$work/trial.out" &&
+    return 0
+  sed 's/^/      /' "$work/trial.out"
+  return 1
+}
+check "it says to add the account to the group, and what DBFile to set" says_next_steps
+adduser --quiet "$ACCOUNT" firebird
+code=0
+utimport-trial-database "$trial/again.fdb" "$trial_input" >"$work/trial.out" 2>&1 || code=$?
+check "for an account in the group, no word of adding it" \
+  same "$code $(grep -c adduser "$work/trial.out")" "0 0"
+file_name="$(query "$trial/trial.fdb" 'SELECT FileName FROM tbExport WHERE ExportID = 4;' | sed 's/ *$//' |
+  grep -xF "$trial_input/blocked.txt")"
+check "import 4 reads its file in the directory given, quoted as it must be" same "$file_name" "$trial_input/blocked.txt"
+to_input '4951230001;1' ';1' '4951230002;1' > "$trial_input/blocked.txt"
+chmod 644 "$trial_input/blocked.txt"
+use_database "$trial/trial.fdb"
+code=0
+run_as_service 4 "$work/trace-trial" 2>"$work/stderr" || code=$?
+check "import 4 on it by the service: exit code 1, the line without a number rejected" \
+  same "$code $(grep -c '^Итог: взято строк 3, импортировано 2, отклонено 1; ' "$work/stderr")" "1 1"
+rows="$(query "$trial/trial.fdb" 'SELECT COUNT(*) FROM tbBadPhones WHERE Status = 1;' | grep -o '[0-9]\+' | tail -n 1)"
+check "two numbers blocked in the trial database" same "$rows" 2
+trial_sum="$(sha256sum < "$trial/trial.fdb")"
+code=0
+utimport-trial-database "$trial/trial.fdb" "$trial_input" >"$work/trial.out" 2>&1 || code=$?
+check "a database that is there already refused (exit code 1) and left as it was" \
+  same "$code $(sha256sum < "$trial/trial.fdb")" "1 $trial_sum"
+code=0
+runuser -u "$ACCOUNT" -- utimport-trial-database "$trial/other.fdb" "$trial_input" >"$work/trial.out" 2>&1 || code=$?
+check "refused to the account (exit code 1), nothing made" \
+  same "$code $(grep -c 'run as root' "$work/trial.out") $(trial_files)" "1 1 again.fdb trial.fdb"
+mkdir "$work/☃"
+code=0
+utimport-trial-database "$trial/snowman.fdb" "$work/☃" >"$work/trial.out" 2>&1 || code=$?
+check "an input directory that Windows-1251 cannot write refused (exit code 1), nothing made" \
+  same "$code $(grep -c 'Windows-1251 lacks' "$work/trial.out") $(trial_files)" "1 1 again.fdb trial.fdb"
 
 section "purging"
 apt_get purge utimport
