@@ -125,7 +125,7 @@ prepare_security_db() {
   mkdir -p "$LOCK_DIR"
   if [[ ! -s "$SECURITY_DB" ]]; then
     local password script="$STATE_DIR/security.sql"
-    password="$(ut_sysdba_password "$PASSWORD_FILE")"
+    password="$(ut_sysdba_password_in "$PASSWORD_FILE")"
     rm -f "$SECURITY_DB"
     # The script holds the password for a moment: readable by us only.
     (umask 077 && printf "CREATE DATABASE '%s';\nCREATE USER SYSDBA PASSWORD '%s';\nCOMMIT;\n" \

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What several scripts here do alike, in one place. Sourced, not run:
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # Defines functions named ut_* and nothing else: sourcing it runs nothing
@@ -8,14 +9,19 @@
 # form: scripts/firebird4_chroot.sh password-file).
 UT_SYSDBA_PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
 
-# ut_sysdba_password [FILE]: prints ISC_PASSWORD from FILE, by default the
-# file that UTIMPORT_FIREBIRD_PASSWORD_FILE names (as for the tests), else
-# Debian's. The file is shell assignments; it is read in a subshell, so
-# nothing of it stays in the caller's environment. Fails when it cannot be
-# read.
+# ut_sysdba_password_in FILE: prints ISC_PASSWORD from FILE. The file is
+# shell assignments; it is read in a subshell, so nothing of it stays in the
+# caller's environment. Fails when it cannot be read.
+ut_sysdba_password_in() {
+  # shellcheck source=/dev/null # a password file, named at run time
+  (. "$1" && echo "$ISC_PASSWORD")
+}
+
+# ut_sysdba_password: prints the SYSDBA password of the server under test:
+# from the file that UTIMPORT_FIREBIRD_PASSWORD_FILE names (as for the
+# tests), else from Debian's.
 ut_sysdba_password() {
-  local file="${1:-${UTIMPORT_FIREBIRD_PASSWORD_FILE:-$UT_SYSDBA_PASSWORD_FILE}}"
-  (. "$file" && echo "$ISC_PASSWORD")
+  ut_sysdba_password_in "${UTIMPORT_FIREBIRD_PASSWORD_FILE:-$UT_SYSDBA_PASSWORD_FILE}"
 }
 
 # ut_ini_text [--crlf] DBFILE [USER [PASSWORD]]: prints an import.ini for the
@@ -33,6 +39,12 @@ ut_ini_text() {
   local user=SYSDBA
   [[ $# -ge 2 ]] && user="$2"
   printf "%s$eol" "[DB]" "DBFile=$1" "DBUser=$user" "DBPass=${3:-}" "DBLang=WIN1251" "Protocol=1"
+}
+
+# ut_sed_replacement TEXT: prints TEXT as the replacement of a sed command
+# s|...|...|: its backslashes, ampersands and bars escaped.
+ut_sed_replacement() {
+  printf '%s' "$1" | sed 's/[\\&|]/\\&/g'
 }
 
 # ut_need_root WHO WHAT: succeeds when this is root or sudo is there; else
@@ -79,7 +91,7 @@ ut_apt_wait() {
   errors="$(mktemp)" || return 1
   while true; do
     code=0
-    LC_ALL=C.UTF-8 LANGUAGE= "$@" 2>"$errors" || code=$?
+    LC_ALL=C.UTF-8 LANGUAGE='' "$@" 2>"$errors" || code=$?
     # apt's and dpkg's words for a lock that someone else holds; their
     # messages are read in English, whatever the caller's locale.
     if [[ $code -eq 0 ]] ||
@@ -109,7 +121,8 @@ ut_apt_wait() {
 # Wine's 32-bit tests) answers once for each: a name without an architecture
 # means the machine's own one, or "all".
 ut_installed() {
-  local arch="($(dpkg --print-architecture)|all)"
+  local arch
+  arch="($(dpkg --print-architecture)|all)"
   [[ "$1" == *:* ]] && arch='[^ ]+'
   dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null | grep -qE "^install ok installed $arch\$"
 }
@@ -151,3 +164,4 @@ ut_lock_or_wait() {
     flock 9
   fi
 }
+
