@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # What several scripts here do alike, in one place. Sourced, not run:
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-# Defines functions named ut_* and nothing else: sourcing it runs nothing
-# and sets no shell option, so each script keeps its own (set -e or not).
+# Defines functions and variables named ut_* and UT_*, and nothing else:
+# sourcing it runs nothing and sets no shell option, so each script keeps
+# its own (set -e or not).
 
 # Debian's SYSDBA password file of the machine's Firebird 3.0, in the form
 # ISC_USER=... ISC_PASSWORD=... (the Firebird 4 chroot keeps one of the same
@@ -165,3 +166,65 @@ ut_lock_or_wait() {
   fi
 }
 
+# --- The checks of a script test ---------------------------------------------
+# A script that tests something for real (scripts/test_package.sh,
+# scripts/test_windows.sh, scripts/test_firebird4.sh) runs each check with
+# ut_check, which prints one line a check and counts it, and ends with
+# ut_summary, whose line "NAME: N passed, M failed" closes its output and whose
+# exit code fails the test when a check failed. UT_CHECK_INDENT (none by
+# default) goes before each check's line, for a test that shows its checks
+# under headings of its own. The counts are ut_passed, ut_failed and
+# ut_skipped, made by the first check.
+
+# ut_check DESCRIPTION COMMAND...: one check, passed when COMMAND succeeds.
+# Prints what COMMAND printed (a command that fails says why: see
+# ut_explain), then "ok    DESCRIPTION" or "FAIL  DESCRIPTION". Returns
+# COMMAND's exit code: under set -e, call it where a failure goes on (in an
+# if, or with || true).
+ut_check() {
+  local description="$1" code=0
+  shift
+  "$@" || code=$?
+  if [[ $code -eq 0 ]]; then
+    ut_passed=$((${ut_passed:-0} + 1))
+    echo "${UT_CHECK_INDENT:-}ok    $description"
+  else
+    ut_failed=$((${ut_failed:-0} + 1))
+    echo "${UT_CHECK_INDENT:-}FAIL  $description"
+  fi
+  return "$code"
+}
+
+# ut_skip DESCRIPTION: a check that cannot run here: "skip  DESCRIPTION".
+ut_skip() {
+  ut_skipped=$((${ut_skipped:-0} + 1))
+  echo "${UT_CHECK_INDENT:-}skip  $1"
+}
+
+# ut_counted PASSED FAILED [SKIPPED]: adds checks that another program ran
+# and reported itself (a test program's own summary).
+ut_counted() {
+  ut_passed=$((${ut_passed:-0} + $1))
+  ut_failed=$((${ut_failed:-0} + $2))
+  ut_skipped=$((${ut_skipped:-0} + ${3:-0}))
+}
+
+# ut_explain TEXT [LABEL]: each line of TEXT, opened by LABEL and indented
+# under the description of the check in hand: what a failing check saw.
+# Nothing when TEXT is empty.
+ut_explain() {
+  [[ -n "$1" ]] || return 0
+  awk -v prefix="${UT_CHECK_INDENT:-}      ${2:-}" '{ print prefix $0 }' <<<"$1"
+}
+
+# ut_summary NAME: the closing line, "NAME: N passed, M failed", with
+# ", K skipped" when a check could not run. Fails when a check failed, or
+# when none ran at all.
+ut_summary() {
+  local passed="${ut_passed:-0}" failed="${ut_failed:-0}" skipped="${ut_skipped:-0}" line
+  [[ $((passed + failed)) -gt 0 ]] || echo "$1: no check ran"
+  line="$1: $passed passed, $failed failed"
+  [[ $skipped -eq 0 ]] || line+=", $skipped skipped"
+  echo "$line"
+  [[ $failed -eq 0 && $((passed + failed)) -gt 0 ]]
+}
