@@ -1,7 +1,7 @@
 # The demo's database contents and input files, in one place for the demo
 # (scripts/demo.sh) and the comparison of the Windows build with the Linux
-# one (scripts/test_windows.sh). Sourced, not run, after scripts/lib.sh:
-#   source scripts/lib.sh
+# one (scripts/test_windows.sh) and the tests' demo runs
+# (tests/support/DemoRun.cpp). Sourced, not run:
 #   source scripts/demo_inputs.sh
 #   write_demo_scripts DIR INPUT_PREFIX   DIR/demo.sql and DIR/before.sql
 #   write_demo_input DIR NUMBER          the input file of import NUMBER in DIR
@@ -11,7 +11,9 @@
 # activates the prepaid cards of before.sql.
 # shellcheck shell=bash
 
-# shellcheck disable=SC2034 # for the scripts that source this file (scripts/windows/compare.sh)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# shellcheck disable=SC2034 # for those who source this file (scripts/windows/compare.sh, DemoRun.cpp)
 DEMO_IMPORTS=(4 1 2 3 5 6)
 
 # The file each definition of schema/demo.sql reads, by import number.
@@ -97,7 +99,7 @@ write_demo_scripts() {
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   # The directory as SQL text, then sed's own special characters escaped.
   local replacement
-  replacement="$(ut_sed_replacement "$(demo_sql_text "$input_prefix")")"
+  replacement="$(ut_sed_replacement "$(demo_sql_text "$input_prefix")")" || return 1
   sed "s|@INPUT_DIR@/|$replacement|g" "$root/schema/demo.sql" > "$dir/demo.sql"
   cat > "$dir/before.sql" <<'SQL'
 INSERT INTO tbBadPhones (NumberA, Status, AddDate) VALUES ('4950001111', 1, '2024-01-01 09:00:00');
