@@ -170,10 +170,10 @@ ut_lock_or_wait() {
 # A script that tests something for real (scripts/test_package.sh,
 # scripts/test_windows.sh, scripts/test_firebird4.sh) runs each check with
 # ut_check, which prints one line a check and counts it, and ends with
-# ut_summary, whose line "NAME: N passed, M failed" closes its output and whose
-# exit code fails the test when a check failed. UT_CHECK_INDENT (none by
-# default) goes before each check's line, for a test that shows its checks
-# under headings of its own. The counts are ut_passed, ut_failed and
+# ut_summary, whose line "NAME: N passed, M failed" closes its output and
+# whose exit code fails the test when a check failed. UT_CHECK_INDENT (none
+# by default) goes before each check's line, for a test that shows its
+# checks under headings of its own. The counts are ut_passed, ut_failed and
 # ut_skipped, made by the first check.
 
 # ut_check DESCRIPTION COMMAND...: one check, passed when COMMAND succeeds.

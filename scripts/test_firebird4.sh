@@ -16,8 +16,8 @@
 #      exit codes, event logs, import.log and rows must be the same.
 # Ends with "test_firebird4: N passed, M failed" (tests and demo runs;
 # ", K skipped" when tests were skipped) and exits non-zero when anything
-# failed. Stops the server and unmounts what it
-# mounted. Needs root. One run at a time on a machine: a second one waits.
+# failed. Stops the server and unmounts what it mounted. Needs root. One run
+# at a time on a machine: a second one waits.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
