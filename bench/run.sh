@@ -467,7 +467,7 @@ count_round_trips() {
     fresh_database "$lines" off "$(database_kind "$n")"
     cp "$exe" "$run_dir/utimport"
     write_ini
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086 # the options are words of their own
     empty="$(round_trips_of 0 env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport $options "$n")"
     mv "$file.full" "$file"
     n="$label"
