@@ -145,7 +145,7 @@ if [[ "$server" == 1 ]]; then
   # utimport (DBUser and DBPass empty in its import.ini) and isql-fb both
   # take the login from the environment.
   ISC_USER=SYSDBA
-  ISC_PASSWORD="$(ut_sysdba_password "$UT_SYSDBA_PASSWORD_FILE")" ||
+  ISC_PASSWORD="$(ut_sysdba_password_in "$UT_SYSDBA_PASSWORD_FILE")" ||
     die "cannot read the SYSDBA password from $UT_SYSDBA_PASSWORD_FILE"
   export ISC_USER ISC_PASSWORD
 fi
@@ -199,7 +199,7 @@ generate() {
   awk -v import=0 -v lines="$lines" -v meta="$dir/baseline.meta" -v db="$(sql_text "$(db_name)")" \
     -f "$root/bench/generate.awk" > "$dir/baseline.sql"
   local input_dir
-  input_dir="$(sql_text "$dir" | sed 's/[\\&|]/\\&/g')"
+  input_dir="$(ut_sed_replacement "$(sql_text "$dir")")"
   sed "s|@INPUT_DIR@|$input_dir|g" "$root/schema/demo.sql" > "$dir/definitions.sql"
   if has_localities; then
     awk -v import=stored -v lines="$localities" -f "$root/bench/generate.awk" > "$dir/localities.sql"
@@ -225,13 +225,14 @@ isql_run() {
 
 # The rows each table holds must be the ones the generator expects.
 check_rows() {
-  local meta_file="$1" what="$2" script="SET HEADING OFF;"$'\n' table
-  for table in $(awk '$1 == "rows" { print $2 }' "$meta_file"); do
+  local meta_file="$1" what="$2" script="SET HEADING OFF;"$'\n' table tables=()
+  mapfile -t tables < <(awk '$1 == "rows" { print $2 }' "$meta_file")
+  for table in "${tables[@]}"; do
     script+="SELECT 'ROWS', '$table', COUNT(*) FROM $table;"$'\n'
   done
   local counted
   counted="$(isql_run <<<"$script")"
-  for table in $(awk '$1 == "rows" { print $2 }' "$meta_file"); do
+  for table in "${tables[@]}"; do
     local want got
     want="$(awk -v t="$table" '$1 == "rows" && $2 == t { print $3 }' "$meta_file")"
     got="$(awk -v t="$table" '$1 == "ROWS" && $2 == t { print $3 }' <<<"$counted")"
@@ -248,7 +249,7 @@ dump_rows() {
     1) tables="TBACCOUNTGROUPS TBACCOUNTVALUES TBACCOUNTS TBACCOUNTSUPDATE TBGTS TBPHONES" ;;
     4) tables="TBBADPHONES" ;;
   esac
-  names="'$(sed "s/ /','/g" <<<"$tables")'"
+  names="'${tables// /"','"}'"
   columns="$(isql_run <<<"SET HEADING OFF;
 SELECT 'COLUMN', TRIM(RF.RDB\$RELATION_NAME), TRIM(RF.RDB\$FIELD_NAME) FROM RDB\$RELATION_FIELDS RF
   JOIN RDB\$FIELDS F ON F.RDB\$FIELD_NAME = RF.RDB\$FIELD_SOURCE
@@ -432,7 +433,8 @@ count_round_trips() {
   if [[ "$n" == *-floor* ]]; then
     local m="${n%%-floor*}" every=1
     [[ "$n" != *+* ]] || every="${n##*+}"
-    local file="$dir/$(input_file "$m")"
+    local file
+    file="$dir/$(input_file "$m")"
     fresh_database "$lines" off
     full="$(round_trips_of 0 env LC_ALL=C "$floor" "$m" "$(db_name)" "$file" "$every")"
     check_rows "$dir/import$m.meta" "floor $n, $lines lines, counting round trips"
@@ -452,7 +454,8 @@ count_round_trips() {
     options="$(group_options "$n")"
     if [[ "$n" == *-cmp ]]; then exe="$compare"; n="${n%-cmp}"; fi
     n="${n%+*}"
-    local file="$dir/$(input_file "$n")"
+    local file
+    file="$dir/$(input_file "$n")"
     fresh_database "$lines" off "$(database_kind "$n")"
     cp "$exe" "$run_dir/utimport"
     write_ini
@@ -464,7 +467,7 @@ count_round_trips() {
     fresh_database "$lines" off "$(database_kind "$n")"
     cp "$exe" "$run_dir/utimport"
     write_ini
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086 # the options are words of their own
     empty="$(round_trips_of 0 env -C "$run_dir" LC_ALL="$(import_locale "$n")" ./utimport $options "$n")"
     mv "$file.full" "$file"
     n="$label"

@@ -101,7 +101,7 @@ chmod a+rx "$work"  # the server (the firebird user) reaches the databases below
 trap '"${server_env[@]}" bash "$root/scripts/firebird_server.sh" stop >/dev/null || true' EXIT
 server_pid="$(cat "$state/firebird.pid")"
 ISC_USER=SYSDBA
-ISC_PASSWORD="$(ut_sysdba_password "$UT_SYSDBA_PASSWORD_FILE")" || die "cannot read the SYSDBA password"
+ISC_PASSWORD="$(ut_sysdba_password_in "$UT_SYSDBA_PASSWORD_FILE")" || die "cannot read the SYSDBA password"
 export ISC_USER ISC_PASSWORD
 
 # CPU seconds (user + system) that the server has used so far.
@@ -189,7 +189,7 @@ batch() {
       s="$(date +%s.%N)"
       code=0
       LC_ALL=C ./utimport "$n" > out.txt 2>&1 || code=$?
-      echo "$code $s $(date +%s.%N)" > times
+      echo "$code $s $(date +%s.%N)" > "$dir/times"
     ) &
   done
   wait

@@ -22,6 +22,7 @@
 # paths of the packages as its last two lines.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/lib.sh
 
 out=build-msi
 product_version=""
@@ -68,7 +69,7 @@ windows_ini() {
 task_template() {
   local dir="$1"
   printf '\xff\xfe'
-  sed "s|@INSTALLDIR@|$(sed 's/[\\&|]/\\&/g' <<<"$dir")|g" packaging/windows/utimport-task.xml.in |
+  sed "s|@INSTALLDIR@|$(ut_sed_replacement "$dir")|g" packaging/windows/utimport-task.xml.in |
     crlf | iconv -f UTF-8 -t UTF-16LE
 }
 

@@ -1,6 +1,7 @@
 # The demo's database contents and input files, in one place for the demo
 # (scripts/demo.sh) and the comparison of the Windows build with the Linux
-# one (scripts/test_windows.sh). Sourced, not run:
+# one (scripts/test_windows.sh) and the tests' demo runs
+# (tests/support/DemoRun.cpp). Sourced, not run:
 #   source scripts/demo_inputs.sh
 #   write_demo_scripts DIR INPUT_PREFIX   DIR/demo.sql and DIR/before.sql
 #   write_demo_input DIR NUMBER          the input file of import NUMBER in DIR
@@ -10,6 +11,9 @@
 # activates the prepaid cards of before.sql.
 # shellcheck shell=bash
 
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# shellcheck disable=SC2034 # for those who source this file (scripts/windows/compare.sh, DemoRun.cpp)
 DEMO_IMPORTS=(4 1 2 3 5 6)
 
 # The file each definition of schema/demo.sql reads, by import number.
@@ -95,7 +99,7 @@ write_demo_scripts() {
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   # The directory as SQL text, then sed's own special characters escaped.
   local replacement
-  replacement="$(demo_sql_text "$input_prefix" | sed 's/[\\&|]/\\&/g')"
+  replacement="$(ut_sed_replacement "$(demo_sql_text "$input_prefix")")" || return 1
   sed "s|@INPUT_DIR@/|$replacement|g" "$root/schema/demo.sql" > "$dir/demo.sql"
   cat > "$dir/before.sql" <<'SQL'
 INSERT INTO tbBadPhones (NumberA, Status, AddDate) VALUES ('4950001111', 1, '2024-01-01 09:00:00');
@@ -108,7 +112,15 @@ SQL
 # The input file of import NUMBER in DIR, in Windows-1251 with CR LF line
 # ends, as files from Windows come.
 write_demo_input() {
-  local dir="$1" number="$2"
-  local -n lines="DEMO_LINES_$number"
+  local dir="$1" number="$2" lines
+  case "$number" in
+    1) lines=("${DEMO_LINES_1[@]}") ;;
+    2) lines=("${DEMO_LINES_2[@]}") ;;
+    3) lines=("${DEMO_LINES_3[@]}") ;;
+    4) lines=("${DEMO_LINES_4[@]}") ;;
+    5) lines=("${DEMO_LINES_5[@]}") ;;
+    6) lines=("${DEMO_LINES_6[@]}") ;;
+    *) echo "write_demo_input: the demo has no import $number" >&2; return 1 ;;
+  esac
   printf '%s\r\n' "${lines[@]}" | iconv -f UTF-8 -t CP1251 > "$dir/${DEMO_INPUT_FILE[$number]}"
 }

@@ -216,7 +216,7 @@ running_pid() {
 }
 
 start_server() {
-  local pid i
+  local pid
   [[ -n "$(running_pid)" ]] && { log "server already running (pid $(running_pid))"; return 0; }
   port_answers && fail "$HOST:$PORT is taken by another program (set UTIMPORT_FIREBIRD4_PORT)"
   # Loopback only, on our port; the rest stays Debian's configuration, whose
@@ -228,7 +228,7 @@ start_server() {
   (cd / && exec chroot --userspec=firebird:firebird "$ROOT" "$SERVER" </dev/null >>"$OUT_FILE" 2>&1) &
   pid=$!
   echo "$pid" > "$PID_FILE"
-  for i in $(seq 1 150); do
+  for _ in $(seq 1 150); do
     port_answers && { log "server started (pid $pid) on $HOST:$PORT"; return 0; }
     [[ -d "/proc/$pid" ]] || { cat "$OUT_FILE" >&2; fail "the server ended at start-up"; }
     sleep 0.2
@@ -237,11 +237,11 @@ start_server() {
 }
 
 stop_server() {
-  local pid i
+  local pid
   pid="$(running_pid)"
   [[ -z "$pid" ]] && { rm -f "$PID_FILE"; return 0; }
   kill -TERM "$pid" 2>/dev/null || true
-  for i in $(seq 1 75); do
+  for _ in $(seq 1 75); do
     [[ -d "/proc/$pid" ]] || break
     sleep 0.2
   done

@@ -20,7 +20,8 @@
 # ("Database already opened with engine instance").
 #
 # The server package's own service does not start on our build machines, so
-# the Debian SuperServer binary is started here, as the firebird user. It
+# the Debian SuperServer binary is started here, as the firebird user, and
+# found and stopped again by its pid file (start-stop-daemon). It
 # reads a private copy of Debian's configuration (FIREBIRD points at it) that
 # binds it to the loopback address only; /etc/firebird stays untouched, so
 # embedded use keeps Debian's defaults. Log in as SYSDBA with the password
@@ -30,6 +31,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly SERVER=/usr/sbin/firebird
+# dpkg's, where it has always been; not on a user's PATH.
+readonly START_STOP_DAEMON=/sbin/start-stop-daemon
 readonly HOST=127.0.0.1
 readonly SHARED_PORT=3050
 readonly PORT="${UTIMPORT_FIREBIRD_PORT:-$SHARED_PORT}"
@@ -58,16 +61,23 @@ alive() {
   [[ -d "/proc/$1" ]] && [[ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]]
 }
 
-# The pid of our server when it is alive, else nothing. A stale pid file whose
-# number now belongs to another program does not count.
+# Our server is the process of the pid file while it runs the server binary:
+# start-stop-daemon's --pidfile and --exec together. A stale pid file whose
+# number now belongs to another program does not count, nor does a server
+# that has ended but is not reaped yet.
+readonly OURS=(--pidfile "$PID_FILE" --exec "$SERVER")
+
+# The pid of our server when it runs, else nothing.
 running_pid() {
-  [[ -r "$PID_FILE" ]] || return 0
-  local pid
-  pid="$(cat "$PID_FILE")"
-  [[ "$pid" =~ ^[0-9]+$ ]] || return 0
-  alive "$pid" || return 0
-  [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == "$SERVER" ]] || return 0
-  echo "$pid"
+  if "$START_STOP_DAEMON" --status "${OURS[@]}"; then
+    cat "$PID_FILE"
+  fi
+}
+
+# stop_within SCHEDULE: start-stop-daemon's --retry (SIGNAL/SECONDS...) for
+# our server; fails when it still runs at the end of the schedule.
+stop_within() {
+  "$START_STOP_DAEMON" --stop --quiet --oknodo "${OURS[@]}" --retry "$1"
 }
 
 # Debian keeps the engine's files (plugins, messages, charsets) in one
@@ -125,7 +135,7 @@ prepare_security_db() {
   mkdir -p "$LOCK_DIR"
   if [[ ! -s "$SECURITY_DB" ]]; then
     local password script="$STATE_DIR/security.sql"
-    password="$(ut_sysdba_password "$PASSWORD_FILE")"
+    password="$(ut_sysdba_password_in "$PASSWORD_FILE")"
     rm -f "$SECURITY_DB"
     # The script holds the password for a moment: readable by us only.
     (umask 077 && printf "CREATE DATABASE '%s';\nCREATE USER SYSDBA PASSWORD '%s';\nCOMMIT;\n" \
@@ -144,25 +154,26 @@ prepare_security_db() {
   chmod 660 "$SECURITY_DB"
 }
 
+# The server in the background, in a session of its own, from /, as the
+# firebird user when this is root; the pid file holds its pid, written
+# before start-stop-daemon returns. Its output goes to a file and its
+# standard input is /dev/null: a server holding the caller's stdout open
+# would keep a pipe reader (CI, ctest) waiting until the server ends. No
+# other descriptor of the caller's reaches it.
 launch() {
   local -a as_firebird=()
   if [[ "$(id -u)" == 0 ]]; then
-    as_firebird=(setpriv --reuid=firebird --regid=firebird --init-groups)
+    as_firebird=(--chuid firebird:firebird)
   fi
-  # Output goes to a file: a server holding the caller's stdout open would
-  # keep a pipe reader (CI, ctest) waiting until the server ends.
-  (
-    cd /
-    exec env "${ENGINE_ENV[@]}" "${as_firebird[@]}" "$SERVER" </dev/null >>"$OUT_FILE" 2>&1
-  ) &
-  echo $! > "$PID_FILE"
+  env "${ENGINE_ENV[@]}" "$START_STOP_DAEMON" --start --quiet --background --make-pidfile "${OURS[@]}" \
+    --chdir / --output "$OUT_FILE" "${as_firebird[@]}"
 }
 
-# Until the exec chain (subshell, setpriv) reaches the server binary, the pid
-# runs another program, so only its being alive is tested here.
+# Until start-stop-daemon's child has become the server binary, the pid runs
+# another program, so only its being alive is tested here.
 wait_until_listening() {
-  local pid="$1" i
-  for i in $(seq 1 150); do
+  local pid="$1"
+  for _ in $(seq 1 150); do
     if port_answers; then
       return 0
     fi
@@ -201,26 +212,18 @@ start() {
   log "started (pid $pid) on $HOST:$PORT"
 }
 
+# SIGTERM, and 15 seconds to end; then SIGKILL, and 5 seconds more.
 stop() {
-  local pid i
+  local pid
   pid="$(running_pid)"
   if [[ -z "$pid" ]]; then
     rm -f "$PID_FILE"
     log "not running"
     return 0
   fi
-  kill -TERM "$pid" 2>/dev/null || true
-  for i in $(seq 1 75); do
-    [[ -z "$(running_pid)" ]] && break
-    sleep 0.2
-  done
-  if [[ -n "$(running_pid)" ]]; then
+  if ! stop_within TERM/15; then
     log "pid $pid ignored SIGTERM; killing it"
-    kill -KILL "$pid" 2>/dev/null || true
-    for i in $(seq 1 25); do
-      alive "$pid" || break
-      sleep 0.2
-    done
+    stop_within KILL/5 || true
   fi
   rm -f "$PID_FILE"
   log "stopped (pid $pid)"
@@ -229,7 +232,7 @@ stop() {
 # SIGKILL, as a crash would end it: no clean-up of its own. A test starts it
 # again with start. Only a private server: others' tests use the shared one.
 kill_server() {
-  local pid i
+  local pid
   if ! private_server; then
     log "kill is for a private server (UTIMPORT_FIREBIRD_PORT other than $SHARED_PORT)" >&2
     return 64
@@ -239,12 +242,7 @@ kill_server() {
     log "not running" >&2
     return 1
   fi
-  kill -KILL "$pid"
-  for i in $(seq 1 150); do
-    alive "$pid" || break
-    sleep 0.1
-  done
-  if alive "$pid"; then
+  if ! stop_within KILL/15; then
     log "pid $pid outlived SIGKILL" >&2
     return 1
   fi

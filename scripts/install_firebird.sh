@@ -24,12 +24,12 @@ packages=(
   locales
 )
 
-missing="$(ut_missing "${packages[@]}" | paste -sd ' ')"
-if [[ -z "$missing" ]]; then
+mapfile -t missing < <(ut_missing "${packages[@]}")
+if [[ ${#missing[@]} -eq 0 ]]; then
   echo "install_firebird: everything is installed"
   exit 0
 fi
-ut_need_root install_firebird "install: $missing"
+ut_need_root install_firebird "install: ${missing[*]}"
 
 policy=/usr/sbin/policy-rc.d
 policy_backup=""

@@ -1,21 +1,28 @@
+# shellcheck shell=bash
 # What several scripts here do alike, in one place. Sourced, not run:
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-# Defines functions named ut_* and nothing else: sourcing it runs nothing
-# and sets no shell option, so each script keeps its own (set -e or not).
+# Defines functions and variables named ut_* and UT_*, and nothing else:
+# sourcing it runs nothing and sets no shell option, so each script keeps
+# its own (set -e or not).
 
 # Debian's SYSDBA password file of the machine's Firebird 3.0, in the form
 # ISC_USER=... ISC_PASSWORD=... (the Firebird 4 chroot keeps one of the same
 # form: scripts/firebird4_chroot.sh password-file).
 UT_SYSDBA_PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
 
-# ut_sysdba_password [FILE]: prints ISC_PASSWORD from FILE, by default the
-# file that UTIMPORT_FIREBIRD_PASSWORD_FILE names (as for the tests), else
-# Debian's. The file is shell assignments; it is read in a subshell, so
-# nothing of it stays in the caller's environment. Fails when it cannot be
-# read.
+# ut_sysdba_password_in FILE: prints ISC_PASSWORD from FILE. The file is
+# shell assignments; it is read in a subshell, so nothing of it stays in the
+# caller's environment. Fails when it cannot be read.
+ut_sysdba_password_in() {
+  # shellcheck source=/dev/null # a password file, named at run time
+  (. "$1" && echo "$ISC_PASSWORD")
+}
+
+# ut_sysdba_password: prints the SYSDBA password of the server under test:
+# from the file that UTIMPORT_FIREBIRD_PASSWORD_FILE names (as for the
+# tests), else from Debian's.
 ut_sysdba_password() {
-  local file="${1:-${UTIMPORT_FIREBIRD_PASSWORD_FILE:-$UT_SYSDBA_PASSWORD_FILE}}"
-  (. "$file" && echo "$ISC_PASSWORD")
+  ut_sysdba_password_in "${UTIMPORT_FIREBIRD_PASSWORD_FILE:-$UT_SYSDBA_PASSWORD_FILE}"
 }
 
 # ut_ini_text [--crlf] DBFILE [USER [PASSWORD]]: prints an import.ini for the
@@ -33,6 +40,12 @@ ut_ini_text() {
   local user=SYSDBA
   [[ $# -ge 2 ]] && user="$2"
   printf "%s$eol" "[DB]" "DBFile=$1" "DBUser=$user" "DBPass=${3:-}" "DBLang=WIN1251" "Protocol=1"
+}
+
+# ut_sed_replacement TEXT: prints TEXT as the replacement of a sed command
+# s|...|...|: its backslashes, ampersands and bars escaped.
+ut_sed_replacement() {
+  printf '%s' "$1" | sed 's/[\\&|]/\\&/g'
 }
 
 # ut_need_root WHO WHAT: succeeds when this is root or sudo is there; else
@@ -79,7 +92,7 @@ ut_apt_wait() {
   errors="$(mktemp)" || return 1
   while true; do
     code=0
-    LC_ALL=C.UTF-8 LANGUAGE= "$@" 2>"$errors" || code=$?
+    LC_ALL=C.UTF-8 LANGUAGE='' "$@" 2>"$errors" || code=$?
     # apt's and dpkg's words for a lock that someone else holds; their
     # messages are read in English, whatever the caller's locale.
     if [[ $code -eq 0 ]] ||
@@ -109,7 +122,8 @@ ut_apt_wait() {
 # Wine's 32-bit tests) answers once for each: a name without an architecture
 # means the machine's own one, or "all".
 ut_installed() {
-  local arch="($(dpkg --print-architecture)|all)"
+  local arch
+  arch="($(dpkg --print-architecture)|all)"
   [[ "$1" == *:* ]] && arch='[^ ]+'
   dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null | grep -qE "^install ok installed $arch\$"
 }
@@ -150,4 +164,67 @@ ut_lock_or_wait() {
     echo "$2: another run holds $1; waiting for it"
     flock 9
   fi
+}
+
+# --- The checks of a script test ---------------------------------------------
+# A script that tests something for real (scripts/test_package.sh,
+# scripts/test_windows.sh, scripts/test_firebird4.sh) runs each check with
+# ut_check, which prints one line a check and counts it, and ends with
+# ut_summary, whose line "NAME: N passed, M failed" closes its output and
+# whose exit code fails the test when a check failed. UT_CHECK_INDENT (none
+# by default) goes before each check's line, for a test that shows its
+# checks under headings of its own. The counts are ut_passed, ut_failed and
+# ut_skipped, made by the first check.
+
+# ut_check DESCRIPTION COMMAND...: one check, passed when COMMAND succeeds.
+# Prints what COMMAND printed (a command that fails says why: see
+# ut_explain), then "ok    DESCRIPTION" or "FAIL  DESCRIPTION". Returns
+# COMMAND's exit code: under set -e, call it where a failure goes on (in an
+# if, or with || true).
+ut_check() {
+  local description="$1" code=0
+  shift
+  "$@" || code=$?
+  if [[ $code -eq 0 ]]; then
+    ut_passed=$((${ut_passed:-0} + 1))
+    echo "${UT_CHECK_INDENT:-}ok    $description"
+  else
+    ut_failed=$((${ut_failed:-0} + 1))
+    echo "${UT_CHECK_INDENT:-}FAIL  $description"
+  fi
+  return "$code"
+}
+
+# ut_skip DESCRIPTION: a check that cannot run here: "skip  DESCRIPTION".
+ut_skip() {
+  ut_skipped=$((${ut_skipped:-0} + 1))
+  echo "${UT_CHECK_INDENT:-}skip  $1"
+}
+
+# ut_counted PASSED FAILED [SKIPPED]: adds checks that another program ran
+# and reported itself (a test program's own summary).
+ut_counted() {
+  ut_passed=$((${ut_passed:-0} + $1))
+  ut_failed=$((${ut_failed:-0} + $2))
+  ut_skipped=$((${ut_skipped:-0} + ${3:-0}))
+}
+
+# ut_explain TEXT [LABEL]: each line of TEXT, opened by LABEL and indented
+# under the description of the check in hand: what a failing check saw.
+# Nothing when TEXT is empty.
+ut_explain() {
+  [[ -n "$1" ]] || return 0
+  awk -v prefix="${UT_CHECK_INDENT:-}      ${2:-}" '{ print prefix $0 }' <<<"$1"
+}
+
+# ut_summary NAME: the closing line, "NAME: N passed, M failed", with
+# ", K skipped" when a check could not run. Fails when a check failed, or
+# when none ran at all.
+ut_summary() {
+  local passed="${ut_passed:-0}" failed="${ut_failed:-0}" skipped="${ut_skipped:-0}" line
+  [[ $((passed + failed)) -gt 0 ]] || echo "$1: no check ran"
+  line="$1: $passed passed, $failed failed"
+  [[ $skipped -eq 0 ]] || line+=", $skipped skipped"
+  echo "$line"
+  [[ $failed -eq 0 && $((passed + failed)) -gt 0 ]]
 }

@@ -14,9 +14,10 @@
 #      reference, then through the Firebird 3 client against the Firebird 4
 #      server and with the Firebird 4 client embedded and through the server:
 #      exit codes, event logs, import.log and rows must be the same.
-# Ends with "N passed, M failed, K skipped" (tests and demo comparisons) and
-# exits non-zero when anything failed. Stops the server and unmounts what it
-# mounted. Needs root. One run at a time on a machine: a second one waits.
+# Ends with "test_firebird4: N passed, M failed" (tests and demo runs;
+# ", K skipped" when tests were skipped) and exits non-zero when anything
+# failed. Stops the server and unmounts what it mounted. Needs root. One run
+# at a time on a machine: a second one waits.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -56,13 +57,11 @@ cleanup() {
 trap 'cleanup > /dev/null 2>&1' EXIT
 "${chroot_script[@]}" start "$root" "$work"
 
+# The checks stand under the heading of their part ("=== ...").
+UT_CHECK_INDENT="    "
 logs="$root/build/firebird4-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
-passed=0
-failed=0
-skipped=0
-
 # The environment of the tests and the demo on each side of the chroot.
 host_env=(TMPDIR="$work" UTIMPORT_FIREBIRD_PORT="$PORT"
           UTIMPORT_FIREBIRD_PASSWORD_FILE="$chroot_root$password_file"
@@ -70,8 +69,10 @@ host_env=(TMPDIR="$work" UTIMPORT_FIREBIRD_PORT="$PORT"
 inside=(env -u FIREBIRD -u FIREBIRD_LOCK -u FIREBIRD_TMP chroot "$chroot_root" env TMPDIR="$work" UTIMPORT_FIREBIRD_PORT="$PORT"
         UTIMPORT_FIREBIRD_PASSWORD_FILE="$password_file")
 
-# Runs a GoogleTest program and adds its counts; the output goes to
-# build/firebird4-logs/NAME.log, and is shown when something failed.
+# Runs a GoogleTest program and adds its counts (ut_counted); the output
+# goes to build/firebird4-logs/NAME.log, and is shown when something failed.
+# A program that ends without its summary, or with an exit code other than
+# 0 while no test failed, counts as one failed test more.
 #   gtest NAME COMMAND...
 gtest() {
   local name="$1" log="$logs/$1.log" code=0 ok bad skip
@@ -81,18 +82,16 @@ gtest() {
   ok="$(sed -n -E 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p' "$log")"
   bad="$(sed -n -E 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:$/\1/p' "$log")"
   skip="$(sed -n -E 's/^\[  SKIPPED \] ([0-9]+) tests?, listed below:$/\1/p' "$log")"
-  passed=$((passed + ${ok:-0}))
-  skipped=$((skipped + ${skip:-0}))
   if [[ -z "$ok" ]]; then
     bad=1  # the program ended before its summary
   fi
-  failed=$((failed + ${bad:-0}))
   echo "    ${ok:-0} passed, ${bad:-0} failed, ${skip:-0} skipped (exit code $code)"
   if [[ "${bad:-0}" != 0 || "$code" != 0 ]]; then
     grep -E '^\[  FAILED  \]|Failure$' "$log" | head -n 40 | sed 's/^/    /' || true
     echo "    the whole output: $log"
-    [[ "${bad:-0}" != 0 ]] || failed=$((failed + 1))
+    [[ "${bad:-0}" != 0 ]] || bad=1
   fi
+  ut_counted "${ok:-0}" "${bad:-0}" "${skip:-0}"
 }
 
 # The demo's output without what differs from run to run: the clock in the
@@ -114,9 +113,30 @@ normalized_demo() {
       -e 's|Logs/[0-9]{4}_[0-9]{2}_[0-9]{2}/[0-9]{2}_|Logs/<day>/<hour>_|g'
 }
 
+# The reference run of the demo ran its imports.
+reference_ran() {
+  local normalized="$logs/demo-reference.normalized"
+  if grep -q '^Exit code:' "$normalized"; then
+    echo "    reference: $(grep -c '^Exit code:' "$normalized") imports run"
+  else
+    echo "    the reference run failed; see $logs/demo-reference.out"
+    return 1
+  fi
+}
+
+# The demo run NAME came out as the reference run; the difference shown.
+same_as_reference() {
+  local name="$1"
+  if ! diff -u "$logs/demo-reference.normalized" "$logs/demo-$name.normalized" > "$logs/demo-$name.diff"; then
+    echo "    differs from the Firebird 3 run:"
+    head -n 40 "$logs/demo-$name.diff" | sed 's/^/    /'
+    return 1
+  fi
+}
+
 # Runs the demo in build/firebird4-logs/NAME with the given environment
 # (NAME=value...) and, unless it is the reference, compares it with the
-# reference run.
+# reference run: one check each.
 #   demo NAME [NAME=value...]
 demo() {
   local name="$1" out="$logs/demo-$1.out"
@@ -126,21 +146,9 @@ demo() {
   env UTIMPORT_DEMO_DIR="$work/demo-$name" "$@" bash scripts/demo.sh > "$out" 2>&1 || true
   normalized_demo "$out" > "$logs/demo-$name.normalized"
   if [[ "$name" == reference ]]; then
-    if grep -q '^Exit code:' "$logs/demo-$name.normalized"; then
-      echo "    reference: $(grep -c '^Exit code:' "$logs/demo-$name.normalized") imports run"
-    else
-      echo "    the reference run failed; see $out"
-      failed=$((failed + 1))
-    fi
-    return
-  fi
-  if diff -u "$logs/demo-reference.normalized" "$logs/demo-$name.normalized" > "$logs/demo-$name.diff"; then
-    echo "    the same as on Firebird 3"
-    passed=$((passed + 1))
+    ut_check "demo $name: Firebird 3 ran the imports" reference_ran || true
   else
-    echo "    differs from the Firebird 3 run:"
-    head -n 40 "$logs/demo-$name.diff" | sed 's/^/    /'
-    failed=$((failed + 1))
+    ut_check "demo $name: the same as on Firebird 3" same_as_reference "$name" || true
   fi
 }
 
@@ -167,5 +175,4 @@ demo firebird4-client-firebird4-server UTIMPORT_FIREBIRD4_CHROOT="$chroot_root" 
 cleanup
 trap - EXIT
 echo "test_firebird4: $((SECONDS - started)) s; logs in $logs"
-echo "$passed passed, $failed failed, $skipped skipped"
-[[ $failed -eq 0 ]]
+ut_summary test_firebird4

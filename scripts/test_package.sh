@@ -32,7 +32,7 @@
 # (/opt/utimport); a package left by an interrupted run of this test is
 # purged first. Starts the Firebird server on 127.0.0.1:3050 when it does not
 # answer (scripts/firebird_server.sh) and leaves it running. Ends with
-# "N passed, M failed"; exits 1 when a check failed.
+# "test_package: N passed, M failed"; exits 1 when a check failed.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -52,20 +52,9 @@ if [[ "$(id -u)" != 0 ]]; then
   exit 1
 fi
 
-passed=0
-failed=0
-# check DESCRIPTION COMMAND...: one check, passed when COMMAND succeeds.
-check() {
-  local description="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok    $description"
-  else
-    failed=$((failed + 1))
-    echo "FAIL  $description"
-  fi
-}
+# check DESCRIPTION COMMAND...: one check, passed when COMMAND succeeds
+# (ut_check in scripts/lib.sh).
+check() { ut_check "$@"; }
 # A heading with the seconds since the start, for the time of each part.
 section() { echo "== $1 (${SECONDS}s)"; }
 same() { [[ "$1" == "$2" ]] || { echo "      got '$1', expected '$2'"; return 1; }; }
@@ -148,7 +137,9 @@ for _ in $(seq 1 300); do
   sleep 0.2
 done
 check "a second apt-get update waits for the lock" grep -q '^apt_wait: waiting up to 600 s' "$work/apt_wait.err"
-exec {HOLDER[1]}>&-
+# Its standard input closed, the holder lets go of the lock and ends.
+holder_input="${HOLDER[1]}"
+exec {holder_input}>&-
 wait "$HOLDER_PID"
 code=0
 wait "$waiter" || code=$?
@@ -240,7 +231,7 @@ lintian_clean() {
   local out code=0
   out="$(lintian --fail-on error,warning --pedantic --info "$1" 2>&1)" || code=$?
   out="$(grep -v '^running with root privileges' <<<"$out")"
-  [[ -z "$out" ]] || sed 's/^/      /' <<<"$out"
+  ut_explain "$out"
   return "$code"
 }
 check "lintian: no error, no warning that the package does not override" lintian_clean "$package"
@@ -257,7 +248,7 @@ check "man utimport finds the manual page" same "$(man -w utimport)" /usr/share/
 hardened() {
   local out
   out="$(hardening-check --nocfprotection "$1" 2>&1)" && return 0
-  sed 's/^/      /' <<<"$out"
+  ut_explain "$out"
   return 1
 }
 check "the program built with Debian's hardening (hardening-check)" hardened "$DIR/utimport"
@@ -284,13 +275,16 @@ check "the regional settings: ru_RU.UTF-8 for rates and dates, and lines committ
   same "$(grep -v -e '^#' -e '^$' "$SETTINGS" | paste -sd ' ')" \
   "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS=--commit-every 100"
 locale_exists() { PERL_BADLANG=0 perl -MPOSIX -e 'exit(setlocale(LC_ALL, $ARGV[0]) ? 0 : 1)' "$1"; }
-check "their locale registered in /etc/locale.gen and generated" \
-  eval 'grep -qx "ru_RU.UTF-8 UTF-8" /etc/locale.gen && locale_exists ru_RU.UTF-8'
+# locale_generated NAME.CHARSET: registered in /etc/locale.gen and made.
+locale_generated() {
+  [[ -n "$1" ]] && grep -qx "$1 ${1#*.}" /etc/locale.gen && locale_exists "$1"
+}
+check "their locale registered in /etc/locale.gen and generated" locale_generated ru_RU.UTF-8
 # verify ends with 0 for an unknown key or value too: it only says so.
 verify_clean() {
   local out
   if out="$(systemd-analyze verify "$@" 2>&1)" && [[ -z "$out" ]]; then return 0; fi
-  sed 's/^/      /' <<<"$out"
+  ut_explain "$out"
   return 1
 }
 check "the units pass systemd-analyze verify, without a word" verify_clean utimport@4.service utimport@4.timer
@@ -439,11 +433,11 @@ program_trace() {
   while [[ ${#queue[@]} -gt 0 ]]; do
     file="${queue[0]}"
     queue=("${queue[@]:1}")
-    for pid in $(sed -nE 's/^(clone|clone3|fork|vfork)\(.*\) = ([0-9]+)$/\2/p' "$file"); do
+    while read -r pid; do
       [[ -f "$trace.$pid" ]] || continue
       cat "$trace.$pid"
       queue+=("$trace.$pid")
-    done
+    done < <(sed -nE 's/^(clone|clone3|fork|vfork)\(.*\) = ([0-9]+)$/\2/p' "$file")
   done
 }
 # Every system call of the run in the unit's SystemCallFilter=, and on the
@@ -464,7 +458,7 @@ syscalls_allowed() {
 # refuses it; no namespace, personality or real-time scheduling of its own
 # (RestrictNamespaces=, LockPersonality=, RestrictRealtime=).
 families_allowed() {
-  local allowed line family found=0
+  local allowed line family calls found=0
   allowed=" $(unit_value RestrictAddressFamilies) "
   while read -r line; do
     family="$(grep -oE '^socket(pair)?\(AF_[A-Z0-9]+' <<<"$line")"
@@ -473,8 +467,8 @@ families_allowed() {
     echo "      $family, outside RestrictAddressFamilies=, opened: $line"
     found=1
   done < <(program_trace "$1" "$DIR/utimport" | grep -E '^socket(pair)?\(AF_')
-  program_trace "$1" "$DIR/utimport" | grep -E '^(unshare|setns|personality)\(|CLONE_NEW|SCHED_(FIFO|RR)' |
-    sed 's/^/      /' | grep . && found=1
+  calls="$(program_trace "$1" "$DIR/utimport" | grep -E '^(unshare|setns|personality)\(|CLONE_NEW|SCHED_(FIFO|RR)')"
+  [[ -z "$calls" ]] || { ut_explain "$calls"; found=1; }
   return "$found"
 }
 # Queries SQL (a script) on DATABASE as SYSDBA and prints isql-fb's output.
@@ -513,8 +507,9 @@ check "the service runs the program that the command on PATH leads to, resuming,
 check "the service runs as the account" same "$(unit_value User)" "$ACCOUNT"
 check "the service's environment: the regional settings, lines committed in groups of 100" \
   same "$(unit_environment | paste -sd ' ')" "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS=--commit-every 100"
+mapfile -t service_environment < <(unit_environment)
 check "the service's command line: the program, --resume, the options and the import number" \
-  same "$(exec_start_words 4 $(unit_environment) | paste -sd ' ')" "$DIR/utimport --resume --commit-every 100 4"
+  same "$(exec_start_words 4 "${service_environment[@]}" | paste -sd ' ')" "$DIR/utimport --resume --commit-every 100 4"
 
 # Import 4 on an embedded database.
 use_database "$work/demo.fdb"
@@ -602,6 +597,7 @@ if [[ -n "$made_metrics_dir" ]]; then rm -rf "$made_metrics_dir" && made_metrics
 # account with cron's bare environment.
 use_database "$work/demo.fdb"
 cron_line="$(zcat /usr/share/man/man1/utimport.1.gz | grep -E '^30 2 \* \* \*' | sed 's/\\-/-/g')"
+# shellcheck disable=SC2016 # $UTIMPORT_OPTIONS is text of the cron line here
 cron_command="$(awk '{ $1 = $2 = $3 = $4 = $5 = $6 = ""; sub(/^ +/, ""); print }' <<<"$cron_line" |
   sed -E 's/(utimport( --resume)?( \$UTIMPORT_OPTIONS)?) 4/\1 6/g')"
 check "the manual's cron line runs utimport as the account, with the regional settings" \
@@ -669,8 +665,7 @@ if [[ -n "$generated_locale" ]]; then
 fi
 apt_get install "$package"
 check "installed again: import.ini as it was" same "$(sha256sum < "$DIR/import.ini")" "$ini_sum"
-check "a missing locale of the regional settings generated on install" \
-  eval '[[ -n "$generated_locale" ]] && grep -qx "$generated_locale UTF-8" /etc/locale.gen && locale_exists "$generated_locale"'
+check "a missing locale of the regional settings generated on install" locale_generated "$generated_locale"
 
 section "a trial database"
 # utimport-trial-database, as an operator runs it for a first import: as
@@ -767,5 +762,4 @@ apt_get purge utimport
 check "purged again" same "$(installed_version)" ""
 
 echo "time: ${SECONDS}s"
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+ut_summary test_package

@@ -74,7 +74,7 @@
 #                and the smoke checks
 #   settings.sh  6. and 7.: --help and the Cyrillic settings
 set -uo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 root="$PWD"
 
 prepare_only=0
@@ -86,9 +86,12 @@ esac
 
 source scripts/lib.sh
 source scripts/demo_inputs.sh
-for part in checks setup compare tray settings msi; do
-  source "scripts/windows/$part.sh"
-done
+source scripts/windows/checks.sh
+source scripts/windows/setup.sh
+source scripts/windows/compare.sh
+source scripts/windows/tray.sh
+source scripts/windows/settings.sh
+source scripts/windows/msi.sh
 
 install_tools
 make_work_dir
@@ -109,5 +112,4 @@ cyrillic_checks
 
 phase "done"
 echo "test_windows: took $((SECONDS - started)) s"
-summary
-[[ $failed -eq 0 ]]
+ut_summary wine

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test_windows.sh: the six demo imports in the demo's
 # order, on a fresh database, once by the Linux build and once by the
 # Windows build under Wine, each import compared (exit code, every table and
@@ -71,8 +72,8 @@ SQL
   # isql's form of a timestamp: 05-JAN-2026 10:15:00.0000, and before ten
   # in the morning 05-JAN-2026 9:15:00.0000.
   local today yesterday
-  today="$(LC_ALL=C date +%d-%b-%Y | tr a-z A-Z)"
-  yesterday="$(LC_ALL=C date -d yesterday +%d-%b-%Y | tr a-z A-Z)"
+  today="$(LC_ALL=C date +%d-%b-%Y | tr '[:lower:]' '[:upper:]')"
+  yesterday="$(LC_ALL=C date -d yesterday +%d-%b-%Y | tr '[:lower:]' '[:upper:]')"
   {
     echo "SET TIME ON;"
     grep '^TABLE ' <<<"$listing" | while read -r _ table columns; do
@@ -90,12 +91,14 @@ SQL
 }
 
 # events LOGS_DIR DATABASE OUT: the entries of the event log in UTF-8, with
-# the time of day and the database path masked and the icon's failure entry
-# (no notification area without a display) left out.
+# the time of day, the database path and the program's name in the command
+# that continues a run (utimport.exe on Windows) masked, and the icon's
+# failure entry (no notification area without a display) left out.
 events() {
   local logs="$1" database="$2" out="$3"
   find "$logs" -type f -print0 2>/dev/null | sort -z | xargs -0 -r cat | iconv -f CP1251 -t UTF-8 |
-    sed -e 's/^[0-9][0-9]:[0-9][0-9]:[0-9][0-9] /HH:NN:SS /' |
+    sed -e 's/^[0-9][0-9]:[0-9][0-9]:[0-9][0-9] /HH:NN:SS /' \
+      -e 's/; продолжить: utimport\(\.exe\)\? /; продолжить: <program> /' |
     grep -v '^HH:NN:SS TrayIcon Shell_NotifyIcon(Create): ' |
     MASKED="$database" MASK="<database>" mask_text >"$out"
 }
@@ -260,7 +263,7 @@ compare_legs() {
   local leg
   if [[ " ${UTIMPORT_WINE_LEGS:-win64 win32} " == *" win32 "* ]]; then
     if [[ $i386_ok == 0 ]]; then
-      skip "win32: the 32-bit executable cannot run on this machine"
+      ut_skip "win32: the 32-bit executable cannot run on this machine"
     elif ! start_private_server; then
       check "win32: a private Firebird server starts" false
     fi

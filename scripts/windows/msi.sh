@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test_windows.sh: the Windows Installer packages of
 # scripts/build_msi.sh, one for each bitness, and beside them a later
 # version of each (made by build_all) to upgrade to.
@@ -39,9 +40,12 @@ msi_versions() {
 # The packages: build-msi/ and the later ones in $work/msi-next.
 build_packages() {
   msi_versions
-  bash scripts/build_msi.sh >"$work/build_msi.out" 2>&1 &&
-    bash scripts/build_msi.sh --product-version "$msi_next" --out "$work/msi-next" >>"$work/build_msi.out" 2>&1 ||
-    { cat "$work/build_msi.out"; return 1; }
+  if ! { bash scripts/build_msi.sh >"$work/build_msi.out" 2>&1 &&
+         bash scripts/build_msi.sh --product-version "$msi_next" --out "$work/msi-next" >>"$work/build_msi.out" 2>&1; }
+  then
+    cat "$work/build_msi.out"
+    return 1
+  fi
 }
 
 # The copy of the prefix as wineboot made it, for the packages.
@@ -61,14 +65,14 @@ msi_sequence() { msi_rows "$1" InstallExecuteSequence | awk -F '\t' -v name="$2"
 expect() { [[ "$2" == "$3" ]] || { echo "        $1: \"$2\", expected \"$3\""; return 1; }; }
 
 tables_present() {
-  local msi="$1" table missing=""
+  local msi="$1" table absent=()
   local tables
   tables="$(msiinfo tables "$msi" | tr -d '\r')"
   for table in File Component FeatureComponents Directory Upgrade Property InstallExecuteSequence CustomAction \
     Registry AppSearch RegLocator LaunchCondition Media; do
-    grep -qx "$table" <<<"$tables" || missing+=" $table"
+    grep -qx "$table" <<<"$tables" || absent+=("$table")
   done
-  expect "missing tables" "$missing" ""
+  expect "missing tables" "${absent[*]}" ""
 }
 
 # The four files, each the key of its own component; the executable with
@@ -83,7 +87,7 @@ file_table() {
 # import.ini's component: permanent (16), never overwritten (128); every
 # component 64-bit (256) in the 64-bit package and none in the other.
 component_attributes() {
-  local msi="$1" bits="$2" wide=0 row name attributes
+  local msi="$1" bits="$2" wide=0 name attributes
   [[ $bits == 64 ]] && wide=256
   while IFS=$'\t' read -r name _ _ attributes _; do
     local wanted=$wide
@@ -170,7 +174,7 @@ table_checks() {
 valid_task() {
   local out
   out="$(xmllint --noout --schema tests/windows/TaskTemplate.xsd "$1" 2>&1)" ||
-    { sed 's/^/        /' <<<"$out"; return 1; }
+    { ut_explain "$out"; return 1; }
 }
 
 # task_value FILE ELEMENT: the text of the template's first ELEMENT.
@@ -216,17 +220,20 @@ run_msiexec() {
 }
 msiexec_succeeded() {
   [[ $status == 0 ]] ||
-    { echo "        exit code $status"; tail -20 "$work/msiexec.err" | sed 's/^/        /'; return 1; }
+    { echo "        exit code $status"; ut_explain "$(tail -20 "$work/msiexec.err")"; return 1; }
 }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # icacls_asked DIR_WIN: Wine's icacls printed both calls of the package.
 icacls_asked() {
   local dir="${1//\\/\\\\}" account="${msi_account//\\/\\\\}"
-  grep -qF "\"${dir}.\" \"/grant\" \"$account:(AD,WD)\"" "$work/msiexec.err" &&
-    grep -qF "\"${dir}import.ini\" \"/inheritance:r\" \"/grant:r\" \"*S-1-5-32-544:F\" \"*S-1-5-18:F\" \"$account:R\"" \
-      "$work/msiexec.err" ||
-    { grep icacls "$work/msiexec.err" | sed 's/^/        /'; return 1; }
+  if grep -qF "\"${dir}.\" \"/grant\" \"$account:(AD,WD)\"" "$work/msiexec.err" &&
+     grep -qF "\"${dir}import.ini\" \"/inheritance:r\" \"/grant:r\" \"*S-1-5-32-544:F\" \"*S-1-5-18:F\" \"$account:R\"" \
+       "$work/msiexec.err"; then
+    return 0
+  fi
+  ut_explain "$(grep icacls "$work/msiexec.err")"
+  return 1
 }
 
 # installed_as_built APP BITS: the four files of the package, as built.
@@ -249,9 +256,13 @@ nothing_in_default_dir() {
 version_resource() {
   local out
   out="$("$WINE64" 'D:\msi-probe\versionprobe.exe' "$1" 2>&1 | tr -d '\r')"
-  expect "the version resource" "$(grep -E '^(fixed FileVersion|ProductName|ProductVersion) ' <<<"$out" |
-    tr '\n' '|')" "fixed FileVersion $msi_version.0|ProductName utimport|ProductVersion $msi_version|" &&
-    grep -q '^FileDescription .*importer' <<<"$out" || { sed 's/^/        probe: /' <<<"$out"; return 1; }
+  if expect "the version resource" "$(grep -E '^(fixed FileVersion|ProductName|ProductVersion) ' <<<"$out" |
+       tr '\n' '|')" "fixed FileVersion $msi_version.0|ProductName utimport|ProductVersion $msi_version|" &&
+     grep -q '^FileDescription .*importer' <<<"$out"; then
+    return 0
+  fi
+  ut_explain "$out" "probe: "
+  return 1
 }
 
 # registered_versions NAME: the DisplayVersion of every product called NAME
@@ -270,9 +281,12 @@ registered_versions() {
 the_task_stored() {
   local stored="$msi_prefix/drive_c/windows/system32/tasks/$1"
   [[ -f "$stored" ]] || { echo "        no $stored"; return 1; }
-  grep -q '<MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>' "$stored" &&
-    grep -q '<StartWhenAvailable>true</StartWhenAvailable>' "$stored" ||
-    { sed 's/^/        stored: /' "$stored"; return 1; }
+  if grep -q '<MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>' "$stored" &&
+     grep -q '<StartWhenAvailable>true</StartWhenAvailable>' "$stored"; then
+    return 0
+  fi
+  ut_explain "$(cat "$stored")" "stored: "
+  return 1
 }
 
 msi_leg() {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test_windows.sh: what the settings and the help say on
 # Windows. --help tells what Windows has (the log file's name there and the
 # icon's menu, no signals), in plain ASCII, and logs nothing. A database in
@@ -28,7 +29,7 @@ help_checks() {
 help_says() {
   grep -qF -- "$1" "$work/help.out" && return 0
   echo "        no \"$1\" in:"
-  sed 's/\r$//; s/^/        /' "$work/help.out"
+  ut_explain "$(tr -d '\r' <"$work/help.out")"
   return 1
 }
 help_lacks() { ! grep -qiF -- "$1" "$work/help.out" || { echo "        \"$1\" in the help"; return 1; }; }
@@ -64,7 +65,7 @@ COMMIT;
 SQL
   local out
   out="$(isql_run "$1" "$work/users.sql")"
-  [[ -z "$out" ]] || { sed 's/^/        isql: /' <<<"$out"; return 1; }
+  [[ -z "$out" ]] || { ut_explain "$out" "isql: "; return 1; }
 }
 
 # run_cyrillic APP_DIR: import 4 by the 64-bit build in APP_DIR, with its
@@ -89,6 +90,7 @@ cyrillic_checks() {
   local cyr_db="$work/Архив И/биллинг.fdb"
   local number numbers encoding rows
   echo "test_windows: a database path and a user name with Cyrillic letters in import.ini"
+  # shellcheck disable=SC1003 # a Windows directory, with its closing backslash
   if side_setup "$cyr" 'D:\cyrillic\in\' "$cyr/made.fdb" && record_users "$cyr/made.fdb" &&
      mkdir -p "$(dirname "$cyr_db")" && mv "$cyr/made.fdb" "$cyr_db" && build_fbclient 64 "$cyr/app"; then
     cp build-win64/utimport.exe "$cyr/app/"

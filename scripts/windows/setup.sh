@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test_windows.sh: what every part of the Windows leg
 # stands on. The installs, the leg's own directory and environment, 32-bit
 # programs (under qemu-i386 where the kernel runs none), the cross-build
@@ -71,20 +72,27 @@ cleanup() {
 runs_i386_programs() {
   local dir="$work/i386"
   mkdir -p "$dir"
-  printf '.globl _start\n_start:\n  movl $1, %%eax\n  xorl %%ebx, %%ebx\n  int $0x80\n' >"$dir/exit0.s"
+  cat >"$dir/exit0.s" <<'ASM'
+.globl _start
+_start:
+  movl $1, %eax
+  xorl %ebx, %ebx
+  int $0x80
+ASM
   as --32 -o "$dir/exit0.o" "$dir/exit0.s" && ld -m elf_i386 -o "$dir/exit0" "$dir/exit0.o" &&
     "$dir/exit0" 2>/dev/null
 }
 
 # Lets i386 programs run under qemu-i386 where the kernel has no 32-bit
 # support. The magic and mask are those of an i386 ELF executable or shared
-# object; F opens the emulator once, so that it serves every mount namespace.
+# object, written as the text \x.. that binfmt_misc reads; F opens the
+# emulator once, so that it serves every mount namespace.
 run_i386_under_qemu() {
   local binfmt=/proc/sys/fs/binfmt_misc
   bash scripts/install_missing.sh qemu-user-static || return 1
   mountpoint -q "$binfmt" || mount -t binfmt_misc binfmt_misc "$binfmt" || return 1
   if [[ ! -e "$binfmt/qemu-i386" ]]; then
-    echo ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
+    printf '%s\n' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
       >"$binfmt/register" 2>/dev/null || [[ -e "$binfmt/qemu-i386" ]] || return 1
   fi
   echo 1 >"$binfmt/qemu-i386" 2>/dev/null || true

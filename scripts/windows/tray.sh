@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test_windows.sh: the notification-area icon and runs
 # without a client library. A run stopped from the icon's menu
 # ("Остановить", played by tests/windows/TrayProbe.cpp) stops after the
@@ -32,7 +33,7 @@ stopped_after_line_in_hand() {
   expected="$(for ((i = 1; i <= ${counted:-0}; i++)); do printf '496%07d,' "$i"; done)"
   if [[ -z "$counted" || "$counted" -le 0 || "$counted" -ge $stop_lines || "$rows" != "$expected" ]]; then
     echo "        counted ${counted:-nothing}; the table holds: ${rows:-nothing}"
-    sed 's/^/        log: /' "$dir/stop.events"
+    ut_explain "$(cat "$dir/stop.events")" "log: "
     return 1
   fi
 }
@@ -47,6 +48,7 @@ run_with_probe() {  # run_with_probe APP_DIR_UNIX APP_DIR_WINDOWS PROBE_ARGS... 
   local probe_args=()
   while [[ $# -gt 0 && "$1" != -- ]]; do probe_args+=("$1"); shift; done
   shift
+  # shellcheck disable=SC2016 # the inner script's own variables, for the bash that runs it
   (cd "$work" && LC_ALL=ru_RU.UTF-8 timeout 300 xvfb-run -a bash -c '
     status_file="$1" loader="$2" probe="$3" probe_out="$4" program="$5" nargs="$6"
     shift 6
@@ -71,6 +73,7 @@ stop_from_the_menu() {
   local lin_db="$lin/stop.fdb" win_db="$work/stop-windows.fdb"
   local pid lin_status
   echo "test_windows: a run stopped from the icon's menu, and one stopped by SIGUSR1 on Linux"
+  # shellcheck disable=SC1003 # a Windows directory, with its closing backslash
   if stop_setup "$lin" "$lin/in/" "$lin_db" && stop_setup "$win" 'D:\stop\in\' "$win_db" &&
      build_fbclient 64 "$win/app"; then
     cp build/utimport "$lin/app/"
@@ -147,7 +150,7 @@ time_prefixed() { ! grep -qvE '^[0-9]{2}:[0-9]{2}:[0-9]{2} ' <<<"$log" || { show
 # Only the system's own libraries: the runtime is linked in.
 only_system_dlls() {  # only_system_dlls OBJDUMP EXE
   local dlls
-  dlls="$("$1" -p "$2" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')"
+  dlls="$("$1" -p "$2" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:lower:]' '[:upper:]' | sort | tr '\n' ' ')"
   [[ "$dlls" == "ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL " ]] ||
     { echo "        $2 imports: $dlls"; return 1; }
 }
