@@ -18,9 +18,11 @@ MainWindow::MainWindow(Application& app, Run& run)
     : app_(app),
       run_(run),
       tray_icon_(app, kAppTitle,
-                 {{kCaptionStop, [this] { OnStop(); }},
-                  {kTrayMenuSeparator, nullptr},
-                  {kCaptionUnload, [this] { OnUnload(); }}}) {
+                 {
+                     {kCaptionStop, [this] { OnStop(); }},
+                     {kTrayMenuSeparator, nullptr},
+                     {kCaptionUnload, [this] { OnUnload(); }},
+                 }) {
   AddTrayIcon();
   // On Linux the icon and its menu are the command signals, collected by
   // the application's loop and handed to the two menu handlers.
