@@ -69,11 +69,11 @@ std::string DatabaseLock::DescribeHolder(std::int64_t transaction) {
     add(2, kMsgLockHolderHost);
     add(3, kMsgLockHolderProcess);
     if (const std::string program = part(4); !program.empty() && !part(3).empty())
-      parts.back() += " " + Format(kMsgLockHolderProgram, program);
+      parts.back().append(" ").append(Format(kMsgLockHolderProgram, program));
     add(5, kMsgLockHolderUser);
     add(6, kMsgLockHolderSince);
     query_.Close();
-    for (std::size_t i = 0; i < parts.size(); ++i) holder += (i == 0 ? ": " : ", ") + parts[i];
+    for (std::size_t i = 0; i < parts.size(); ++i) holder.append(i == 0 ? ": " : ", ").append(parts[i]);
     return holder;
   } catch (const std::exception&) {
     // The monitoring tables are a courtesy: the refusal stands without them.
