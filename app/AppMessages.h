@@ -32,8 +32,7 @@ inline const std::string kMsgRunBeginsAtLine = Win1251("Импорт начин�
 // (the file, then the state file); or why the run starts at line 1.
 inline const std::string kMsgResumeNothingToDo =
     Win1251("Файл \"%s\" уже импортирован до конца (состояние в \"%s\"): импортировать нечего");
-inline const std::string kMsgResumeNoState =
-    Win1251("Состояния импорта нет (\"%s\"): импорт начинается со строки № 1");
+inline const std::string kMsgResumeNoState = Win1251("Состояния импорта нет (\"%s\"): импорт начинается со строки № 1");
 inline const std::string kMsgResumeOtherFile = Win1251(
     "Состояние импорта (\"%s\") относится к другому файлу или другой базе данных: импорт начинается со "
     "строки № 1");
@@ -43,14 +42,12 @@ inline const std::string kMsgResumeUnreadable =
 // A run without --resume, --from-line or --commit-every over a state file
 // that earlier runs kept: the state file and the system's reason when it
 // cannot be kept up to date.
-inline const std::string kMsgStateNotKept =
-    Win1251("Не удалось обновить состояние импорта (\"%s\"): %s");
+inline const std::string kMsgStateNotKept = Win1251("Не удалось обновить состояние импорта (\"%s\"): %s");
 // --max-rejected: the limit, and the line after which the run stopped.
-inline const std::string kMsgRejectLimitReached = Win1251(
-    "ERROR:Достигнут предел отклоненных строк (--max-rejected %d): импорт прерван после строки № %d");
+inline const std::string kMsgRejectLimitReached =
+    Win1251("ERROR:Достигнут предел отклоненных строк (--max-rejected %d): импорт прерван после строки № %d");
 // --metrics-file: the file, and the system's reason.
-inline const std::string kMsgMetricsUnwritable =
-    Win1251("Не удалось записать показатели запуска в файл \"%s\": %s");
+inline const std::string kMsgMetricsUnwritable = Win1251("Не удалось записать показатели запуска в файл \"%s\": %s");
 
 // One run per import number: the lock file beside the executable
 // (ImportLockFileName).

@@ -22,8 +22,7 @@ std::optional<std::int32_t> PositiveNumber(const std::string& text) {
   std::int32_t value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || text.front() == '-' || text.front() == '+' || ec != std::errc() || ptr != end ||
-      value < 1)
+  if (text.empty() || text.front() == '-' || text.front() == '+' || ec != std::errc() || ptr != end || value < 1)
     return std::nullopt;
   return value;
 }

@@ -59,8 +59,7 @@ constexpr const char* kUsageBeforeImports =
 #ifndef _WIN32
     "On a terminal a run shows its progress on standard error.\n"
 #endif
-    "\n"
-    ;
+    "\n";
 // After the list of imports.
 constexpr const char* kUsageAfterImports =
     "\n"

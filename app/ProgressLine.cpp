@@ -18,8 +18,7 @@ constexpr auto kRedrawEvery = std::chrono::milliseconds(250);
 // Lines taken, share of the file, lines per second, rejected, time left:
 // short enough for one line of an 80-column terminal, or the clearing
 // would leave the wrapped part standing.
-const std::string kProgressTemplate =
-    Win1251("Строк: %d (%d%% файла), %d строк/с, отклонено: %d, осталось: %s");
+const std::string kProgressTemplate = Win1251("Строк: %d (%d%% файла), %d строк/с, отклонено: %d, осталось: %s");
 const std::string kTimeUnknown = Win1251("неизвестно");
 
 // 0 to 59 as two digits.

@@ -84,12 +84,11 @@ std::string MetricsText(const RunFigures& f, const std::string& previous) {
   std::string out;
   Metric(out, "utimport_run_start_time_seconds", "When the last run started, seconds since the epoch.", labels,
          f.start_time);
-  Metric(out, "utimport_run_end_time_seconds", "When the last run ended, seconds since the epoch.", labels,
-         f.end_time);
+  Metric(out, "utimport_run_end_time_seconds", "When the last run ended, seconds since the epoch.", labels, f.end_time);
   Metric(out, "utimport_run_duration_seconds", "How long the last run took.", labels, f.seconds);
   Metric(out, "utimport_run_exit_code",
-         "Exit code of the last run: 0 all imported, 1 lines rejected, 2 no connection, 3 failed, 4 stopped.",
-         labels, std::int64_t{f.exit_code});
+         "Exit code of the last run: 0 all imported, 1 lines rejected, 2 no connection, 3 failed, 4 stopped.", labels,
+         std::int64_t{f.exit_code});
   Metric(out, "utimport_run_lines_taken", "Non-empty lines the last run took from its file.", labels,
          std::int64_t{f.lines_taken});
   Metric(out, "utimport_run_lines_imported", "Lines the last run imported.", labels,
@@ -99,8 +98,8 @@ std::string MetricsText(const RunFigures& f, const std::string& previous) {
   const std::optional<std::string> kept =
       completed ? std::optional<std::string>(Number(f.end_time)) : PreviousSample(previous, kLastCompleted + labels);
   if (kept)
-    Metric(out, kLastCompleted, "When a run last went to the end of its file (exit code 0 or 1), seconds since the epoch.",
-           labels, *kept);
+    Metric(out, kLastCompleted,
+           "When a run last went to the end of its file (exit code 0 or 1), seconds since the epoch.", labels, *kept);
   return out;
 }
 

@@ -15,7 +15,7 @@ struct RunFigures {
   bool check = false;         // --check: the figures of a check, not an import
   double start_time = 0;      // seconds since 1970-01-01 UTC
   double end_time = 0;
-  double seconds = 0;         // spent, by the steady clock
+  double seconds = 0;  // spent, by the steady clock
   int exit_code = 0;
   std::int32_t lines_taken = 0;
   std::int32_t lines_rejected = 0;

@@ -9,8 +9,7 @@ namespace utimport {
 
 std::string ClientText(const std::string& text, ClientEncoding encoding, const std::string& what, bool secret) {
   Utf8Reading reading = ReadUtf8(text);
-  if (encoding == ClientEncoding::kUtf8)
-    return reading.kind == Utf8Reading::Kind::kNotUtf8 ? Utf8(text) : text;
+  if (encoding == ClientEncoding::kUtf8) return reading.kind == Utf8Reading::Kind::kNotUtf8 ? Utf8(text) : text;
   switch (reading.kind) {
     case Utf8Reading::Kind::kConverted:
       return std::move(reading.text);

@@ -30,7 +30,6 @@ inline constexpr ClientEncoding kClientEncoding = ClientEncoding::kUtf8;
 // library reads Windows-1251: nothing the library could read would be what
 // was written. The error names `what` and, unless the text is `secret` (a
 // password), the character.
-std::string ClientText(const std::string& text, ClientEncoding encoding, const std::string& what,
-                       bool secret = false);
+std::string ClientText(const std::string& text, ClientEncoding encoding, const std::string& what, bool secret = false);
 
 }  // namespace utimport

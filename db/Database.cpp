@@ -11,9 +11,7 @@ namespace utimport {
 
 namespace {
 
-std::string NameOf(const std::string& entry) {
-  return entry.substr(0, entry.find('='));
-}
+std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
 bool SameName(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
 
@@ -35,8 +33,8 @@ Database::~Database() {
 }
 
 void Database::SetParam(const std::string& name, const std::string& value) {
-  auto it = std::find_if(params_.begin(), params_.end(),
-                         [&](const std::string& e) { return SameName(NameOf(e), name); });
+  auto it =
+      std::find_if(params_.begin(), params_.end(), [&](const std::string& e) { return SameName(NameOf(e), name); });
   if (value.empty()) {
     if (it != params_.end()) params_.erase(it);
   } else if (it != params_.end()) {
@@ -62,15 +60,14 @@ std::vector<char> Database::BuildDpb() const {
   for (const std::string& entry : params_) {
     std::string name = NameOf(entry);
     std::string value = entry.size() > name.size() ? entry.substr(name.size() + 1) : "";
-    auto known = std::find_if(std::begin(kKnown), std::end(kKnown),
-                              [&](const Known& k) { return SameName(k.name, name); });
+    auto known =
+        std::find_if(std::begin(kKnown), std::end(kKnown), [&](const Known& k) { return SameName(k.name, name); });
     if (known == std::end(kKnown)) throw Error("Unknown connection parameter \"" + name + "\"");
     // The library reads the user name and the password in the encoding of
     // the database name (ClientText). As they stand, a Cyrillic user name
     // from a Windows-1251 import.ini is a malformed string to the Linux
     // library, and one from a UTF-8 file another name to the Windows one.
-    value = ClientText(value, kClientEncoding, "Connection parameter \"" + name + "\"",
-                       SameName(name, "password"));
+    value = ClientText(value, kClientEncoding, "Connection parameter \"" + name + "\"", SameName(name, "password"));
     if (value.size() > 255) throw Error("Connection parameter \"" + name + "\" is too long");
     dpb.push_back(known->tag);
     dpb.push_back(static_cast<char>(value.size()));
@@ -92,8 +89,7 @@ void Database::Open() {
   std::vector<char> dpb = BuildDpb();
   ISC_STATUS_ARRAY status{};
   const std::string file_name = ClientText(database_name_, kClientEncoding, "The database name");
-  fb.attach_database(status, 0, file_name.c_str(), &handle_, static_cast<short>(dpb.size()),
-                     dpb.data());
+  fb.attach_database(status, 0, file_name.c_str(), &handle_, static_cast<short>(dpb.size()), dpb.data());
   lost_ = false;
   if (Failed(status)) {
     handle_ = 0;

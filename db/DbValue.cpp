@@ -20,8 +20,7 @@ std::string IntegerText(const std::string& text) {
 
 void ThrowIfUnreadable(const DbColumn& column, const DbValue& value) {
   if (const auto* unreadable = std::get_if<UnreadableValue>(&value))
-    throw Error(Format("Column \"%s\" is of type %d, which cannot be read", column.name,
-                       unreadable->type));
+    throw Error(Format("Column \"%s\" is of type %d, which cannot be read", column.name, unreadable->type));
 }
 
 }  // namespace
@@ -43,10 +42,8 @@ std::int32_t ValueAsInteger(const DbColumn& column, const DbValue& value) {
     return result;
   }
   if (IsNull(value)) return 0;
-  if (const auto* integer = std::get_if<std::int64_t>(&value))
-    return static_cast<std::int32_t>(*integer);
-  if (const auto* real = std::get_if<double>(&value))
-    return static_cast<std::int32_t>(std::llround(*real));
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) return static_cast<std::int32_t>(*integer);
+  if (const auto* real = std::get_if<double>(&value)) return static_cast<std::int32_t>(std::llround(*real));
   throw Error(Format("Field \"%s\" cannot be read as an integer", column.name));
 }
 
@@ -69,8 +66,7 @@ std::string ValueAsString(const DbColumn& column, const DbValue& value) {
     return buf;
   }
   const LocalDateTime& t = std::get<LocalDateTime>(value);
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour,
-                t.minute, t.second);
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute, t.second);
   return buf;
 }
 

@@ -17,8 +17,7 @@ struct UnreadableValue {
   int type = 0;  // the column's type, for the message
 };
 
-using DbValue =
-    std::variant<std::monostate, std::int64_t, double, std::string, LocalDateTime, UnreadableValue>;
+using DbValue = std::variant<std::monostate, std::int64_t, double, std::string, LocalDateTime, UnreadableValue>;
 
 // The column of a result: its name and whether it holds text, which decides
 // how a NULL reads as an integer.

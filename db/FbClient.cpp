@@ -143,8 +143,8 @@ std::optional<std::int64_t> NumberArgument(ISC_STATUS kind, const ISC_STATUS* va
 
 bool IsConnectionLoss(const ISC_STATUS* status) {
   static constexpr ISC_STATUS kLossCodes[] = {
-      isc_network_error,       isc_net_read_err,  isc_net_write_err, isc_lost_db_connection,
-      isc_conn_lost,           isc_shutdown,      isc_att_shutdown,  isc_net_server_shutdown,
+      isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+      isc_conn_lost,     isc_shutdown,     isc_att_shutdown,  isc_net_server_shutdown,
   };
   return HasErrorCode(status, kLossCodes);
 }

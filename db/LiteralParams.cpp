@@ -12,8 +12,8 @@ namespace utimport {
 namespace {
 
 bool IsNumericType(short type) {
-  return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64 || type == SQL_DOUBLE ||
-         type == SQL_FLOAT || type == SQL_D_FLOAT;
+  return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64 || type == SQL_DOUBLE || type == SQL_FLOAT ||
+         type == SQL_D_FLOAT;
 }
 
 bool IsIntegerType(short type) { return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64; }

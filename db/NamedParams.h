@@ -28,7 +28,7 @@ struct StatementSlot {
 };
 
 struct ParsedStatement {
-  std::string text;                 // the SQL with "?" in place of each slot
+  std::string text;                  // the SQL with "?" in place of each slot
   std::vector<StatementSlot> slots;  // one per "?", in order of place
 };
 

@@ -43,10 +43,10 @@ struct Bits128 {
 // ones (8, 9) one; b3, b2 b1 and b6 b5 tell which digits are large.
 void AppendDeclet(unsigned b, std::string& digits) {
   auto bit = [b](int i) { return (b >> i) & 1u; };
-  const unsigned high3 = (b >> 7) & 7u;                       // b9 b8 b7
-  const unsigned middle3 = (b >> 4) & 7u;                     // b6 b5 b4
-  const unsigned low3 = b & 7u;                               // b2 b1 b0
-  const unsigned b98 = (bit(9) << 2) | (bit(8) << 1);         // b9 b8, shifted for a digit
+  const unsigned high3 = (b >> 7) & 7u;                // b9 b8 b7
+  const unsigned middle3 = (b >> 4) & 7u;              // b6 b5 b4
+  const unsigned low3 = b & 7u;                        // b2 b1 b0
+  const unsigned b98 = (bit(9) << 2) | (bit(8) << 1);  // b9 b8, shifted for a digit
   unsigned d2 = high3, d1 = middle3, d0 = low3;
   if (bit(3)) {
     switch ((b >> 1) & 3u) {  // b2 b1
@@ -148,8 +148,7 @@ double DecFloatAsDouble(const char* data, int bytes) {
   const unsigned combination = b.Field(width - 6, 5);
   if ((combination >> 1) == 0xF) {
     if (combination & 1) return std::numeric_limits<double>::quiet_NaN();
-    return negative ? -std::numeric_limits<double>::infinity()
-                    : std::numeric_limits<double>::infinity();
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   }
   // The combination holds the exponent's two high bits and the leading
   // digit: 0-7 in three bits, or 8 and 9 in one after a leading 11.
@@ -162,8 +161,7 @@ double DecFloatAsDouble(const char* data, int bytes) {
     leading_digit = combination & 7u;
   }
   const int exponent =
-      static_cast<int>((exponent_high << exponent_bits) | b.Field(width - 6 - exponent_bits, exponent_bits)) -
-      bias;
+      static_cast<int>((exponent_high << exponent_bits) | b.Field(width - 6 - exponent_bits, exponent_bits)) - bias;
   std::string text = negative ? "-" : "";
   text += static_cast<char>('0' + leading_digit);
   for (int d = declets - 1; d >= 0; --d) AppendDeclet(b.Field(d * 10, 10), text);

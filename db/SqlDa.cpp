@@ -41,8 +41,7 @@ bool IsTextType(short type) { return type == SQL_TEXT || type == SQL_VARYING; }
 
 void SqlDa::Resize(short n) {
   short count = n < 1 ? 1 : n;
-  storage_.assign((XSQLDA_LENGTH(count) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t),
-                  std::max_align_t{});
+  storage_.assign((XSQLDA_LENGTH(count) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t), std::max_align_t{});
   get()->version = SQLDA_VERSION1;
   get()->sqln = count;
   get()->sqld = 0;

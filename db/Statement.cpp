@@ -50,8 +50,7 @@ Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
     fb.dsql_describe(status, handle_.get(), kSqlDialect, out_.get());
     db_.Check(status);
   }
-  for (short i = 0; i < out_.get()->sqld; ++i)
-    newer_types::AskForLocalTimestamp(out_.get()->sqlvar[i]);
+  for (short i = 0; i < out_.get()->sqld; ++i) newer_types::AskForLocalTimestamp(out_.get()->sqlvar[i]);
   out_.Bind();
   auto columns = std::make_shared<std::vector<DbColumn>>();
   XSQLDA* da = out_.get();

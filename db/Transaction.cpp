@@ -15,8 +15,7 @@ constexpr const char* kMsgNotActive = "Transaction is not active";
 
 }  // namespace
 
-Transaction::Transaction(Database& db, std::vector<std::string> params)
-    : db_(db), params_(std::move(params)) {
+Transaction::Transaction(Database& db, std::vector<std::string> params) : db_(db), params_(std::move(params)) {
   db_.Users().Add(*this, ConnectionUsers::Holds::kTransaction);
 }
 
@@ -31,12 +30,15 @@ const std::vector<char>& Transaction::Tpb() {
     const char* name;
     char tag;
   };
-  static const Known kKnown[] = {
-      {"read_committed", isc_tpb_read_committed}, {"rec_version", isc_tpb_rec_version},
-      {"no_rec_version", isc_tpb_no_rec_version}, {"nowait", isc_tpb_nowait},
-      {"wait", isc_tpb_wait},                     {"read", isc_tpb_read},
-      {"write", isc_tpb_write},                   {"concurrency", isc_tpb_concurrency},
-      {"consistency", isc_tpb_consistency}};
+  static const Known kKnown[] = {{"read_committed", isc_tpb_read_committed},
+                                 {"rec_version", isc_tpb_rec_version},
+                                 {"no_rec_version", isc_tpb_no_rec_version},
+                                 {"nowait", isc_tpb_nowait},
+                                 {"wait", isc_tpb_wait},
+                                 {"read", isc_tpb_read},
+                                 {"write", isc_tpb_write},
+                                 {"concurrency", isc_tpb_concurrency},
+                                 {"consistency", isc_tpb_consistency}};
   std::vector<char> tpb{isc_tpb_version3};
   for (const std::string& p : params_) {
     auto known = std::find_if(std::begin(kKnown), std::end(kKnown),
@@ -54,8 +56,7 @@ void Transaction::Start() {
   const std::vector<char>& tpb = Tpb();
   ++serial_;
   ISC_STATUS_ARRAY status{};
-  Fb().start_transaction(status, &handle_, 1, db_.Handle(), static_cast<unsigned short>(tpb.size()),
-                         tpb.data());
+  Fb().start_transaction(status, &handle_, 1, db_.Handle(), static_cast<unsigned short>(tpb.size()), tpb.data());
   if (Failed(status)) handle_ = 0;
   db_.Check(status);
 }

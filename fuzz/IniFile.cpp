@@ -26,8 +26,7 @@ namespace {
 std::string SwappedCase(std::string text) {
   for (char& c : text) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u < 128 && std::isalpha(u))
-      c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+    if (u < 128 && std::isalpha(u)) c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
   }
   return text;
 }

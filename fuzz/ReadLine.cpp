@@ -60,8 +60,7 @@ std::string Content(FuzzedDataProvider& input) {
   std::string filler;
   if (input.ConsumeIntegralInRange<int>(0, 3) == 0) {
     const std::size_t edge = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? kChunk : kBuffer;
-    filler.assign(edge - input.ConsumeIntegralInRange<std::size_t>(0, 64),
-                  input.ConsumeBool() ? 'x' : ' ');
+    filler.assign(edge - input.ConsumeIntegralInRange<std::size_t>(0, 64), input.ConsumeBool() ? 'x' : ' ');
   }
   return filler + input.ConsumeRemainingBytesAsString();
 }

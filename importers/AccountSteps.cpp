@@ -26,13 +26,13 @@ constexpr std::int32_t kNewValueStartAvans = 100;
 
 constexpr const char* kSqlInsertAccountGroup =
     "Insert into tbAccountGroups(AccountGroupName,AuthorizationTypeID,TarifPoliticID) values('%s',%d,%d)";
-constexpr const char* kSqlFindAccountValue =
-    "SELECT AccountValueID From tbAccountValues where (AccountValueName='%s')";
+constexpr const char* kSqlFindAccountValue = "SELECT AccountValueID From tbAccountValues where (AccountValueName='%s')";
 constexpr const char* kSqlInsertAccountValue =
     "Insert into tbAccountValues(AccountValueName,AccountTypeID,StartAvans) values('%s',%d,%d)";
 // ROUMINGMODE 0 and MAXCONNECTIONS 1 for every new account; the FIO tells
 // which import made it.
-constexpr const char* kSqlInsertAccount = "insert into tbAccounts(AccountID,ACCOUNTVALUEID,ACCOUNTGROUPID,ROUMINGMODE,FIO,MAXCONNECTIONS) values(%d,%d,%d,0,'%s',1)";
+constexpr const char* kSqlInsertAccount =
+    "insert into tbAccounts(AccountID,ACCOUNTVALUEID,ACCOUNTGROUPID,ROUMINGMODE,FIO,MAXCONNECTIONS) values(%d,%d,%d,0,'%s',1)";
 // The database keeps the tbAccountsUpdate row itself; when it has none for
 // the new account, this changes nothing.
 constexpr const char* kSqlResetAccountUpdate =
@@ -91,15 +91,14 @@ void RunStatement(Query& q, SqlStatement statement) {
 std::int32_t FindOrCreateAccountGroup(RecordContext& ctx, std::int32_t authorization_type,
                                       const std::string& group_lookup) {
   Query& q = ctx.dm.query;
-  const SqlStatement lookup = SqlStatement::Bind(
-      group_lookup, LowerCase(ctx.fields.GetFieldValue(kGroupNameField, 0)), authorization_type);
+  const SqlStatement lookup =
+      SqlStatement::Bind(group_lookup, LowerCase(ctx.fields.GetFieldValue(kGroupNameField, 0)), authorization_type);
   const std::int32_t key = LookUpInteger(q, lookup);
   if (key != 0) return key;
   RunStatement(q, SqlStatement::Bind(kSqlInsertAccountGroup, ctx.fields.GetFieldValue(kGroupNameField, 0),
                                      authorization_type, ctx.values.default_tarif_politic_id));
-  return ReadBackKey(q, lookup, [&] {
-    return GroupKey(GetGeneratorValue(q, kGroupGenerator, 0), ctx.values.emitter_kc_id);
-  });
+  return ReadBackKey(q, lookup,
+                     [&] { return GroupKey(GetGeneratorValue(q, kGroupGenerator, 0), ctx.values.emitter_kc_id); });
 }
 
 std::int32_t FindOrCreateAccountValue(RecordContext& ctx) {
@@ -107,13 +106,12 @@ std::int32_t FindOrCreateAccountValue(RecordContext& ctx) {
   const SqlStatement lookup = SqlStatement::Bind(kSqlFindAccountValue, ValueName(ctx.fields));
   const std::int32_t key = LookUpInteger(q, lookup);
   if (key != 0) return key;
-  RunStatement(q, SqlStatement::Bind(kSqlInsertAccountValue, ValueName(ctx.fields), kNewValueAccountType,
-                                     kNewValueStartAvans));
+  RunStatement(
+      q, SqlStatement::Bind(kSqlInsertAccountValue, ValueName(ctx.fields), kNewValueAccountType, kNewValueStartAvans));
   return ReadBackKey(q, lookup, [&] { return GetGeneratorValue(q, kValueGenerator, 0); });
 }
 
-std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int32_t value_key,
-                           std::int32_t group_key) {
+std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int32_t value_key, std::int32_t group_key) {
   Query& q = ctx.dm.query;
   const std::int32_t account_id = GetGeneratorValue(q, kTmpAccountGenerator, kTmpAccountStep);
   RunStatement(q, SqlStatement::Bind(kSqlInsertAccount, account_id, value_key, group_key, fio));

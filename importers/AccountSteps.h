@@ -25,7 +25,8 @@ struct BaseTable {
 };
 
 // The group lookup; placeholders: the lower-cased name, the authorisation type.
-inline constexpr const char* kSqlFindAccountGroup = "SELECT AccountGroupID From tbAccountGroups where (UFLOWERCASE(AccountGroupName)='%s') and (AuthorizationTypeID=%d)";
+inline constexpr const char* kSqlFindAccountGroup =
+    "SELECT AccountGroupID From tbAccountGroups where (UFLOWERCASE(AccountGroupName)='%s') and (AuthorizationTypeID=%d)";
 
 // The repeated-record question offers every answer.
 inline constexpr int kAllAnswers = kAnswerReplace + kAnswerReplaceAll + kAnswerSkip + kAnswerSkipAll + kAnswerStop;
@@ -56,8 +57,7 @@ std::int32_t FindOrCreateAccountValue(RecordContext& ctx);
 // Inserts an account under a fresh temporary (negative) AccountID with the
 // given FIO, value and group, and resets its tbAccountsUpdate row. Returns
 // the AccountID.
-std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int32_t value_key,
-                           std::int32_t group_key);
+std::int32_t CreateAccount(RecordContext& ctx, const std::string& fio, std::int32_t value_key, std::int32_t group_key);
 
 // Insert or update the account's base-table row from the definition's
 // base-table fields. Both raise Error when the definition has none, rather

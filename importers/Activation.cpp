@@ -53,11 +53,11 @@ std::int32_t CheckAccount(RecordContext& ctx, std::int32_t account) {
     bool found;
     std::int32_t status;
   };
-  const Found row = ReadFirstRow(ctx.dm.query, SqlStatement::Bind(kSqlCheckAccount, ctx.values.emitter_kc_id, account),
-                                 [](Query& q) {
-                                   const std::int32_t status = q.FieldByName("Status").AsInteger();
-                                   return Found{!q.FieldByName("AccountID").IsNull(), status};
-                                 });
+  const Found row =
+      ReadFirstRow(ctx.dm.query, SqlStatement::Bind(kSqlCheckAccount, ctx.values.emitter_kc_id, account), [](Query& q) {
+        const std::int32_t status = q.FieldByName("Status").AsInteger();
+        return Found{!q.FieldByName("AccountID").IsNull(), status};
+      });
   if (!row.found) throw Error(Format(kMsgAccountNotFound, account));
   return row.status;
 }

@@ -17,10 +17,10 @@ struct StoredNumber {
 };
 
 StoredNumber LookUp(Query& q, const std::string& number) {
-  return ReadFirstRow(q, SqlStatement::Bind("Select NumberA,Status from tbBadPhones where (NumberA='%s')", number),
-                      [](Query& row) {
-                        return StoredNumber{!row.FieldByName("NumberA").IsNull(), row.FieldByName("Status").AsInteger()};
-                      });
+  return ReadFirstRow(
+      q, SqlStatement::Bind("Select NumberA,Status from tbBadPhones where (NumberA='%s')", number), [](Query& row) {
+        return StoredNumber{!row.FieldByName("NumberA").IsNull(), row.FieldByName("Status").AsInteger()};
+      });
 }
 
 // Stamped with the moment of the insert.

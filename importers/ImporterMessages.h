@@ -15,8 +15,7 @@ inline const std::string kMsgPhoneRepeated =
 inline const std::string kMsgAccountRepeated = Win1251("Счет повторился!\r\nЧто делать с информацией о счете?");
 inline const std::string kMsgSubscriberAccountMissing = Win1251("Счет абонента должен быть определен");
 inline const std::string kMsgSubscriberAccountNotWhole = Win1251("Счет абонента \"%s\" не является целым числом");
-inline const std::string kMsgNoBaseTableFields =
-    Win1251("Не определены поля базовой таблицы %s для импорта \"%d\"");
+inline const std::string kMsgNoBaseTableFields = Win1251("Не определены поля базовой таблицы %s для импорта \"%d\"");
 
 // Import 3: localities.
 inline const std::string kMsgNameTooLong = Win1251("\"%s %s\" не умещается в длину поля");

@@ -8,12 +8,12 @@ namespace {
 
 // The limits in the system's order: a field's first row counts.
 constexpr FieldLimit kSubscriberLimits[] = {
-    {"ACCOUNTGROUPNAME", 50}, {"FIO", 100},    {"ADDRESS", 100},   {"NUMBERA", 32},         {"GNAME", 100},
-    {"STREET", 100},          {"HOUSE", 10},   {"APPARTMENT", 10}, {"ADDITIONALINFO", 100},
+    {"ACCOUNTGROUPNAME", 50}, {"FIO", 100},  {"ADDRESS", 100},   {"NUMBERA", 32},         {"GNAME", 100},
+    {"STREET", 100},          {"HOUSE", 10}, {"APPARTMENT", 10}, {"ADDITIONALINFO", 100},
 };
 constexpr FieldLimit kOrganisationLimits[] = {
-    {"ACCOUNTGROUPNAME", 50}, {"PERSONALACCOUNT", 32}, {"ORGFIO", 100},
-    {"ORGADDRESS", 100},      {"PWD", 100},            {"ADDITIONALINFO", 100},
+    {"ACCOUNTGROUPNAME", 50}, {"PERSONALACCOUNT", 32}, {"ORGFIO", 100}, {"ORGADDRESS", 100}, {"PWD", 100},
+    {"ADDITIONALINFO", 100},
 };
 constexpr FieldLimit kLocalityLimits[] = {
     {"GEOGRAPHYNAME", 100}, {"INFSERVICE", 72}, {"VRM", 72}, {"TECHSERVICE", 72}, {"CHIEFSERVICE", 72},

@@ -32,8 +32,7 @@ constexpr const char* kNameLimitKey = "3_GEOGRAPHYNAME";
 // Placeholders: assignment list, stored full code.
 constexpr const char* kSqlUpdate = "Update tbGeography set %s where (FullCode='%s')";
 // Placeholders: line's name, assignment list, stored full code.
-constexpr const char* kSqlUpdateReplacingName =
-    "Update tbGeography set GeographyName='%s',%s where (FullCode='%s')";
+constexpr const char* kSqlUpdateReplacingName = "Update tbGeography set GeographyName='%s',%s where (FullCode='%s')";
 // Placeholders: assignment list, line's name, stored full code. The blank
 // after the list's comma is the statement's own.
 constexpr const char* kSqlUpdateAppendingName =

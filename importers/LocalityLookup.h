@@ -12,9 +12,9 @@ namespace utimport {
 class Query;
 
 struct BestMatch {
-  std::int32_t id = 0;      // 0: no stored full code is a prefix of the line's
-  std::string full_code;     // as stored, untrimmed; empty without a match
-  std::string name;         // GeographyName as stored; empty without a match
+  std::int32_t id = 0;        // 0: no stored full code is a prefix of the line's
+  std::string full_code;      // as stored, untrimmed; empty without a match
+  std::string name;           // GeographyName as stored; empty without a match
   bool name_is_null = false;  // GeographyName is NULL (and reads as empty)
 
   // Whether this is the locality of the line's full code: its stored full

@@ -48,8 +48,7 @@ class LineFields {
   // The length limit of the field-length table under key ("3_GEOGRAPHYNAME"),
   // for an importer that checks a length itself.
   virtual int LengthLimit(const std::string& key) = 0;
-  virtual int AskDuplicateAction(const std::string& caption, const std::string& question,
-                                 int answers) = 0;
+  virtual int AskDuplicateAction(const std::string& caption, const std::string& question, int answers) = 0;
 };
 
 struct RecordContext {

@@ -32,14 +32,18 @@ constexpr BaseTable kGts{
 
 // Path B spells the group lookup with two blanks before "and". The server
 // does not mind; the event log shows the statement as it was sent.
-constexpr const char* kSqlFindAccountGroupPathB = "SELECT AccountGroupID From tbAccountGroups where (UFLOWERCASE(AccountGroupName)='%s')  and (AuthorizationTypeID=%d)";
+constexpr const char* kSqlFindAccountGroupPathB =
+    "SELECT AccountGroupID From tbAccountGroups where (UFLOWERCASE(AccountGroupName)='%s')  and (AuthorizationTypeID=%d)";
 
 // The lookups by number do not select by EmitterKCID: a number stored
 // under any emitter counts as stored.
 constexpr const char* kSqlFindNumber = "Select NumberA from tbPhones where (NumberA='%s') AND (AuthorizationTypeID=%d)";
-constexpr const char* kSqlFindNumberAccount = "Select AccountID from tbPhones where (NumberA='%s') AND (AuthorizationTypeID=%d)";
-constexpr const char* kSqlInsertPhone = "insert into tbPhones(EmitterKCID,AccountID,NumberA,GName,Street,House,Appartment,AdditionalInfo) values(%d,%d,'%s','%s','%s','%s','%s','%s')";
-constexpr const char* kSqlUpdateAddress = "Update tbPhones set GName='%s',Street='%s',House='%s',Appartment='%s',AdditionalInfo='%s' where (NumberA='%s')";
+constexpr const char* kSqlFindNumberAccount =
+    "Select AccountID from tbPhones where (NumberA='%s') AND (AuthorizationTypeID=%d)";
+constexpr const char* kSqlInsertPhone =
+    "insert into tbPhones(EmitterKCID,AccountID,NumberA,GName,Street,House,Appartment,AdditionalInfo) values(%d,%d,'%s','%s','%s','%s','%s','%s')";
+constexpr const char* kSqlUpdateAddress =
+    "Update tbPhones set GName='%s',Street='%s',House='%s',Appartment='%s',AdditionalInfo='%s' where (NumberA='%s')";
 constexpr const char* kSqlDeleteNumber = "Delete From tbPhones where (NumberA='%s') AND (AuthorizationTypeID=%d)";
 constexpr const char* kSqlDeleteAccountPhones = "Delete from tbPhones where (EmitterKCID=%d) and (AccountID=%d)";
 
@@ -48,11 +52,14 @@ constexpr const char* kSqlDeleteAccountPhones = "Delete from tbPhones where (Emi
 constexpr const char* kSqlFindAccountPathA = "Select AccountGts,AccountID From tbGts where (AccountGts=%s)";
 constexpr const char* kSqlFindTargetAccount = "Select AccountID From tbGts where AccountGts=%s";
 constexpr const char* kSqlFindAccountPathC = "Select AccountID from tbGts where (AccountGts=%s)";
-constexpr const char* kSqlFindStoredAccountNumber = "Select AccountGts from tbGts where (EmitterKCID=%d) AND (AccountID=%d)";
+constexpr const char* kSqlFindStoredAccountNumber =
+    "Select AccountGts from tbGts where (EmitterKCID=%d) AND (AccountID=%d)";
 
 // Paths A and C name the value first, path B the group.
-constexpr const char* kSqlSetValueAndGroup = "Update tbAccounts set AccountValueID=%d,AccountGroupID=%d where (EmitterKCID=%d) and (AccountID=%d)";
-constexpr const char* kSqlSetGroupAndValue = "UPDATE tbAccounts SET AccountGroupID=%d,AccountValueID=%d where (EmitterKCID=%d) and (AccountID=%d)";
+constexpr const char* kSqlSetValueAndGroup =
+    "Update tbAccounts set AccountValueID=%d,AccountGroupID=%d where (EmitterKCID=%d) and (AccountID=%d)";
+constexpr const char* kSqlSetGroupAndValue =
+    "UPDATE tbAccounts SET AccountGroupID=%d,AccountValueID=%d where (EmitterKCID=%d) and (AccountID=%d)";
 
 // What CheckDuplicatePhone makes of the line's telephone number.
 enum class NumberCheck {
@@ -136,8 +143,8 @@ NumberCheck CheckDuplicatePhone(RecordContext& ctx) {
 void InsertPhone(RecordContext& ctx, std::int32_t account_key) {
   const std::string number = Number(ctx.fields);
   const Address a = ReadAddress(ctx.fields);
-  RunStatement(ctx.dm.query, SqlStatement::Bind(kSqlInsertPhone, ctx.values.emitter_kc_id, account_key, number,
-                                                a.gname, a.street, a.house, a.appartment, a.additional_info));
+  RunStatement(ctx.dm.query, SqlStatement::Bind(kSqlInsertPhone, ctx.values.emitter_kc_id, account_key, number, a.gname,
+                                                a.street, a.house, a.appartment, a.additional_info));
 }
 
 std::int32_t CreateSubscriberAccount(RecordContext& ctx, std::int32_t value_key, std::int32_t group_key) {
@@ -170,13 +177,13 @@ void FileNewNumber(RecordContext& ctx) {
 // whatever account or authorisation type it belongs to.
 void KeepNumber(RecordContext& ctx, std::int32_t current_account, std::int32_t group_key, std::int32_t value_key) {
   Query& q = ctx.dm.query;
-  RunStatement(q, SqlStatement::Bind(kSqlSetGroupAndValue, group_key, value_key, ctx.values.emitter_kc_id,
-                                     current_account));
+  RunStatement(
+      q, SqlStatement::Bind(kSqlSetGroupAndValue, group_key, value_key, ctx.values.emitter_kc_id, current_account));
   UpdateBaseTableRow(ctx, kGts, current_account);
   const Address a = ReadAddress(ctx.fields);
   const std::string number = Number(ctx.fields);
-  RunStatement(q, SqlStatement::Bind(kSqlUpdateAddress, a.gname, a.street, a.house, a.appartment, a.additional_info,
-                                     number));
+  RunStatement(
+      q, SqlStatement::Bind(kSqlUpdateAddress, a.gname, a.street, a.house, a.appartment, a.additional_info, number));
 }
 
 // Path B, another account: the number leaves its account and goes to the

@@ -126,9 +126,8 @@ double ReadRate(RecordContext& ctx, const NumberField& field) {
   }
   if (text.empty()) return 0;
   // A quote is no part of a number, whatever the regional separator.
-  const std::optional<double> value = text.find('\'') == std::string::npos
-                                          ? ParseDecimal(text, ctx.regional.decimal_separator)
-                                          : std::nullopt;
+  const std::optional<double> value =
+      text.find('\'') == std::string::npos ? ParseDecimal(text, ctx.regional.decimal_separator) : std::nullopt;
   if (!value) FailNotANumber(field, text);
   return *value;
 }

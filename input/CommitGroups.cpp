@@ -72,7 +72,8 @@ std::string TailOf(const std::string& path, std::uint64_t offset) {
 // Appends block to the rejected-lines file in one write.
 void AppendBlock(const std::string& path, const std::string& block) {
   File file = File::Adopt(OpenPrivateFileForAppend(path));
-  if (!file.Valid()) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(file.LastError()))));
+  if (!file.Valid())
+    throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(file.LastError()))));
   const std::int64_t written = file.Write(block);
   const int error = written < 0 ? file.LastError() : EIO;
   if (!file.Close() || written != static_cast<std::int64_t>(block.size()))
@@ -190,8 +191,7 @@ void CommitGroups::CommitGroup() {
     if (!rejected_file->Valid()) {
       const int error = rejected_file->LastError();
       RollBackGroup();
-      StopAt(first, Format(kMsgCannotOpen, PathForLog(rejected_lines_path_), std::string(std::strerror(error))),
-             false);
+      StopAt(first, Format(kMsgCannotOpen, PathForLog(rejected_lines_path_), std::string(std::strerror(error))), false);
     }
     group.rejected_from = rejected_file->Size();
   }

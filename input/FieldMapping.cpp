@@ -50,8 +50,8 @@ std::string FieldMapping::GetFieldValue(const std::string& name, int reserve) {
 
 const LineDefinition& FieldMapping::Definition() {
   const Transaction& tr = dm_.transaction;
-  const bool current = read_ && tr.Active() && tr.Serial() == read_serial_ &&
-                       counters_.line_number == read_line_ && import_.import_number == read_import_;
+  const bool current = read_ && tr.Active() && tr.Serial() == read_serial_ && counters_.line_number == read_line_ &&
+                       import_.import_number == read_import_;
   if (!current) {
     read_ = false;
     // Starts the line's transaction when it is inactive, as a lookup did.

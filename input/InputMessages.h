@@ -35,10 +35,10 @@ inline const std::string kMsgRunStoppedAtLine = Win1251("%s (импорт пре
 inline const std::string kMsgStateUnwritable = Win1251("Не удалось записать состояние импорта в файл \"%s\": %s");
 // What a run finished of a group that an earlier run left halfway through
 // its commit: the group's first and last lines, its transaction.
-inline const std::string kMsgInterruptedGroupCommitted =
-    Win1251("Строки № %d-%d прерванного запуска сохранены: их транзакция %d, подготовленная к подтверждению, подтверждена");
-inline const std::string kMsgInterruptedGroupRolledBack = Win1251(
-    "Строки № %d-%d прерванного запуска не сохранены: их транзакция %d, не подготовленная до конца, отменена");
+inline const std::string kMsgInterruptedGroupCommitted = Win1251(
+    "Строки № %d-%d прерванного запуска сохранены: их транзакция %d, подготовленная к подтверждению, подтверждена");
+inline const std::string kMsgInterruptedGroupRolledBack =
+    Win1251("Строки № %d-%d прерванного запуска не сохранены: их транзакция %d, не подготовленная до конца, отменена");
 // Its rejected lines: how many, and the rejected-lines file.
 inline const std::string kMsgInterruptedRejectedAppended =
     Win1251("Отклоненные строки прерванного запуска (%d) дописаны в \"%s\"");

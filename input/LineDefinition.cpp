@@ -36,8 +36,8 @@ void LineDefinition::Read(Query& q, std::int32_t import_number) {
   ReadRows(q, SqlStatement::Bind(kDefinitionRows, import_number), [this](Query& rows) {
     for (; !rows.Eof(); rows.Next()) {
       const Field name = rows.Fields(0);
-      Row row{name.IsNull(), name.AsString(), 0, rows.Fields(1).Value(), rows.Fields(2).Value(),
-              IsOne(rows.Fields(3).Value())};
+      Row row{name.IsNull(),          name.AsString(),        0,
+              rows.Fields(1).Value(), rows.Fields(2).Value(), IsOne(rows.Fields(3).Value())};
       row.match_length = WithoutTrailingBlanks(row.name).size();
       rows_.push_back(std::move(row));
     }

@@ -41,7 +41,7 @@ class LineDefinition {
  private:
   struct Row {
     bool name_null;
-    std::string name;         // as stored
+    std::string name;          // as stored
     std::size_t match_length;  // of name without trailing blanks, which SQL comparison ignores
     DbValue field_index;
     DbValue required;

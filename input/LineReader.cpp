@@ -20,8 +20,7 @@ bool IsTerminator(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path)
-    : path_(path), file_(File::OpenForReading(path)), buffer_(kReadChunk) {
+LineReader::LineReader(const std::string& path) : path_(path), file_(File::OpenForReading(path)), buffer_(kReadChunk) {
   if (!file_.Valid()) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::strerror(file_.LastError())));
   size_at_open_ = file_.Size();
 }

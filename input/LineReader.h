@@ -23,7 +23,7 @@ class LineReader {
 
   struct Line {
     std::string text;  // the bytes up to the first NUL, without the terminator
-    bool too_long;      // more characters than the line buffer holds; text is still whole
+    bool too_long;     // more characters than the line buffer holds; text is still whole
   };
 
   // Raises Error (the path and the system's reason) when the file cannot be opened.
@@ -51,11 +51,11 @@ class LineReader {
   std::string path_;
   File file_;
   std::vector<char> buffer_;
-  std::size_t next_ = 0;   // first unread byte in buffer_
-  std::size_t filled_ = 0; // bytes of buffer_ that hold file data
+  std::size_t next_ = 0;    // first unread byte in buffer_
+  std::size_t filled_ = 0;  // bytes of buffer_ that hold file data
   bool eof_ = false;
   std::uint64_t size_at_open_ = 0;  // bytes
-  std::uint64_t consumed_ = 0;    // bytes read from the file so far
+  std::uint64_t consumed_ = 0;      // bytes read from the file so far
 };
 
 }  // namespace utimport

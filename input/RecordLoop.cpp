@@ -158,8 +158,7 @@ std::string LineFailureEntry(std::int32_t line_number, const std::string& error,
   // A password written as a base-table field never reaches the log: not in
   // the statement, nor in the server's error, which may quote it (a key
   // violation, a conversion error, a trigger's exception).
-  std::string entry =
-      Format(kMsgLineFailed, line_number) + statement.MaskedIn(error, kPasswordColumn) + "\r\n";
+  std::string entry = Format(kMsgLineFailed, line_number) + statement.MaskedIn(error, kPasswordColumn) + "\r\n";
   // The statement as its lines, each followed by CR LF.
   const std::string text = statement.MaskedText(kPasswordColumn);
   size_t start = 0;
@@ -222,7 +221,8 @@ void AppendLineToFile(const std::string& line, const std::string& path) {
   // Rejected lines are kept as read, an account's password included, so the
   // file is created readable by the account that runs the import only.
   File file = File::Adopt(OpenPrivateFileForAppend(path));
-  if (!file.Valid()) throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(file.LastError()))));
+  if (!file.Valid())
+    throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(file.LastError()))));
   const std::string record = line + "\r\n";
   const std::int64_t written = file.Write(record);
   const int write_error = written < 0 ? file.LastError() : EIO;

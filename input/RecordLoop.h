@@ -77,8 +77,7 @@ enum class LoopEnd { kEndOfFile, kStopped, kRejectLimit };
 // which stays as it is; env gives the pause after a line (its sleep), the
 // time the importers stamp, and the directory of the rejected-lines file.
 LoopEnd ProcessFile(const ImportDefinition& definition, RunCounters& counters, RunAnswers& answers, DataModule& dm,
-                    const Environment& env, const ProcessMessagesFn& process_messages,
-                    const LoopOptions& options = {});
+                    const Environment& env, const ProcessMessagesFn& process_messages, const LoopOptions& options = {});
 
 // The reads before the first line: the emitter and the default tariff
 // policy, whose failure passes on.

@@ -167,8 +167,8 @@ std::optional<ResumeState> ParseResumeState(std::string_view text, std::string& 
   const auto head = fields.Whole<std::uint64_t>("head");
   const auto last_line = fields.Whole<std::int32_t>("line");
   const auto at_end = fields.Whole<int>("end");
-  if (!import_number || !database || !file || !size || !modified || !head || !last_line || !at_end ||
-      *last_line < 0 || (*at_end != 0 && *at_end != 1)) {
+  if (!import_number || !database || !file || !size || !modified || !head || !last_line || !at_end || *last_line < 0 ||
+      (*at_end != 0 && *at_end != 1)) {
     why = "a field is missing or wrong";
     return std::nullopt;
   }
@@ -254,8 +254,7 @@ StateReading ReadResumeState(const std::string& path) {
   return reading;
 }
 
-std::optional<std::string> WriteResumeState(const std::string& path, const ResumeState& state,
-                                            Durability durability) {
+std::optional<std::string> WriteResumeState(const std::string& path, const ResumeState& state, Durability durability) {
   std::string reason;
   const std::string dir = DirectoryPart(path);
   if (!IsExistingDirectory(dir) && !CreateDirectoryChain(dir, &reason)) return reason;

@@ -43,9 +43,7 @@ char FileLog::TimeSeparator() const {
   return time_separator_ ? *time_separator_ : CurrentRegionalSettings().time_separator;
 }
 
-void FileLog::SetDroppedEntryHandler(DroppedEntryHandler handler) {
-  dropped_entry_handler_ = std::move(handler);
-}
+void FileLog::SetDroppedEntryHandler(DroppedEntryHandler handler) { dropped_entry_handler_ = std::move(handler); }
 
 std::string FileLog::GetFileName() { return log_file_name_; }
 

@@ -49,7 +49,6 @@ constexpr std::chrono::milliseconds kLockWait{2000};
 // written from start to end. False when the file cannot be opened or
 // positioned at its end, or the write fails; a short write is not checked.
 // On Linux a file that root creates takes the owner of its directory.
-bool AppendLogEntry(const std::string& file_name, const std::string& entry,
-                    std::string* reason = nullptr);
+bool AppendLogEntry(const std::string& file_name, const std::string& entry, std::string* reason = nullptr);
 
 }  // namespace utimport

@@ -16,8 +16,7 @@ File File::OpenForReading(const std::string& path) {
 
 File File::Adopt(int descriptor) { return File(descriptor, descriptor < 0 ? errno : 0); }
 
-File::File(File&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), last_error_(other.last_error_) {}
+File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)), last_error_(other.last_error_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {

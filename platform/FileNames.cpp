@@ -26,8 +26,7 @@ std::string ImportStateFilePath(const std::string& exe_dir, std::int32_t import_
 
 std::string EventLogFilePattern(const std::string& exe_dir, const std::string& exe_name) {
   // "<dir>Logs/"YYYY"_"MM"_"DD"/"HH"_<name>.log"
-  return "\"" + exe_dir + "Logs" + kSeparator + "\"YYYY\"_\"MM\"_\"DD\"" + kSeparator + "\"HH\"_" + exe_name +
-         ".log\"";
+  return "\"" + exe_dir + "Logs" + kSeparator + "\"YYYY\"_\"MM\"_\"DD\"" + kSeparator + "\"HH\"_" + exe_name + ".log\"";
 }
 
 }  // namespace utimport

@@ -15,8 +15,8 @@ bool ParseWhole(std::string_view text, T& out, int base) {
 
 }  // namespace
 
-std::int32_t ReadProfileInteger(const std::string& path, const std::string& section,
-                                const std::string& key, std::int32_t default_value) {
+std::int32_t ReadProfileInteger(const std::string& path, const std::string& section, const std::string& key,
+                                std::int32_t default_value) {
   return ParseProfileInteger(ReadProfileString(path, section, key)).value_or(default_value);
 }
 

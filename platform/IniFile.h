@@ -27,16 +27,16 @@ constexpr std::size_t kMaxProfileValueLength = 2047;
 // The value of `key` in `section` of the file at `path`; `default_value` when
 // the file, the section or the key is missing. Only the first section of a
 // name is searched, and in it the first line of the key counts.
-std::string ReadProfileString(const std::string& path, const std::string& section,
-                              const std::string& key, const std::string& default_value = "");
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& default_value = "");
 
 // Whether the file at `path` has a section of that name (letter case aside).
 bool ProfileHasSection(const std::string& path, const std::string& section);
 
 // The same value read as an integer (ParseProfileInteger); `default_value`
 // when it is missing or not an integer.
-std::int32_t ReadProfileInteger(const std::string& path, const std::string& section,
-                                const std::string& key, std::int32_t default_value = 0);
+std::int32_t ReadProfileInteger(const std::string& path, const std::string& section, const std::string& key,
+                                std::int32_t default_value = 0);
 
 // Decimal text with an optional sign, or hexadecimal after 0x / 0X (at most
 // 0xFFFFFFFF, taken as the 32-bit pattern, so 0xFFFFFFFF is -1). Anything

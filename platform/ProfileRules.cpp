@@ -24,8 +24,7 @@ std::optional<std::string> SectionName(std::string_view line) {
 }
 
 std::string Unquote(std::string value) {
-  if (value.size() >= 2 && value.front() == value.back() &&
-      (value.front() == '"' || value.front() == '\'')) {
+  if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'')) {
     return value.substr(1, value.size() - 2);
   }
   return value;
@@ -40,8 +39,7 @@ void SkipByteOrderMark(std::istream& in) {
   in.seekg(0);
 }
 
-std::optional<std::string> FindValue(std::istream& in, const std::string& section,
-                                     const std::string& key) {
+std::optional<std::string> FindValue(std::istream& in, const std::string& section, const std::string& key) {
   bool in_section = false;
   bool section_seen = false;
   std::string raw;

@@ -20,7 +20,7 @@ namespace utimport {
 class Application;
 
 struct TrayMenuItem {
-  std::string caption;            // Windows-1251; kTrayMenuSeparator draws a line
+  std::string caption;             // Windows-1251; kTrayMenuSeparator draws a line
   std::function<void()> on_click;  // none for a separator
 };
 

@@ -23,9 +23,8 @@ struct Field {
 // YYYY comes before anything that could match a prefix of it; the two-letter
 // tokens do not overlap, so their order does not matter.
 constexpr Field kFields[] = {
-    {"YYYY", &LocalDateTime::year, 4},  {"MM", &LocalDateTime::month, 2},
-    {"DD", &LocalDateTime::day, 2},     {"HH", &LocalDateTime::hour, 2},
-    {"NN", &LocalDateTime::minute, 2},  {"SS", &LocalDateTime::second, 2},
+    {"YYYY", &LocalDateTime::year, 4}, {"MM", &LocalDateTime::month, 2},  {"DD", &LocalDateTime::day, 2},
+    {"HH", &LocalDateTime::hour, 2},   {"NN", &LocalDateTime::minute, 2}, {"SS", &LocalDateTime::second, 2},
 };
 
 // The field whose token starts at pattern[pos], or nullptr.
@@ -51,12 +50,10 @@ std::tm ToTm(const LocalDateTime& t) {
 }
 
 LocalDateTime FromTm(const std::tm& tm, int millisecond) {
-  return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                       tm.tm_min,         tm.tm_sec,     millisecond};
+  return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millisecond};
 }
 
-std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
-                           char time_separator) {
+std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t, char time_separator) {
   std::string out;
   out.reserve(pattern.size() + 8);
   size_t i = 0;

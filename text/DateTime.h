@@ -31,7 +31,6 @@ LocalDateTime FromTm(const std::tm& tm, int millisecond);
 // Text between double quotes is copied without the quotes (an unclosed quote
 // runs to the end); ':' outside quotes becomes time_separator; every other
 // character is copied unchanged. Letters are matched in upper case only.
-std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t,
-                           char time_separator);
+std::string FormatDateTime(const std::string& pattern, const LocalDateTime& t, char time_separator);
 
 }  // namespace utimport

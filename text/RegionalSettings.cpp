@@ -18,12 +18,18 @@ struct FormatPiece {
 // The composite conversions that locales use in D_FMT and T_FMT, spelt out.
 std::string_view Expansion(char conversion) {
   switch (conversion) {
-    case 'D': return "%m/%d/%y";
-    case 'F': return "%Y-%m-%d";
-    case 'T': return "%H:%M:%S";
-    case 'R': return "%H:%M";
-    case 'r': return "%I:%M:%S %p";
-    default: return {};
+    case 'D':
+      return "%m/%d/%y";
+    case 'F':
+      return "%Y-%m-%d";
+    case 'T':
+      return "%H:%M:%S";
+    case 'R':
+      return "%H:%M";
+    case 'r':
+      return "%I:%M:%S %p";
+    default:
+      return {};
   }
 }
 
@@ -60,17 +66,27 @@ std::vector<FormatPiece> SplitFormat(std::string_view format) {
 
 // Letters and digits would be read as part of a value, and bytes outside
 // ASCII belong to a multi-byte character: neither can serve as a separator.
-bool IsUsableSeparator(char c) {
-  return c >= 0x20 && c <= 0x7E && !std::isalnum(static_cast<unsigned char>(c));
-}
+bool IsUsableSeparator(char c) { return c >= 0x20 && c <= 0x7E && !std::isalnum(static_cast<unsigned char>(c)); }
 
 // D, M or Y for a conversion that writes day, month or year; 0 otherwise.
 char DatePart(char conversion) {
   switch (conversion) {
-    case 'd': case 'e': return 'D';
-    case 'm': case 'b': case 'B': case 'h': return 'M';
-    case 'y': case 'Y': case 'C': case 'G': case 'g': return 'Y';
-    default: return 0;
+    case 'd':
+    case 'e':
+      return 'D';
+    case 'm':
+    case 'b':
+    case 'B':
+    case 'h':
+      return 'M';
+    case 'y':
+    case 'Y':
+    case 'C':
+    case 'G':
+    case 'g':
+      return 'Y';
+    default:
+      return 0;
   }
 }
 
@@ -81,8 +97,7 @@ bool IsHourConversion(char conversion) {
 // The first literal byte after the first piece that `starts` accepts, taken
 // only when it comes before the next conversion accepted by `ends`.
 template <typename Starts, typename Ends>
-std::optional<char> SeparatorAfter(const std::vector<FormatPiece>& pieces, Starts starts,
-                                   Ends ends) {
+std::optional<char> SeparatorAfter(const std::vector<FormatPiece>& pieces, Starts starts, Ends ends) {
   size_t i = 0;
   while (i < pieces.size() && !(pieces[i].kind != 0 && starts(pieces[i].kind))) ++i;
   for (++i; i < pieces.size(); ++i) {
@@ -148,8 +163,7 @@ void ReadDatePieces(const std::vector<FormatPiece>& date, RegionalSettings& s) {
 }  // namespace
 
 RegionalSettings RegionalSettings::FromLocaleInfo(std::string_view decimal_separator,
-                                                  std::string_view short_date_format,
-                                                  std::string_view time_separator) {
+                                                  std::string_view short_date_format, std::string_view time_separator) {
   RegionalSettings s;
   if (decimal_separator.size() == 1) s.decimal_separator = decimal_separator[0];
   ReadDatePieces(SplitDatePicture(short_date_format), s);
@@ -159,8 +173,7 @@ RegionalSettings RegionalSettings::FromLocaleInfo(std::string_view decimal_separ
   return s;
 }
 
-RegionalSettings RegionalSettings::FromLocaleStrings(std::string_view radix,
-                                                     std::string_view date_format,
+RegionalSettings RegionalSettings::FromLocaleStrings(std::string_view radix, std::string_view date_format,
                                                      std::string_view time_format) {
   RegionalSettings s;
   if (radix.size() == 1) s.decimal_separator = radix[0];

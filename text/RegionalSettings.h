@@ -21,8 +21,7 @@ struct RegionalSettings {
   // be read from them keeps its default above: a radix that is not a single
   // byte, a date format that lacks one of day, month and year, a separator
   // that is a letter, a digit or a byte outside ASCII.
-  static RegionalSettings FromLocaleStrings(std::string_view radix,
-                                            std::string_view date_format,
+  static RegionalSettings FromLocaleStrings(std::string_view radix, std::string_view date_format,
                                             std::string_view time_format);
 
   // From the Windows locale's own strings: the decimal separator
@@ -31,8 +30,7 @@ struct RegionalSettings {
   // whose first separator the date separator, and the time separator
   // (LOCALE_STIME). Whatever cannot be read keeps its default, by the rules
   // of FromLocaleStrings.
-  static RegionalSettings FromLocaleInfo(std::string_view decimal_separator,
-                                         std::string_view short_date_format,
+  static RegionalSettings FromLocaleInfo(std::string_view decimal_separator, std::string_view short_date_format,
                                          std::string_view time_separator);
 };
 

@@ -223,14 +223,20 @@ class Statement {
     if (out_null_[column]) return 0;
     const XSQLVAR& v = out_->sqlvar[column];
     switch (v.sqltype & ~1) {
-      case SQL_SHORT: return *reinterpret_cast<const short*>(v.sqldata);
-      case SQL_LONG: return *reinterpret_cast<const ISC_LONG*>(v.sqldata);
-      case SQL_INT64: return static_cast<std::int32_t>(*reinterpret_cast<const ISC_INT64*>(v.sqldata));
-      case SQL_DOUBLE: return static_cast<std::int32_t>(*reinterpret_cast<const double*>(v.sqldata));
+      case SQL_SHORT:
+        return *reinterpret_cast<const short*>(v.sqldata);
+      case SQL_LONG:
+        return *reinterpret_cast<const ISC_LONG*>(v.sqldata);
+      case SQL_INT64:
+        return static_cast<std::int32_t>(*reinterpret_cast<const ISC_INT64*>(v.sqldata));
+      case SQL_DOUBLE:
+        return static_cast<std::int32_t>(*reinterpret_cast<const double*>(v.sqldata));
       case SQL_VARYING:  // the options of DBOptions are texts
         return std::atoi(std::string(v.sqldata + 2, *reinterpret_cast<const short*>(v.sqldata)).c_str());
-      case SQL_TEXT: return std::atoi(std::string(v.sqldata, v.sqllen).c_str());
-      default: throw std::runtime_error("a lookup column that is no integer");
+      case SQL_TEXT:
+        return std::atoi(std::string(v.sqldata, v.sqllen).c_str());
+      default:
+        throw std::runtime_error("a lookup column that is no integer");
     }
   }
 
@@ -267,7 +273,8 @@ struct Definition {
     c.Start();
     const std::string sql =
         "Select FieldNameEng,coalesce(FieldIndex,0),coalesce(Required,0),coalesce(BaseTable,0) "
-        "From tbExportFields where ExportID=" + std::to_string(number);
+        "From tbExportFields where ExportID=" +
+        std::to_string(number);
     XSQLDA* out = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(4)));
     out->version = SQLDA_VERSION1;
     out->sqln = 4;
@@ -317,7 +324,6 @@ class Line {
   }
 
  private:
-
   const Definition& d_;
   const std::vector<std::string>& values_;
 };
@@ -367,24 +373,30 @@ class Subscribers {
         find_number_account_(c, "Select AccountID from tbPhones where NumberA=? and AuthorizationTypeID=0"),
         find_account_(c, "Select AccountID from tbGts where AccountGts=?"),
         find_stored_number_(c, "Select AccountGts from tbGts where EmitterKCID=? and AccountID=?"),
-        find_group_(c, "Select AccountGroupID from tbAccountGroups where UFLOWERCASE(AccountGroupName)=? and "
-                       "AuthorizationTypeID=0"),
-        insert_group_(c, "Insert into tbAccountGroups(AccountGroupName,AuthorizationTypeID,TarifPoliticID) "
-                         "values(?,0,?)"),
+        find_group_(c,
+                    "Select AccountGroupID from tbAccountGroups where UFLOWERCASE(AccountGroupName)=? and "
+                    "AuthorizationTypeID=0"),
+        insert_group_(c,
+                      "Insert into tbAccountGroups(AccountGroupName,AuthorizationTypeID,TarifPoliticID) "
+                      "values(?,0,?)"),
         find_value_(c, "Select AccountValueID from tbAccountValues where AccountValueName=?"),
         insert_value_(c, "Insert into tbAccountValues(AccountValueName,AccountTypeID,StartAvans) values(?,2,100)"),
         next_account_(c, "Select gen_id(gnTmpAccountID,-1) from rdb$database"),
-        insert_account_(c, "Insert into tbAccounts(AccountID,ACCOUNTVALUEID,ACCOUNTGROUPID,ROUMINGMODE,FIO,"
-                           "MAXCONNECTIONS) values(?,?,?,0,?,1)"),
+        insert_account_(c,
+                        "Insert into tbAccounts(AccountID,ACCOUNTVALUEID,ACCOUNTGROUPID,ROUMINGMODE,FIO,"
+                        "MAXCONNECTIONS) values(?,?,?,0,?,1)"),
         reset_update_(c, "Update tbAccountsUpdate set Status=0,Summ=0 where EmitterKCID=? and AccountID=?"),
         insert_gts_(c, InsertGts(d)),
         update_gts_(c, UpdateGts(d)),
-        set_value_and_group_(c, "Update tbAccounts set AccountValueID=?,AccountGroupID=? where EmitterKCID=? and "
-                                "AccountID=?"),
-        insert_phone_(c, "Insert into tbPhones(EmitterKCID,AccountID,NumberA,GName,Street,House,Appartment,"
-                         "AdditionalInfo) values(?,?,?,?,?,?,?,?)"),
-        update_address_(c, "Update tbPhones set GName=?,Street=?,House=?,Appartment=?,AdditionalInfo=? where "
-                           "NumberA=?"),
+        set_value_and_group_(c,
+                             "Update tbAccounts set AccountValueID=?,AccountGroupID=? where EmitterKCID=? and "
+                             "AccountID=?"),
+        insert_phone_(c,
+                      "Insert into tbPhones(EmitterKCID,AccountID,NumberA,GName,Street,House,Appartment,"
+                      "AdditionalInfo) values(?,?,?,?,?,?,?,?)"),
+        update_address_(c,
+                        "Update tbPhones set GName=?,Street=?,House=?,Appartment=?,AdditionalInfo=? where "
+                        "NumberA=?"),
         delete_number_(c, "Delete from tbPhones where NumberA=? and AuthorizationTypeID=0"),
         delete_account_phones_(c, "Delete from tbPhones where EmitterKCID=? and AccountID=?"),
         base_table_(d.base_table) {}

@@ -58,7 +58,8 @@ void BM_LineReader(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes()));
-  state.counters["reads_per_line"] = static_cast<double>(reads) / static_cast<double>(state.iterations() * state.range(0));
+  state.counters["reads_per_line"] =
+      static_cast<double>(reads) / static_cast<double>(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LineReader)->Arg(100000)->Unit(benchmark::kMillisecond);
 

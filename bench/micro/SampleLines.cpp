@@ -25,9 +25,9 @@ std::string Line(std::size_t i) {
   const std::string flat = std::to_string(i % 120 + 1);
   const std::string note = i % 4 == 0 ? "\"подъезд 2; код " + std::to_string(i % 90 + 10) + "\"" : "";
   const std::string utf8 = std::to_string(100000 + i) + ";" + kGroups[i % kGroups.size()] + ";495" +
-                           std::to_string(1000000 + i) + ";" + town + ";" + street + ";" + house + ";" + flat +
-                           ";" + note + ";" + kNames[i % kNames.size()] + ";\"" + town + ", " + street + " " +
-                           house + "-" + flat + "\"" + (i % 3 == 0 ? "  " : "");
+                           std::to_string(1000000 + i) + ";" + town + ";" + street + ";" + house + ";" + flat + ";" +
+                           note + ";" + kNames[i % kNames.size()] + ";\"" + town + ", " + street + " " + house + "-" +
+                           flat + "\"" + (i % 3 == 0 ? "  " : "");
   return Win1251(utf8);
 }
 

@@ -33,8 +33,7 @@ HANDLE OpenForAppend(const std::string& file_name) {
   DWORD pause_ms = 1;
   for (;;) {
     HANDLE file = CreateFileA(file_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_SEQUENTIAL_SCAN,
-                              nullptr);
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) return file;
     if (GetTickCount64() >= deadline) return INVALID_HANDLE_VALUE;
     Sleep(pause_ms);
@@ -46,8 +45,7 @@ HANDLE OpenForAppend(const std::string& file_name) {
 // only the error code tells a failure.
 bool SeekToEnd(HANDLE file) {
   SetLastError(NO_ERROR);
-  return SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER ||
-         GetLastError() == NO_ERROR;
+  return SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
 }
 
 bool IsDirectorySeparator(char c) { return c == '\\' || c == ':'; }

@@ -4,8 +4,8 @@
 
 namespace utimport {
 
-std::string ReadProfileString(const std::string& path, const std::string& section,
-                              const std::string& key, const std::string& default_value) {
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& default_value) {
   return FindProfileValue(path, section, key).value_or(default_value);
 }
 

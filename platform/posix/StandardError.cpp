@@ -27,8 +27,7 @@ std::string LocaleEncoding() {
 }
 
 bool IsAscii(const std::string& encoding) {
-  return encoding.empty() || encoding == "ANSI_X3.4-1968" || encoding == "ASCII" ||
-         encoding == "US-ASCII";
+  return encoding.empty() || encoding == "ANSI_X3.4-1968" || encoding == "ASCII" || encoding == "US-ASCII";
 }
 
 // Characters that the encoding lacks become '?'.

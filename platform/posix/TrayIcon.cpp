@@ -6,8 +6,7 @@ namespace utimport {
 // signals that the Application collects.
 struct TrayIcon::Platform {};
 
-TrayIcon::TrayIcon(Application&, std::string, std::vector<TrayMenuItem>)
-    : platform_(std::make_unique<Platform>()) {}
+TrayIcon::TrayIcon(Application&, std::string, std::vector<TrayMenuItem>) : platform_(std::make_unique<Platform>()) {}
 
 TrayIcon::~TrayIcon() = default;
 

@@ -64,8 +64,8 @@ HWND CreateHiddenWindow(Application::Platform& platform) {
   // A tool window: never a taskbar button of its own, even if shown. Not a
   // message-only window, since it must be able to take the foreground for
   // the icon's menu.
-  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                nullptr, instance, &platform);
+  HWND window =
+      CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, &platform);
   // Read at once: any later call may overwrite it.
   const DWORD error = GetLastError();
   if (!window) throw Error("Cannot create the application window: " + FailureReason(error));
@@ -75,8 +75,7 @@ HWND CreateHiddenWindow(Application::Platform& platform) {
 void DispatchMessageOf(Application::Platform& platform, const MSG& msg) {
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
-  if (platform.pending_error)
-    std::rethrow_exception(std::exchange(platform.pending_error, nullptr));
+  if (platform.pending_error) std::rethrow_exception(std::exchange(platform.pending_error, nullptr));
 }
 
 }  // namespace

@@ -9,8 +9,7 @@ namespace utimport {
 LocalDateTime LocalNow() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-                       now.wMilliseconds};
+  return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
 }
 
 }  // namespace utimport

@@ -14,14 +14,13 @@ namespace {
 // Another process holds the file open for writing and shares only reading:
 // the holder's id can still be read.
 std::int64_t ReadHolderId(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
   char text[32] = {};
   DWORD got = 0;
   std::int64_t id = 0;
-  if (ReadFile(file, text, sizeof text - 1, &got, nullptr) && got > 0)
-    std::from_chars(text, text + got, id);
+  if (ReadFile(file, text, sizeof text - 1, &got, nullptr) && got > 0) std::from_chars(text, text + got, id);
   CloseHandle(file);
   return id;
 }
@@ -32,8 +31,8 @@ std::int64_t ReadHolderId(const std::string& path) {
 // process cannot open it for writing until the handle closes, which the
 // system does when the process ends.
 FileLock::FileLock(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {

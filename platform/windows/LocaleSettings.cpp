@@ -20,7 +20,7 @@ std::string LocaleString(LCTYPE type) {
 // the operator sees in the control panel and writes the input files by.
 RegionalSettings ProcessRegionalSettings() {
   return RegionalSettings::FromLocaleInfo(LocaleString(LOCALE_SDECIMAL), LocaleString(LOCALE_SSHORTDATE),
-                        LocaleString(LOCALE_STIME));
+                                          LocaleString(LOCALE_STIME));
 }
 
 }  // namespace utimport

@@ -43,8 +43,7 @@ class OwnerOnlyDescriptor {
  public:
   explicit OwnerOnlyDescriptor(std::vector<unsigned char> sid) : sid_(std::move(sid)) {
     if (sid_.empty()) return;
-    const DWORD acl_size = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) +
-                          GetLengthSid(sid_.data());
+    const DWORD acl_size = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid_.data());
     acl_.resize(acl_size);
     PACL acl = reinterpret_cast<PACL>(acl_.data());
     valid_ = InitializeAcl(acl, acl_size, ACL_REVISION) &&
@@ -113,8 +112,8 @@ int OpenPrivateFileForAppend(const std::string& path) {
   // The descriptor applies only when the file is created here; an existing
   // file keeps its rights, as with open() and its mode on Linux. Others may
   // read and write it meanwhile, as with a file opened by the C runtime.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     errno = ErrnoOf(GetLastError());
     return -1;

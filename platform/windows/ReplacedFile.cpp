@@ -10,8 +10,8 @@ std::optional<std::string> ReplaceFileContents(const std::string& path, std::str
                                                Durability durability) {
   const bool on_disk = durability == Durability::kOnDisk;
   const std::string temporary = path + ".tmp." + std::to_string(GetCurrentProcessId());
-  const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return SystemErrorText(GetLastError());
   DWORD written = 0;
   // On disk before it takes the old file's place.

@@ -15,7 +15,7 @@ namespace {
 constexpr UINT kIconId = 1;
 // The message the icon sends to its window for every mouse event on it;
 // l_param carries the mouse message.
-constexpr UINT kCallbackMessage = 3158;  // 0x0C56
+constexpr UINT kCallbackMessage = 3158;                          // 0x0C56
 constexpr UINT kRecordFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
 const char* const kIconResource = "MAINICON";
 
@@ -61,9 +61,8 @@ LRESULT TrayIcon::Platform::Message(LPARAM mouse_event) {
   SetForegroundWindow(app.window);
   POINT at{};
   GetCursorPos(&at);
-  const int chosen =
-      TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-                     at.x, at.y, 0, app.window, nullptr);
+  const int chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                                    at.x, at.y, 0, app.window, nullptr);
   if (chosen > 0 && static_cast<size_t>(chosen) <= items.size() && items[chosen - 1].on_click) {
     items[chosen - 1].on_click();
   }

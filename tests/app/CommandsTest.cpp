@@ -41,9 +41,9 @@ std::string FirstNumbers(int n) {
 
 struct SignalCase {
   const char* name;
-  std::vector<int> signals;   // sent in this order once the run has started
-  bool last_after_finish;       // the last one only once the finish message is written
-  bool stops;                 // whether the run ends before the end of the file
+  std::vector<int> signals;  // sent in this order once the run has started
+  bool last_after_finish;    // the last one only once the finish message is written
+  bool stops;                // whether the run ends before the end of the file
 };
 
 class CommandsTest : public ::testing::TestWithParam<SignalCase> {
@@ -53,10 +53,13 @@ class CommandsTest : public ::testing::TestWithParam<SignalCase> {
     std::ofstream out(input, std::ios::binary);
     for (int i = 1; i <= kLines; ++i) out << Number(i) << ";1\r\n";
     out.close();
-    db.Exec("INSERT INTO DBOptions(OptionName,DefaultValue) VALUES('TARIFPOLITIC','7');\n"
-            "INSERT INTO tbExport(ExportID,ExportName,Divider,SleepPause,FileName) VALUES(4,'Блокировки',59,300,'" + input + "');\n"
-            "INSERT INTO tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) VALUES(4,'NUMBERA',1,1,0);\n"
-            "INSERT INTO tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) VALUES(4,'STATUS',2,0,0);\n");
+    db.Exec(
+        "INSERT INTO DBOptions(OptionName,DefaultValue) VALUES('TARIFPOLITIC','7');\n"
+        "INSERT INTO tbExport(ExportID,ExportName,Divider,SleepPause,FileName) VALUES(4,'Блокировки',59,300,'" +
+        input +
+        "');\n"
+        "INSERT INTO tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) VALUES(4,'NUMBERA',1,1,0);\n"
+        "INSERT INTO tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) VALUES(4,'STATUS',2,0,0);\n");
     copy.WriteIni("[DB]\nDBFile=" + db.path() + "\nDBUser=SYSDBA\nDBLang=WIN1251\nProtocol=1\n");
   }
 
@@ -86,7 +89,8 @@ TEST_P(CommandsTest, SignalDuringARun) {
   ASSERT_NE(finish, std::string::npos) << log;
   EXPECT_EQ(log.find(kFinished, finish + 1), std::string::npos) << log;
   EXPECT_NE(log.find(kDisconnected, finish), std::string::npos) << log;
-  const std::string counts = log.substr(finish + kFinished.size(), log.find("\r\n", finish) - finish - kFinished.size());
+  const std::string counts =
+      log.substr(finish + kFinished.size(), log.find("\r\n", finish) - finish - kFinished.size());
   const int imported = std::stoi(counts);
   EXPECT_EQ(counts, std::to_string(imported) + ". Ошибок: 0. ") << log;
 
@@ -111,9 +115,9 @@ TEST_P(CommandsTest, SignalDuringARun) {
   EXPECT_EQ(db.QueryText("select NumberA from tbBadPhones order by NumberA;"), FirstNumbers(imported));
   // A stopped run ends with its summary on standard error; a complete one
   // is silent.
-  EXPECT_EQ(r.errors, c.stops ? ExpectedSummary(copy, imported, 0,
-                                                "utimport --from-line " + std::to_string(imported + 1) + " 4")
-                               : "");
+  EXPECT_EQ(
+      r.errors,
+      c.stops ? ExpectedSummary(copy, imported, 0, "utimport --from-line " + std::to_string(imported + 1) + " 4") : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

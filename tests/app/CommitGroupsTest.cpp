@@ -40,8 +40,7 @@ struct Outcome {
 // A run of the copy over db, its entries with the database's name replaced
 // (the two copies have databases of their own) and without the entry that
 // names the group size, which must stand right after the start entry.
-Outcome RunOn(InstalledCopy& copy, const std::string& db_file, const std::vector<std::string>& args,
-              int group_size) {
+Outcome RunOn(InstalledCopy& copy, const std::string& db_file, const std::vector<std::string>& args, int group_size) {
   copy.ClearLogs();
   const RunResult r = copy.Run(args, RussianRegionalSettings());
   Entries entries = Messages(Utf8(r.log));
@@ -183,11 +182,10 @@ TEST_F(ResumeTest, ContinuesAfterTheLastSettledLineThenFindsNothingToDo) {
   const std::string before = FileText(setup.copy.dir() + "/import.log");
   const RunResult again = Run({"--resume", "4"});
   EXPECT_EQ(again.exit_code, 0) << setup.copy.last_output();
-  EXPECT_EQ(Messages(Utf8(again.log)),
-            (Entries{"Подключение к БД \"" + setup.base.path() + "\" успешно",
-                     "Файл \"" + Input() + "\" уже импортирован до конца (состояние в \"" +
-                         fs::canonical(StateFile()).string() + "\"): импортировать нечего",
-                     "Отключение от БД  успешно"}));
+  EXPECT_EQ(Messages(Utf8(again.log)), (Entries{"Подключение к БД \"" + setup.base.path() + "\" успешно",
+                                                "Файл \"" + Input() + "\" уже импортирован до конца (состояние в \"" +
+                                                    fs::canonical(StateFile()).string() + "\"): импортировать нечего",
+                                                "Отключение от БД  успешно"}));
   EXPECT_EQ(again.errors, "");
   EXPECT_EQ(FileText(setup.copy.dir() + "/import.log"), before);
 }

@@ -47,10 +47,12 @@ class ConcurrentRunsTest : public ::testing::Test {
         "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('KCNAME', '3');\n"
         "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
         "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES "
-        "(4, 'Блокировки', 59, 0, '" + Input(4) + "');\n"
+        "(4, 'Блокировки', 59, 0, '" +
+        Input(4) +
+        "');\n"
         "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES "
-        "(6, 'Активация', 59, 0, '" + Input(6) + "');\n" +
-        Field(4, "NUMBERA", 1, 1) + Field(4, "STATUS", 2, 0) + Field(6, "ACCOUNTID", 1, 1) +
+        "(6, 'Активация', 59, 0, '" +
+        Input(6) + "');\n" + Field(4, "NUMBERA", 1, 1) + Field(4, "STATUS", 2, 0) + Field(6, "ACCOUNTID", 1, 1) +
         Field(6, "FIRSTACCESS", 2, 0) + Field(6, "STARTTIME", 3, 0) + Field(6, "DAYSLIMIT", 4, 0));
     server = base.ServerPath();
     copy.WriteIni(IniText(server, SysdbaPassword()));
@@ -70,7 +72,8 @@ class ConcurrentRunsTest : public ::testing::Test {
   // would keep every other writer of the file waiting, and their entries
   // would be dropped after the wait.
   void StopBetweenEntries(pid_t pid) const {
-    StopWhen(pid, [&] { return !AnyLogFileLocked(); }, "the run is stopped with its log let go");
+    StopWhen(
+        pid, [&] { return !AnyLogFileLocked(); }, "the run is stopped with its log let go");
   }
 
   bool AnyLogFileLocked() const {
@@ -183,8 +186,8 @@ TEST_F(ConcurrentRunsTest, DifferentImportsRunSideBySideAndKeepEveryEntry) {
     for (int k = 1; k <= kLines; ++k)
       expected.push_back("Ошибка при импорте строки № " + std::to_string(k) + "  Требуемое поле пустое в строке " +
                          std::to_string(k) + "\r\n" + run.last_statement + "\r\n");
-    expected.push_back(std::string("Импорт \"") + run.name + "\" завершен. Импортировано: " +
-                       std::to_string(kLines) + ". Ошибок: " + std::to_string(kLines) + ". ");
+    expected.push_back(std::string("Импорт \"") + run.name + "\" завершен. Импортировано: " + std::to_string(kLines) +
+                       ". Ошибок: " + std::to_string(kLines) + ". ");
     expected.push_back(kDisconnected);
   }
   Entries written = Messages(copy.LogUtf8());

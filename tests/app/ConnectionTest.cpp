@@ -31,9 +31,7 @@ std::string IniFor(const std::string& db_file, const std::string& extra_lines) {
   return "[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\n" + extra_lines;
 }
 
-std::string Connected(const std::string& db_file) {
-  return "Подключение к БД \"" + db_file + "\" успешно";
-}
+std::string Connected(const std::string& db_file) { return "Подключение к БД \"" + db_file + "\" успешно"; }
 // Every entry, for a failure message.
 std::string Joined(const CapturedLog& log) {
   std::string all;
@@ -50,9 +48,8 @@ std::string FailureText(const std::string& utf8_entry, const std::string& after 
   const std::string prefix = kFailedPrefix;
   const std::string suffix = "\"" + after;
   EXPECT_EQ(utf8_entry.rfind(prefix, 0), 0u) << utf8_entry;
-  const bool ends =
-      utf8_entry.size() >= prefix.size() + suffix.size() &&
-      utf8_entry.compare(utf8_entry.size() - suffix.size(), suffix.size(), suffix) == 0;
+  const bool ends = utf8_entry.size() >= prefix.size() + suffix.size() &&
+                    utf8_entry.compare(utf8_entry.size() - suffix.size(), suffix.size(), suffix) == 0;
   EXPECT_TRUE(ends) << utf8_entry;
   if (!ends) return "";
   return utf8_entry.substr(prefix.size(), utf8_entry.size() - prefix.size() - suffix.size());
@@ -64,9 +61,8 @@ TEST(Connection, MessagesFollowProtocol) {
     int verbose;
   };
   const Case cases[] = {
-      {"Protocol=1\r\n", 1},   {"Protocol=0\r\n", 0},   {"", 0},
-      {"Protocol=0x1\r\n", 1}, {"Protocol=yes\r\n", 0}, {"Protocol=2\r\n", 2},
-      {"protocol = 1\r\n", 1},
+      {"Protocol=1\r\n", 1}, {"Protocol=0\r\n", 0},   {"", 0}, {"Protocol=0x1\r\n", 1}, {"Protocol=yes\r\n", 0},
+      {"Protocol=2\r\n", 2}, {"protocol = 1\r\n", 1},
   };
   TestDatabase base;
   for (const Case& c : cases) {
@@ -79,8 +75,7 @@ TEST(Connection, MessagesFollowProtocol) {
     EXPECT_EQ(verbose, c.verbose) << c.protocol_line;
     DisconnectDatabase(dm, verbose);
     EXPECT_FALSE(dm.connection.Connected());
-    const Entries expected =
-        c.verbose == 1 ? Entries{Connected(base.path()), kDisconnected} : Entries{};
+    const Entries expected = c.verbose == 1 ? Entries{Connected(base.path()), kDisconnected} : Entries{};
     EXPECT_EQ(log.Utf8Entries(), expected) << c.protocol_line;
   }
 }
@@ -147,18 +142,16 @@ TEST(Connection, FailuresAreLoggedWithTheServersText) {
   const Case cases[] = {
       {"database file missing", IniFor(absent, "Protocol=1\r\n"), absent},
       {"database file missing, Protocol 0", IniFor(absent, ""), absent},
-      {"password refused by the server",
-       IniFor(base.ServerPath(), "DBPass=surely-not-the-password\r\nProtocol=1\r\n"), "password"},
-      {"unknown character set", IniFor(base.path(), "DBLang=NO_SUCH_CHARSET\r\nProtocol=1\r\n"),
-       "NO_SUCH_CHARSET"},
+      {"password refused by the server", IniFor(base.ServerPath(), "DBPass=surely-not-the-password\r\nProtocol=1\r\n"),
+       "password"},
+      {"unknown character set", IniFor(base.path(), "DBLang=NO_SUCH_CHARSET\r\nProtocol=1\r\n"), "NO_SUCH_CHARSET"},
       // The client library is not asked to open an empty name: the
       // settings are the reason, and the whole of it.
       {"no settings file", "", "файл настроек \""},
   };
   for (const Case& c : cases) {
     TempDir dir("utini");
-    const std::string ini =
-        c.ini.empty() ? dir.path() + "/import.ini" : WriteIni(dir.path(), c.ini);
+    const std::string ini = c.ini.empty() ? dir.path() + "/import.ini" : WriteIni(dir.path(), c.ini);
     CapturedLog log;
     DataModule dm;
     std::int32_t verbose = 0;
@@ -178,8 +171,7 @@ TEST(Connection, FailuresAreLoggedWithTheServersText) {
 TEST(Connection, ThroughTheServerWithTheRightPassword) {
   TestDatabase base;
   const std::string server = base.ServerPath();
-  const std::string ini =
-      WriteIni(base.dir(), IniFor(server, "DBPass=" + SysdbaPassword() + "\r\nProtocol=1\r\n"));
+  const std::string ini = WriteIni(base.dir(), IniFor(server, "DBPass=" + SysdbaPassword() + "\r\nProtocol=1\r\n"));
   CapturedLog log;
   DataModule dm;
   std::int32_t verbose = 0;

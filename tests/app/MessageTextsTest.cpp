@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, MessageTextTest, ::testing::ValuesIn(kMessage
 // converted; these bytes, written out, show that conversion to be the
 // Windows-1251 one the log files and the operator's programs expect.
 TEST(MessageEncoding, CyrillicLettersAreSingleWindows1251Bytes) {
-  EXPECT_EQ(kAppTitle, "\xC8\xEC\xEF\xEE\xF0\xF2");                      // Импорт
+  EXPECT_EQ(kAppTitle, "\xC8\xEC\xEF\xEE\xF0\xF2");                         // Импорт
   EXPECT_EQ(kMsgProgress, "\xCE\xE1\xF0\xE0\xE1\xEE\xF2\xE0\xED\xEE: %d");  // Обработано: %d
 }
 

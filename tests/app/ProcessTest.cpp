@@ -24,25 +24,18 @@ namespace utimport {
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 const char* const kImportName = "Блокированные номера";
 const char* const kDisconnected = "Отключение от БД  успешно";
 
-std::string ConnectedMessage(const std::string& db_file) {
-  return "Подключение к БД \"" + db_file + "\" успешно";
-}
+std::string ConnectedMessage(const std::string& db_file) { return "Подключение к БД \"" + db_file + "\" успешно"; }
 std::string StartedMessage() { return std::string("Импорт \"") + kImportName + "\" стартовал"; }
 std::string FinishedMessage(int lines, int errors) {
-  return std::string("Импорт \"") + kImportName +
-         "\" завершен. Импортировано: " + std::to_string(lines) +
+  return std::string("Импорт \"") + kImportName + "\" завершен. Импортировано: " + std::to_string(lines) +
          ". Ошибок: " + std::to_string(errors) + ". ";
 }
-std::string PrepareFailed(const std::string& inner) {
-  return "ERROR:Ошибка подготовки импорта \"" + inner + "\"";
-}
+std::string PrepareFailed(const std::string& inner) { return "ERROR:Ошибка подготовки импорта \"" + inner + "\""; }
 const char* const kConnectFailedPrefix = "ERROR:Ошибка подкдючения к БД \"";
 
 // A fresh database with the blocked-numbers import (number 4) reading
@@ -122,8 +115,7 @@ TEST_F(ProcessTest, CompleteRunThroughTheServer) {
 class NewerColumnTypesTest : public ProcessTest {
  protected:
   void SetUp() override {
-    if (base.EngineMajorVersion() < 4)
-      GTEST_SKIP() << "Firebird 3 has no INT128, DECFLOAT or time zones";
+    if (base.EngineMajorVersion() < 4) GTEST_SKIP() << "Firebird 3 has no INT128, DECFLOAT or time zones";
     base.Exec(
         "ALTER TABLE tbExport ALTER SleepPause TYPE NUMERIC(20, 0);\n"
         "ALTER TABLE tbExport ADD Changed TIMESTAMP WITH TIME ZONE, ADD Rate DECFLOAT(34), "
@@ -151,18 +143,14 @@ TEST_F(ProcessTest, RunFailuresEndWithExitCode3AfterDisconnecting) {
   };
   const std::string absent = base.dir() + "/absent.txt";
   const Case cases[] = {
-      {"no argument",
-       {},
-       "",
-       "ERROR:Импорт не определен. Номер импорта задается параметром в командной строке"},
+      {"no argument", {}, "", "ERROR:Импорт не определен. Номер импорта задается параметром в командной строке"},
       {"not a number", {"four"}, "", "ERROR:Номер импорта задан не верно"},
       {"unknown import number", {"9"}, "", PrepareFailed("Не определен импорт \"9\"")},
       {"input file missing", {"4"}, absent, PrepareFailed("Файл \"" + absent + "\" не существует")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.file_name.empty())
-      base.Exec("UPDATE tbExport SET FileName = '" + c.file_name + "' WHERE ExportID = 4;");
+    if (!c.file_name.empty()) base.Exec("UPDATE tbExport SET FileName = '" + c.file_name + "' WHERE ExportID = 4;");
     copy.ClearLogs();
     const Entries m = Run(c.args);
     EXPECT_EQ(exit_code, 3) << copy.last_output();

@@ -123,8 +123,7 @@ TEST_F(ProgressLineProcessTest, TerminalSeesTheRunMoveAndTheLineClearedAtTheEnd)
   const std::size_t summary = run.terminal.find("Итог: взято строк 12, импортировано 11, отклонено 1");
   ASSERT_NE(summary, std::string::npos) << run.terminal;
   EXPECT_LT(last, summary);
-  EXPECT_EQ(run.terminal.substr(summary - std::string(kClearLine).size(), std::string(kClearLine).size()),
-            kClearLine);
+  EXPECT_EQ(run.terminal.substr(summary - std::string(kClearLine).size(), std::string(kClearLine).size()), kClearLine);
 }
 
 TEST_F(ProgressLineProcessTest, NoTerminalNoProgress) {

@@ -63,8 +63,8 @@ class RegionalProcessTest : public ::testing::TestWithParam<LocaleRun> {
         base.dir() + "/tariffs.txt');\n" +
         "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (6, 'Активация', 59, 0, '" +
         base.dir() + "/activation.txt');\n" +
-        Fields(5, {"TARIFPOLITICID", "SERVICEID", "TARIF1", "TARIF2", "FULLCODE", "GEOGRAPHYNAME",
-                   "OUTPUTZONEID", "INPUTZONEID", "CURRENCYID", "GRAPHID", "PARAMID"}) +
+        Fields(5, {"TARIFPOLITICID", "SERVICEID", "TARIF1", "TARIF2", "FULLCODE", "GEOGRAPHYNAME", "OUTPUTZONEID",
+                   "INPUTZONEID", "CURRENCYID", "GRAPHID", "PARAMID"}) +
         Fields(6, {"ACCOUNTID", "FIRSTACCESS", "STARTTIME", "DAYSLIMIT"}) +
         "INSERT INTO tbAccounts (EmitterKCID, AccountID, FIO) VALUES (3, 100, 'Счет');\n");
     copy.WriteIni(IniText(base.path()));

@@ -66,8 +66,7 @@ TEST_F(RejectLimitTest, RunStopsAfterTheRejectedLineThatReachesTheLimit) {
 }
 
 TEST_F(RejectLimitTest, BelowTheLimitOrWithoutItTheRunGoesToTheEnd) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"--max-rejected=4", "4"}, {"4"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--max-rejected=4", "4"}, {"4"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     setup.base.Exec("DELETE FROM tbBadPhones;");
     const Entries m = Run(args);

@@ -36,7 +36,9 @@ class RunOutcomeTest : public ::testing::Test {
     base.Exec(
         "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
         "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, "
-        "'Блокировки', 59, 0, '" + InputFile() + "');\n"
+        "'Блокировки', 59, 0, '" +
+        InputFile() +
+        "');\n"
         "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
         "VALUES (4, 'NUMBERA', 1, 1, 0);\n"
         "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
@@ -107,20 +109,20 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
     std::string entry_start;  // UTF-8; the entry, as far as it does not depend on the machine
   };
   const Case cases[] = {
-      {"unknown import number", "", {"9"}, 3,
-       "ERROR:Ошибка подготовки импорта \"Не определен импорт \"9\"\""},
-      {"no import number", "", {}, 3,
+      {"unknown import number", "", {"9"}, 3, "ERROR:Ошибка подготовки импорта \"Не определен импорт \"9\"\""},
+      {"no import number",
+       "",
+       {},
+       3,
        "ERROR:Импорт не определен. Номер импорта задается параметром в командной строке"},
-      {"database missing", IniText(base.dir() + "/absent.fdb"), {"4"}, 2,
-       "ERROR:Ошибка подкдючения к БД \""},
+      {"database missing", IniText(base.dir() + "/absent.fdb"), {"4"}, 2, "ERROR:Ошибка подкдючения к БД \""},
   };
   struct Encoding {
     const char* lc_all;
     bool cp1251;  // else UTF-8
   };
   // The C locale has no Cyrillic: UTF-8 keeps every letter readable.
-  const Encoding encodings[] = {{"C.UTF-8", false}, {"ru_RU.UTF-8", false}, {"C", false},
-                                {"ru_RU.CP1251", true}};
+  const Encoding encodings[] = {{"C.UTF-8", false}, {"ru_RU.UTF-8", false}, {"C", false}, {"ru_RU.CP1251", true}};
   for (const Case& c : cases) {
     copy.WriteIni(c.ini.empty() ? IniText(base.path()) : c.ini);
     for (const Encoding& e : encodings) {
@@ -150,8 +152,8 @@ TEST_F(RunOutcomeTest, FailureOfTheRunGoesToStandardErrorInTheLocalesEncoding) {
 // stands: the usage on standard error, exit code 3, nothing read or touched.
 TEST_F(RunOutcomeTest, UnknownOptionIsRefusedWithoutTouchingAnything) {
   const std::string usage = Run({"--help"}).output;
-  const std::vector<std::vector<std::string>> arg_lists = {{"--bogus"}, {"4", "--bogus"}, {"--bogus", "4"},
-                                                           {"--check4"}};
+  const std::vector<std::vector<std::string>> arg_lists = {
+      {"--bogus"}, {"4", "--bogus"}, {"--bogus", "4"}, {"--check4"}};
   for (const std::vector<std::string>& args : arg_lists) {
     SCOPED_TRACE(::testing::PrintToString(args));
     copy.WriteIni("not even settings");
@@ -192,10 +194,10 @@ TEST_F(RunOutcomeTest, HelpAndVersionAnswerWithoutTouchingAnything) {
   // and the log file as this system names it; the Windows build's icon
   // and its menu are not there.
   const RunResult help = Run({"--help"});
-  for (const char* needed : {"import.ini", "Logs/YYYY_MM_DD/HH_utimport.log", "import.log",
-                             "  1  the run went to the end", "  4  a command stopped", "summary line on stderr",
-                             "SIGUSR1", "SIGHUP", "--check", "import.check.log", "--max-rejected N",
-                             "--metrics-file PATH", "utimport --check 4 && utimport 4"})
+  for (const char* needed :
+       {"import.ini", "Logs/YYYY_MM_DD/HH_utimport.log", "import.log", "  1  the run went to the end",
+        "  4  a command stopped", "summary line on stderr", "SIGUSR1", "SIGHUP", "--check", "import.check.log",
+        "--max-rejected N", "--metrics-file PATH", "utimport --check 4 && utimport 4"})
     EXPECT_NE(help.output.find(needed), std::string::npos) << needed;
   for (const char* windows_only : {".exe", "Logs\\", "notification area", "menu"})
     EXPECT_EQ(help.output.find(windows_only), std::string::npos) << windows_only;

@@ -41,10 +41,12 @@ class SecretsTest : public ::testing::Test {
         "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('KCNAME', '3');\n"
         "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
         "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES "
-        "(2, 'Организации', 59, 0, '" + Input("accounts.txt") + "');\n"
+        "(2, 'Организации', 59, 0, '" +
+        Input("accounts.txt") +
+        "');\n"
         "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES "
-        "(4, 'Блокированные', 59, 0, '" + Input("blocked.txt") + "');\n" +
-        Field(2, "ACCOUNTGROUPNAME", 1, 1, 0) + Field(2, "PERSONALACCOUNT", 2, 1, 1) +
+        "(4, 'Блокированные', 59, 0, '" +
+        Input("blocked.txt") + "');\n" + Field(2, "ACCOUNTGROUPNAME", 1, 1, 0) + Field(2, "PERSONALACCOUNT", 2, 1, 1) +
         Field(2, "PWD", 3, 0, 1) + Field(2, "ORGFIO", 4, 0, 1) + Field(4, "NUMBERA", 1, 1, 0) +
         Field(4, "STATUS", 2, 1, 0) +
         "CREATE UNIQUE INDEX UQ_TBPERSONALACCOUNTS_PWD ON tbPersonalAccounts (PWD);\n"
@@ -60,8 +62,8 @@ class SecretsTest : public ::testing::Test {
 
   static std::string Field(int import, const char* name, int index, int required, int base_table) {
     return "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) VALUES (" +
-           std::to_string(import) + ", '" + name + "', " + std::to_string(index) + ", " +
-           std::to_string(required) + ", " + std::to_string(base_table) + ");\n";
+           std::to_string(import) + ", '" + name + "', " + std::to_string(index) + ", " + std::to_string(required) +
+           ", " + std::to_string(base_table) + ");\n";
   }
 
   std::string Input(const std::string& name) const { return base.dir() + "/" + name; }
@@ -81,8 +83,8 @@ class SecretsTest : public ::testing::Test {
   // environment out.
   // credentials: the directory of the service's credentials
   // (CREDENTIALS_DIRECTORY), none when empty.
-  int Run(const std::string& import_number, const std::string& isc_user = "",
-          const std::string& isc_password = "", const std::string& credentials = "") {
+  int Run(const std::string& import_number, const std::string& isc_user = "", const std::string& isc_password = "",
+          const std::string& credentials = "") {
     copy.ClearLogs();
     RunOptions options;
     options.env = {"ISC_USER=" + isc_user, "ISC_PASSWORD=" + Win1251(isc_password),
@@ -153,14 +155,13 @@ std::string FailureHead(int line) { return "Ошибка при импорте �
 // the update fails.
 TEST_F(SecretsTest, AccountPasswordIsMaskedInStatementAndErrorText) {
   const std::string stored = "Se'cret-One";
-  const std::vector<std::string> passwords = {stored, "Se''cret-One", "Other-Pass2", "weak-Пароль3",
-                                              "weak-Update5"};
-  std::ofstream(Input("accounts.txt"), std::ios::binary)
-      << Win1251("Банки;ЛС-1;Se'cret-One;ООО Ромашка\r\n"
-                 ";ЛС-2;Other-Pass2;ООО Лютик\r\n"
-                 "Банки;ЛС-3;Se'cret-One;ООО Астра\r\n"
-                 "Банки;ЛС-4;weak-Пароль3;ООО Роза\r\n"
-                 "Банки;ЛС-1;weak-Update5;ООО Ромашка\r\n");
+  const std::vector<std::string> passwords = {stored, "Se''cret-One", "Other-Pass2", "weak-Пароль3", "weak-Update5"};
+  std::ofstream(Input("accounts.txt"), std::ios::binary) << Win1251(
+      "Банки;ЛС-1;Se'cret-One;ООО Ромашка\r\n"
+      ";ЛС-2;Other-Pass2;ООО Лютик\r\n"
+      "Банки;ЛС-3;Se'cret-One;ООО Астра\r\n"
+      "Банки;ЛС-4;weak-Пароль3;ООО Роза\r\n"
+      "Банки;ЛС-1;weak-Update5;ООО Ромашка\r\n");
   const std::string server = base.ServerPath();
   copy.WriteIni(Ini(server, Credentials("SYSDBA", SysdbaPassword())));
   EXPECT_EQ(Run("2"), 1) << copy.last_output();  // to the end, with the refused lines
@@ -185,8 +186,7 @@ TEST_F(SecretsTest, AccountPasswordIsMaskedInStatementAndErrorText) {
     EXPECT_TRUE(Contains(entry, kMask));
   }
   // The database got the password itself; only the log is masked.
-  EXPECT_EQ(base.QueryText("select PersonalAccount || ':' || PWD from tbPersonalAccounts;"),
-            "ЛС-1:Se'cret-One");
+  EXPECT_EQ(base.QueryText("select PersonalAccount || ':' || PWD from tbPersonalAccounts;"), "ЛС-1:Se'cret-One");
 }
 
 // Empty DBUser and DBPass leave the connection without them, and the client
@@ -248,37 +248,106 @@ TEST_F(SecretsTest, PasswordFromAFileOfItsOwn) {
   const std::string dir = base.dir();
   const Case cases[] = {
       {"DBPassFile, mode 600", file_line(dir + "/pass"), {{"pass", real + "\n", k600}}, "", false, 0, ""},
-      {"DBPassFile, mode 640, CR LF and more lines", file_line(dir + "/pass"),
-       {{"pass", real + "\r\nsecond line\r\n", k640}}, "", false, 0, ""},
-      {"DBPassFile without a line end, after a byte-order mark", file_line(dir + "/pass"),
-       {{"pass", "\xEF\xBB\xBF" + real, k600}}, "", false, 0, ""},
+      {"DBPassFile, mode 640, CR LF and more lines",
+       file_line(dir + "/pass"),
+       {{"pass", real + "\r\nsecond line\r\n", k640}},
+       "",
+       false,
+       0,
+       ""},
+      {"DBPassFile without a line end, after a byte-order mark",
+       file_line(dir + "/pass"),
+       {{"pass", "\xEF\xBB\xBF" + real, k600}},
+       "",
+       false,
+       0,
+       ""},
       {"DBPassFile relative to import.ini", file_line("secret/pass"), {{"secret/pass", real, k600}}, "", false, 0, ""},
-      {"DBPassFile, user from ISC_USER", "DBUser=\r\nDBPassFile=" + dir + "/pass\r\n", {{"pass", real, k600}}, "",
-       false, 0, ""},
-      {"DBPassFile with a wrong password", file_line(dir + "/pass"), {{"pass", Win1251(kWrongPassword), k600}}, real,
-       false, 2, "Your user name and password are not defined"},
-      {"DBPassFile missing", file_line(dir + "/absent"), {}, real, false, 2,
+      {"DBPassFile, user from ISC_USER",
+       "DBUser=\r\nDBPassFile=" + dir + "/pass\r\n",
+       {{"pass", real, k600}},
+       "",
+       false,
+       0,
+       ""},
+      {"DBPassFile with a wrong password",
+       file_line(dir + "/pass"),
+       {{"pass", Win1251(kWrongPassword), k600}},
+       real,
+       false,
+       2,
+       "Your user name and password are not defined"},
+      {"DBPassFile missing",
+       file_line(dir + "/absent"),
+       {},
+       real,
+       false,
+       2,
        "файл пароля \"@/absent\" (DBPassFile) не читается: No such file or directory"},
-      {"DBPassFile a directory", file_line(dir + "/secret"), {{"secret/other", real, k600}}, real, false, 2,
+      {"DBPassFile a directory",
+       file_line(dir + "/secret"),
+       {{"secret/other", real, k600}},
+       real,
+       false,
+       2,
        "файл пароля \"@/secret\" (DBPassFile) не читается: Is a directory"},
-      {"DBPassFile empty", file_line(dir + "/pass"), {{"pass", "", k600}}, real, false, 2,
+      {"DBPassFile empty",
+       file_line(dir + "/pass"),
+       {{"pass", "", k600}},
+       real,
+       false,
+       2,
        "файл пароля \"@/pass\" (DBPassFile) пуст"},
-      {"DBPassFile with an empty first line", file_line(dir + "/pass"), {{"pass", "\r\n" + real, k600}}, real, false, 2,
+      {"DBPassFile with an empty first line",
+       file_line(dir + "/pass"),
+       {{"pass", "\r\n" + real, k600}},
+       real,
+       false,
+       2,
        "файл пароля \"@/pass\" (DBPassFile) пуст"},
-      {"DBPassFile readable by everyone", file_line(dir + "/pass"), {{"pass", real, k644}}, real, false, 2,
+      {"DBPassFile readable by everyone",
+       file_line(dir + "/pass"),
+       {{"pass", real, k644}},
+       real,
+       false,
+       2,
        "файл пароля \"@/pass\" (DBPassFile) может прочесть любой пользователь (права 0644): пароль не взят; "
        "оставьте чтение владельцу и группе (chmod o-rwx)"},
       {"the service's credential", Credentials("SYSDBA", ""), {{"creds/dbpass", real, k400}}, "", true, 0, ""},
-      {"the service's credential empty", Credentials("SYSDBA", ""), {{"creds/dbpass", "", k400}}, real, true, 2,
+      {"the service's credential empty",
+       Credentials("SYSDBA", ""),
+       {{"creds/dbpass", "", k400}},
+       real,
+       true,
+       2,
        "файл пароля \"@/creds/dbpass\" (учетные данные службы) пуст"},
-      {"credentials without dbpass: ISC_PASSWORD", Credentials("", ""), {{"creds/other", "x", k400}}, real, true, 0,
+      {"credentials without dbpass: ISC_PASSWORD",
+       Credentials("", ""),
+       {{"creds/other", "x", k400}},
+       real,
+       true,
+       0,
        ""},
-      {"DBPass before DBPassFile", Credentials("SYSDBA", real) + "DBPassFile=" + dir + "/absent\r\n", {}, "", false,
-       0, ""},
-      {"DBPassFile before the credential", file_line(dir + "/pass"),
-       {{"pass", real, k600}, {"creds/dbpass", Win1251(kWrongPassword), k400}}, "", true, 0, ""},
-      {"the credential before ISC_PASSWORD", Credentials("SYSDBA", ""),
-       {{"creds/dbpass", Win1251(kWrongPassword), k400}}, real, true, 2,
+      {"DBPass before DBPassFile",
+       Credentials("SYSDBA", real) + "DBPassFile=" + dir + "/absent\r\n",
+       {},
+       "",
+       false,
+       0,
+       ""},
+      {"DBPassFile before the credential",
+       file_line(dir + "/pass"),
+       {{"pass", real, k600}, {"creds/dbpass", Win1251(kWrongPassword), k400}},
+       "",
+       true,
+       0,
+       ""},
+      {"the credential before ISC_PASSWORD",
+       Credentials("SYSDBA", ""),
+       {{"creds/dbpass", Win1251(kWrongPassword), k400}},
+       real,
+       true,
+       2,
        "Your user name and password are not defined"},
   };
   const std::string server = base.ServerPath();

@@ -58,8 +58,7 @@ TEST(SettingsFileTest, ConnectionFailureNamesWhatTheSettingsLack) {
       {"no settings file", [](const std::string&) {}, "файл настроек \"" + ini + "\" не найден"},
       {"a directory in its place", [](const std::string& p) { fs::create_directory(p); },
        "файл настроек \"" + ini + "\" не читается: Is a directory"},
-      {"no section [DB]",
-       [](const std::string& p) { std::ofstream(p) << "[Database]\r\nDBFile=/srv/billing.fdb\r\n"; },
+      {"no section [DB]", [](const std::string& p) { std::ofstream(p) << "[Database]\r\nDBFile=/srv/billing.fdb\r\n"; },
        "в файле настроек \"" + ini + "\" нет раздела [DB]"},
       {"no DBFile", [](const std::string& p) { std::ofstream(p) << "[DB]\r\nDBUser=SYSDBA\r\nProtocol=1\r\n"; },
        "в разделе [DB] файла настроек \"" + ini + "\" не задан DBFile (путь к базе данных)"},
@@ -88,8 +87,8 @@ TEST(SettingsFileTest, UnreadableSettingsFileIsNamed) {
   chmod((dir.path() + "/import.ini").c_str(), 0);
   const RunResult r = copy.Run({"4"});
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(Messages(Utf8(r.log)),
-            Entries{kConnectFailed + "файл настроек \"" + dir.path() + "/import.ini\" не читается: Permission denied\""});
+  EXPECT_EQ(Messages(Utf8(r.log)), Entries{kConnectFailed + "файл настроек \"" + dir.path() +
+                                           "/import.ini\" не читается: Permission denied\""});
 }
 
 // A Cyrillic user name reaches the engine as written, whichever encoding
@@ -98,25 +97,28 @@ TEST(SettingsFileTest, UnreadableSettingsFileIsNamed) {
 TEST(SettingsFileTest, CyrillicUserNameInEachEncodingOfTheSettingsFile) {
   TestDatabase base;
   const std::string input = base.dir() + "/numbers.txt";
-  base.Exec("INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
-            "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, "
-            "'Blocked', 59, 0, '" + input + "');\n"
-            "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
-            "VALUES (4, 'NUMBERA', 1, 1, 0);\n"
-            "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
-            "VALUES (4, 'STATUS', 2, 0, 0);\n"
-            "CREATE TABLE SeenUser (NumberA VARCHAR(32), UserName VARCHAR(63) CHARACTER SET UTF8);\n"
-            "SET TERM ^;\n"
-            "CREATE TRIGGER SeenUserRecord FOR tbBadPhones AFTER INSERT AS\n"
-            "BEGIN INSERT INTO SeenUser (NumberA, UserName) VALUES (NEW.NumberA, CURRENT_USER); END^\n"
-            "EXECUTE BLOCK AS DECLARE name VARCHAR(63); BEGIN\n"
-            "  FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
-            "    INTO :name DO EXECUTE STATEMENT 'GRANT ALL ON ' || name || ' TO PUBLIC';\n"
-            "  FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
-            "    INTO :name DO EXECUTE STATEMENT 'GRANT USAGE ON GENERATOR ' || name || ' TO PUBLIC';\n"
-            "END^\n"
-            "SET TERM ;^\n"
-            "GRANT INSERT ON SeenUser TO TRIGGER SeenUserRecord;\n");
+  base.Exec(
+      "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
+      "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, "
+      "'Blocked', 59, 0, '" +
+      input +
+      "');\n"
+      "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+      "VALUES (4, 'NUMBERA', 1, 1, 0);\n"
+      "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+      "VALUES (4, 'STATUS', 2, 0, 0);\n"
+      "CREATE TABLE SeenUser (NumberA VARCHAR(32), UserName VARCHAR(63) CHARACTER SET UTF8);\n"
+      "SET TERM ^;\n"
+      "CREATE TRIGGER SeenUserRecord FOR tbBadPhones AFTER INSERT AS\n"
+      "BEGIN INSERT INTO SeenUser (NumberA, UserName) VALUES (NEW.NumberA, CURRENT_USER); END^\n"
+      "EXECUTE BLOCK AS DECLARE name VARCHAR(63); BEGIN\n"
+      "  FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+      "    INTO :name DO EXECUTE STATEMENT 'GRANT ALL ON ' || name || ' TO PUBLIC';\n"
+      "  FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+      "    INTO :name DO EXECUTE STATEMENT 'GRANT USAGE ON GENERATOR ' || name || ' TO PUBLIC';\n"
+      "END^\n"
+      "SET TERM ;^\n"
+      "GRANT INSERT ON SeenUser TO TRIGGER SeenUserRecord;\n");
   InstalledCopy copy(base.dir());
   std::string seen;
   int number = 5550020;
@@ -139,13 +141,16 @@ class CyrillicPathsTest : public ::testing::Test {
   CyrillicPathsTest() {
     fs::create_directories(InputDir());
     fs::create_directories(DatabaseDir());
-    base.Exec("INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
-              "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, "
-              "'Блокировки', 59, 0, '" + InputDir() + "/номера.txt');\n"
-              "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
-              "VALUES (4, 'NUMBERA', 1, 1, 0);\n"
-              "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
-              "VALUES (4, 'STATUS', 2, 0, 0);\n");
+    base.Exec(
+        "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
+        "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (4, "
+        "'Блокировки', 59, 0, '" +
+        InputDir() +
+        "/номера.txt');\n"
+        "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+        "VALUES (4, 'NUMBERA', 1, 1, 0);\n"
+        "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
+        "VALUES (4, 'STATUS', 2, 0, 0);\n");
     // The database moves into its Cyrillic directory once it is built.
     fs::rename(base.path(), DatabasePath());
   }

@@ -40,8 +40,7 @@ const ClientTextCase kCases[] = {
     {"UTF-8 to 1251 converted", kPath, ClientEncoding::kWindows1251, Win1251(kPath)},
     {"UTF-8 server path to 1251 converted", kServerPath, ClientEncoding::kWindows1251, Win1251(kServerPath)},
     // A Linux file system names a file with any character.
-    {"UTF-8 without a 1251 form to UTF-8 as it is", "/srv/☃/billing.fdb", ClientEncoding::kUtf8,
-     "/srv/☃/billing.fdb"},
+    {"UTF-8 without a 1251 form to UTF-8 as it is", "/srv/☃/billing.fdb", ClientEncoding::kUtf8, "/srv/☃/billing.fdb"},
 };
 
 class ClientTextTest : public ::testing::TestWithParam<ClientTextCase> {};

@@ -24,7 +24,8 @@ TEST(IsConnectionLoss, ByTheErrorCodesOfTheStatusVector) {
   const LossCase cases[] = {
       {"network error", {isc_arg_gds, isc_network_error, isc_arg_string, Text("host")}, true},
       {"read error after a network error",
-       {isc_arg_gds, isc_network_error, isc_arg_string, Text("host"), isc_arg_gds, isc_net_read_err}, true},
+       {isc_arg_gds, isc_network_error, isc_arg_string, Text("host"), isc_arg_gds, isc_net_read_err},
+       true},
       {"write error", {isc_arg_gds, isc_net_write_err}, true},
       {"connection lost to the database", {isc_arg_gds, isc_lost_db_connection}, true},
       {"database shut down", {isc_arg_gds, isc_shutdown, isc_arg_string, Text("/srv/billing.fdb")}, true},
@@ -34,7 +35,8 @@ TEST(IsConnectionLoss, ByTheErrorCodesOfTheStatusVector) {
       {"a lock conflict", {isc_arg_gds, isc_lock_conflict, isc_arg_gds, isc_update_conflict}, false},
       {"a code only as a number argument", {isc_arg_gds, isc_random, isc_arg_number, isc_net_read_err}, false},
       {"a counted string in front",
-       {isc_arg_gds, isc_random, isc_arg_cstring, 4, Text("text"), isc_arg_gds, isc_net_write_err}, true},
+       {isc_arg_gds, isc_random, isc_arg_cstring, 4, Text("text"), isc_arg_gds, isc_net_write_err},
+       true},
       {"nothing", {}, false},
   };
   for (const LossCase& c : cases) {

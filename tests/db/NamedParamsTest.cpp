@@ -53,7 +53,7 @@ TEST(NamedParams, ReplacesNamesOutsideLiteralsAndComments) {
 struct TemplateCase {
   const char* name;
   SqlStatement statement;
-  const char* text;                 // nullptr: the template does not read as the text
+  const char* text;                // nullptr: the template does not read as the text
   std::vector<std::string> slots;  // in order, named ones as ":name", values by index
 };
 
@@ -71,15 +71,22 @@ TEST(NamedParams, TemplateTakesTheValuesPlacesAndTheNamedParameters) {
   side_by_side.AppendValue(SqlText("b"));
   side_by_side.AppendText(")");
   const TemplateCase cases[] = {
-      {"values and a named parameter", SqlStatement::Bind("insert into t(a,b,c) values('%s',:dt,%d)", "x", 12),
-       "insert into t(a,b,c) values(?,?,?)", {"0", ":dt", "1"}},
-      {"a value that looks like a parameter", SqlStatement::Bind("select a from t where (b='%s') and c=:c", ":b"),
-       "select a from t where (b=?) and c=?", {"0", ":c"}},
+      {"values and a named parameter",
+       SqlStatement::Bind("insert into t(a,b,c) values('%s',:dt,%d)", "x", 12),
+       "insert into t(a,b,c) values(?,?,?)",
+       {"0", ":dt", "1"}},
+      {"a value that looks like a parameter",
+       SqlStatement::Bind("select a from t where (b='%s') and c=:c", ":b"),
+       "select a from t where (b=?) and c=?",
+       {"0", ":c"}},
       {"constant literals and comments stay",
        SqlStatement::Bind("select 'x:y' /* :z */ from t where b=%d -- :w", -1),
-       "select 'x:y' /* :z */ from t where b=? -- :w", {"0"}},
-      {"a number run into a keyword", SqlStatement::Bind("update t set c=%dwhere b=%d", 5, 6),
-       "update t set c=?where b=?", {"0", "1"}},
+       "select 'x:y' /* :z */ from t where b=? -- :w",
+       {"0"}},
+      {"a number run into a keyword",
+       SqlStatement::Bind("update t set c=%dwhere b=%d", 5, 6),
+       "update t set c=?where b=?",
+       {"0", "1"}},
       {"a comment that ends before the value", in_comment, "select a from t -- note\nwhere b=?", {"0"}},
       {"a value inside a quote of the template's own", after_quote, nullptr, {}},
       {"a value inside a comment", commented_out, nullptr, {}},

@@ -134,8 +134,7 @@ TEST_P(NewerTypesTest, TheConnectionReadsTheDialect1TypesAsBefore) {
   EXPECT_EQ(Read("cast(42 as integer)"), "42");
   EXPECT_EQ(Read("cast(12.5 as numeric(15, 2))"), "12.5");
   EXPECT_EQ(Read("cast('2024-01-02 03:04:05' as date)"), "02.01.2024 03:04:05");
-  EXPECT_EQ(Read("rdb$get_context('SYSTEM', 'ENGINE_VERSION')").substr(0, 2),
-            std::to_string(engine_) + ".");
+  EXPECT_EQ(Read("rdb$get_context('SYSTEM', 'ENGINE_VERSION')").substr(0, 2), std::to_string(engine_) + ".");
 }
 
 // The same on Firebird 4 only, where the newer types exist.
@@ -221,10 +220,9 @@ std::string RouteName(const ::testing::TestParamInfo<Route>& info) {
   return info.param == Route::Embedded ? "Embedded" : "ThroughTheServer";
 }
 
-INSTANTIATE_TEST_SUITE_P(Route, NewerTypesTest,
-                         ::testing::Values(Route::Embedded, Route::ThroughTheServer), RouteName);
-INSTANTIATE_TEST_SUITE_P(Route, NewerTypesOnFirebird4Test,
-                         ::testing::Values(Route::Embedded, Route::ThroughTheServer), RouteName);
+INSTANTIATE_TEST_SUITE_P(Route, NewerTypesTest, ::testing::Values(Route::Embedded, Route::ThroughTheServer), RouteName);
+INSTANTIATE_TEST_SUITE_P(Route, NewerTypesOnFirebird4Test, ::testing::Values(Route::Embedded, Route::ThroughTheServer),
+                         RouteName);
 
 }  // namespace
 

@@ -40,38 +40,35 @@ SqlStatement Of(std::initializer_list<std::variant<const char*, SqlValue>> piece
 struct RenderCase {
   const char* name;
   SqlStatement statement;
-  std::string text;        // as the log shows it
-  std::string tmpl;        // as the server may get it
+  std::string text;  // as the log shows it
+  std::string tmpl;  // as the server may get it
 };
 
 TEST(SqlStatement, RendersItsValuesAsTheStatementWasAlwaysWritten) {
   const SqlStatement columns("A,B");
   const RenderCase cases[] = {
-      {"text with quotes of both kinds",
-       SqlStatement::Bind("select 1 from T where (A='%s')", "it's \"x\""),
+      {"text with quotes of both kinds", SqlStatement::Bind("select 1 from T where (A='%s')", "it's \"x\""),
        "select 1 from T where (A='it''s \"x\"')", "select 1 from T where (A=?)"},
       {"only quotes", SqlStatement::Bind("values('%s')", "'''"), "values('''''''')", "values(?)"},
       {"empty text", SqlStatement::Bind("values('%s')", ""), "values('')", "values(?)"},
       {"whole numbers, negative and beyond 32 bits",
        SqlStatement::Bind("where (A=%d) and (B=%s) and (C=%d)", -5, 0, std::int64_t{12345678901}),
        "where (A=-5) and (B=0) and (C=12345678901)", "where (A=?) and (B=?) and (C=?)"},
-      {"a number run into the keyword after it", SqlStatement::Bind("set C=%dwhere (A=%d)", 4, 1),
-       "set C=4where (A=1)", "set C=?where (A=?)"},
-      {"constant text around a value is part of it",
-       SqlStatement::Bind(Win1251("values(%d,'зона%d')"), 7, 7), Win1251("values(7,'зона7')"), "values(?,?)"},
+      {"a number run into the keyword after it", SqlStatement::Bind("set C=%dwhere (A=%d)", 4, 1), "set C=4where (A=1)",
+       "set C=?where (A=?)"},
+      {"constant text around a value is part of it", SqlStatement::Bind(Win1251("values(%d,'зона%d')"), 7, 7),
+       Win1251("values(7,'зона7')"), "values(?,?)"},
       {"a comma before the value", SqlStatement::Bind("set N=N||',%s'", "a'b"), "set N=N||',a''b'", "set N=N||?"},
-      {"constant literals stay the template's own",
-       SqlStatement::Bind("values(%d,0,'Fixed',1) where (X='')", 3), "values(3,0,'Fixed',1) where (X='')",
-       "values(?,0,'Fixed',1) where (X='')"},
-      {"double quotes: a string in dialect 1",
-       SqlStatement::Bind("Where (\"%s\" LIKE FullCode||\"%%\")", "a'b\"c"),
+      {"constant literals stay the template's own", SqlStatement::Bind("values(%d,0,'Fixed',1) where (X='')", 3),
+       "values(3,0,'Fixed',1) where (X='')", "values(?,0,'Fixed',1) where (X='')"},
+      {"double quotes: a string in dialect 1", SqlStatement::Bind("Where (\"%s\" LIKE FullCode||\"%%\")", "a'b\"c"),
        "Where (\"a'b\"\"c\" LIKE FullCode||\"%\")", "Where (? LIKE FullCode||\"%\")"},
       {"per cent signs", SqlStatement::Bind("a %% b '%%%s' %x", "c"), "a % b '%c' %x", "a % b ? %x"},
       {"named parameters stay", SqlStatement::Bind("values('%s',%d,:dt)", ":PWD", 1), "values(':PWD',1,:dt)",
        "values(?,?,:dt)"},
       {"lists spliced in with their values",
-       SqlStatement::Bind("insert into T(E,%s) values(%d,%s)", columns,
-                          3, Of({For("A", SqlText("x")), ", ", For("B", SqlNull())})),
+       SqlStatement::Bind("insert into T(E,%s) values(%d,%s)", columns, 3,
+                          Of({For("A", SqlText("x")), ", ", For("B", SqlNull())})),
        "insert into T(E,A,B) values(3,'x', null)", "insert into T(E,A,B) values(?,?, ?)"},
       {"a quote in a comment opens no literal",
        SqlStatement::Bind("select A -- it's\nfrom T where (A='%s') /* 'x' */", "y"),
@@ -106,9 +103,8 @@ TEST(SqlStatementMask, HidesThePasswordInTheStatementShapesOfTheImporters) {
            For("A", SqlText("x")), ",", For("PWD", SqlText("se'cret")), ",", For("B", SqlNull()), ")"}),
        "insert into T(EmitterKCID,AccountID,A,PWD,B) values(3,-5,'x',***,null)"},
       {"insert, comma and blank separators",
-       Of({"insert into tbPersonalAccounts(EmitterKCID,AccountID,PersonalAccount,PWD) values(", SqlWholeNumber(3),
-           ",", SqlWholeNumber(-5), ", ", For("PersonalAccount", SqlText("x")), ", ",
-           For("PWD", SqlText("p,a)s's")), ")"}),
+       Of({"insert into tbPersonalAccounts(EmitterKCID,AccountID,PersonalAccount,PWD) values(", SqlWholeNumber(3), ",",
+           SqlWholeNumber(-5), ", ", For("PersonalAccount", SqlText("x")), ", ", For("PWD", SqlText("p,a)s's")), ")"}),
        "insert into tbPersonalAccounts(EmitterKCID,AccountID,PersonalAccount,PWD) values(3,-5, 'x', ***)"},
       {"insert, column first and in lower case",
        Of({"Insert Into T (pwd, A) Values (", For("pwd", SqlText("secret")), ", ", For("A", SqlText("a")), ")"}),
@@ -126,12 +122,11 @@ TEST(SqlStatementMask, HidesThePasswordInTheStatementShapesOfTheImporters) {
        Of({"insert into T(A,PWD) values(", For("A", SqlText("a")), ",", For("PWD", SqlText("se\"c,r)et", '"')), ")"}),
        "insert into T(A,PWD) values('a',***)"},
       {"insert, spread over lines",
-       Of({"insert into T(A,\r\nPWD)\r\nvalues(", For("A", SqlText("a")), ",\r\n", For("PWD", SqlText("secret")),
-           ")"}),
+       Of({"insert into T(A,\r\nPWD)\r\nvalues(", For("A", SqlText("a")), ",\r\n", For("PWD", SqlText("secret")), ")"}),
        "insert into T(A,\r\nPWD)\r\nvalues('a',\r\n***)"},
       {"insert, blanks and line breaks around every comma",
-       Of({"insert into T ( A ,\n PWD\t, B ) values ( ", For("A", SqlText("a")), " ,\n ",
-           For("PWD", SqlText("secret")), "\t, ", For("B", SqlText("b")), " )"}),
+       Of({"insert into T ( A ,\n PWD\t, B ) values ( ", For("A", SqlText("a")), " ,\n ", For("PWD", SqlText("secret")),
+           "\t, ", For("B", SqlText("b")), " )"}),
        "insert into T ( A ,\n PWD\t, B ) values ( 'a' ,\n ***\t, 'b' )"},
       {"insert, the column twice",
        Of({"insert into T(PWD,A,PWD) values(", For("PWD", SqlText("one")), ",", For("A", SqlText("a")), ",",
@@ -139,34 +134,31 @@ TEST(SqlStatementMask, HidesThePasswordInTheStatementShapesOfTheImporters) {
        "insert into T(PWD,A,PWD) values(***,'a',***)"},
       {"update, quoted value",
        Of({"Update T set A=", For("A", SqlText("x")), ",PWD=", For("PWD", SqlText("se'cret")),
-           ",B=", For("B", SqlNull()), "  where (EmitterKCID=", SqlWholeNumber(3), ") and (AccountID=",
-           SqlWholeNumber(-5), ")"}),
+           ",B=", For("B", SqlNull()), "  where (EmitterKCID=", SqlWholeNumber(3),
+           ") and (AccountID=", SqlWholeNumber(-5), ")"}),
        "Update T set A='x',PWD=***,B=null  where (EmitterKCID=3) and (AccountID=-5)"},
       {"update, null value", Of({"Update T set PWD=", For("PWD", SqlNull()), "  where (AccountID=1)"}),
        "Update T set PWD=***  where (AccountID=1)"},
-      {"update, blanks around the equals sign",
-       Of({"update T set pwd = ", For("pwd", SqlText("x")), " where (A=1)"}), "update T set pwd = *** where (A=1)"},
+      {"update, blanks around the equals sign", Of({"update T set pwd = ", For("pwd", SqlText("x")), " where (A=1)"}),
+       "update T set pwd = *** where (A=1)"},
       {"update, line breaks around the equals sign and the comma",
-       Of({"update T set A=", For("A", SqlText("a")), "\r\n,\r\nPwd\r\n=\r\n", For("Pwd", SqlText("x")),
-           "\r\n,B=1"}),
+       Of({"update T set A=", For("A", SqlText("a")), "\r\n,\r\nPwd\r\n=\r\n", For("Pwd", SqlText("x")), "\r\n,B=1"}),
        "update T set A='a'\r\n,\r\nPwd\r\n=\r\n***\r\n,B=1"},
       {"update, last assignment before where without blanks",
        Of({"update T set PWD=", For("PWD", SqlText("x")), "where(A=1)"}), "update T set PWD=***where(A=1)"},
       {"update, dialect-1 double-quoted literal",
-       Of({"update T set PWD=", For("PWD", SqlText("it's, \"quoted\"", '"')), ",A=1"}),
-       "update T set PWD=***,A=1"},
+       Of({"update T set PWD=", For("PWD", SqlText("it's, \"quoted\"", '"')), ",A=1"}), "update T set PWD=***,A=1"},
       {"update, number", Of({"update T set PWD=", For("PWD", SqlWholeNumber(1)), ",A=1"}), "update T set PWD=***,A=1"},
       {"condition in a where clause", Of({"select A from T where (PWD=", For("PWD", SqlText("x")), ") and (B=1)"}),
        "select A from T where (PWD=***) and (B=1)"},
-      {"the column as a double-quoted name",
-       Of({"update T set \"pwd\"=", For("\"pwd\"", SqlText("x")), ",A=1"}), "update T set \"pwd\"=***,A=1"},
+      {"the column as a double-quoted name", Of({"update T set \"pwd\"=", For("\"pwd\"", SqlText("x")), ",A=1"}),
+       "update T set \"pwd\"=***,A=1"},
       {"two statements, both masked",
-       Of({"insert into T(PWD) values(", For("PWD", SqlText("one")), ")\r\nUpdate T set PWD=",
-           For("PWD", SqlText("two")), " where (A=1)"}),
+       Of({"insert into T(PWD) values(", For("PWD", SqlText("one")),
+           ")\r\nUpdate T set PWD=", For("PWD", SqlText("two")), " where (A=1)"}),
        "insert into T(PWD) values(***)\r\nUpdate T set PWD=*** where (A=1)"},
       {"OLDPWD and PWD2 are other columns",
-       Of({"Update T set OLDPWD=", For("OLDPWD", SqlText("x")), ",PWD2=", For("PWD2", SqlText("y")),
-           " where (A=1)"}),
+       Of({"Update T set OLDPWD=", For("OLDPWD", SqlText("x")), ",PWD2=", For("PWD2", SqlText("y")), " where (A=1)"}),
        "Update T set OLDPWD='x',PWD2='y' where (A=1)"},
       {"OLDPWD in an insert",
        Of({"insert into T(OLDPWD,B) values(", For("OLDPWD", SqlText("x")), ",", For("B", SqlText("y")), ")"}),
@@ -175,8 +167,8 @@ TEST(SqlStatementMask, HidesThePasswordInTheStatementShapesOfTheImporters) {
        Of({"insert into T(A,B) values(", For("A", SqlText("PWD")), ",", For("B", SqlText("x")), ")"}),
        "insert into T(A,B) values('PWD','x')"},
       {"the name inside a value is text, not a column",
-       Of({"Update T set A=", For("A", SqlText("PWD='z'")), ",PWD=", For("PWD", SqlText("s")), " where (B=",
-           SqlText("PWD"), ")"}),
+       Of({"Update T set A=", For("A", SqlText("PWD='z'")), ",PWD=", For("PWD", SqlText("s")),
+           " where (B=", SqlText("PWD"), ")"}),
        "Update T set A='PWD=''z''',PWD=*** where (B='PWD')"},
       {"a value without a column is no password", Of({"select PWD from T where (A=", SqlWholeNumber(1), ")"}),
        "select PWD from T where (A=1)"},
@@ -188,8 +180,8 @@ TEST(SqlStatementMask, HidesThePasswordInTheStatementShapesOfTheImporters) {
            ")"}),
        "insert into T(ORG FIO,PWD) values('x',***)"},
       {"a name with PWD among its words",
-       Of({"update T set A-PWD=", For("A-PWD", SqlText("secret")), ",PWD X=", For("PWD X", SqlText("y")), ",B=",
-           For("B", SqlText("z"))}),
+       Of({"update T set A-PWD=", For("A-PWD", SqlText("secret")), ",PWD X=", For("PWD X", SqlText("y")),
+           ",B=", For("B", SqlText("z"))}),
        "update T set A-PWD=***,PWD X=***,B='z'"},
   };
   for (const MaskCase& c : cases) EXPECT_EQ(c.statement.MaskedText("PWD"), c.expected) << c.name;
@@ -219,8 +211,9 @@ std::string Literal(const std::string& value) {
 }
 
 TEST(SqlStatementMask, HidesThePasswordWhereverTheBaseTableListsPutIt) {
-  const std::vector<std::string> passwords = {"secret", "se'cret", "'",      "a,b", "p(a)s)s", "1,2), (3", "PWD='x'",
-                                              "pwd",    "values(1,2)", " where (A=1)", "\" \"", "", "--", "/*"};
+  const std::vector<std::string> passwords = {"secret",   "se'cret", "'",   "a,b",         "p(a)s)s",
+                                              "1,2), (3", "PWD='x'", "pwd", "values(1,2)", " where (A=1)",
+                                              "\" \"",    "",        "--",  "/*"};
   const std::vector<std::string> others = {"PWD", "x,PWD='y'", "", Win1251("Ромашка")};
   for (std::size_t position = 0; position < 3; ++position) {
     for (const std::string& password : passwords) {
@@ -235,9 +228,9 @@ TEST(SqlStatementMask, HidesThePasswordWhereverTheBaseTableListsPutIt) {
         literals.push_back(Literal(values[i]));
         masked.push_back(columns[i] == "PWD" ? "***" : Literal(values[i]));
       }
-      const SqlStatement insert = SqlStatement::Bind(
-          "insert into tbPersonalAccounts(EmitterKCID,AccountID,%s) values(%d,%d,%s)", lists.Columns(), 3, -1,
-          lists.Values());
+      const SqlStatement insert =
+          SqlStatement::Bind("insert into tbPersonalAccounts(EmitterKCID,AccountID,%s) values(%d,%d,%s)",
+                             lists.Columns(), 3, -1, lists.Values());
       const SqlStatement update = SqlStatement::Bind(
           "Update tbPersonalAccounts set %s  where (EmitterKCID=%d) and (AccountID=%d)", lists.Assignments(), 3, -1);
       SCOPED_TRACE("position " + std::to_string(position) + ", value " + password);
@@ -302,11 +295,22 @@ TEST(NamesColumn, AWordOfTheNameWithoutRegardToCase) {
     const char* name;
     bool names;
   } cases[] = {
-      {"PWD", true},     {"pwd", true},   {"PwD ", true},   {"\"PWD\"", true}, {"ORG PWD", true}, {"A,PWD", true},
-      {"OLDPWD", false}, {"PWD2", false}, {"PWD_X", false}, {"", false},       {"P WD", false},
+      {"PWD", true},
+      {"pwd", true},
+      {"PwD ", true},
+      {"\"PWD\"", true},
+      {"ORG PWD", true},
+      {"A,PWD", true},
+      {"OLDPWD", false},
+      {"PWD2", false},
+      {"PWD_X", false},
+      {"", false},
+      {"P WD", false},
       // A Windows-1251 letter is no part of a name for the server: it ends
       // the word before it.
-      {"ЯPWD", true},    {"PWDя", true},  {"ПАРОЛЬ", false},
+      {"ЯPWD", true},
+      {"PWDя", true},
+      {"ПАРОЛЬ", false},
   };
   for (const auto& c : cases) EXPECT_EQ(NamesColumn(Win1251(c.name), "PWD"), c.names) << c.name;
 }

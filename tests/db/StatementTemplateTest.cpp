@@ -108,8 +108,8 @@ TEST_P(TemplateValueTest, SameRowsAndSameTextAsTheLiteralStatement) {
                                     QuoteSQLString(value.substr(0, 5), false));
   const std::string select = Format("select ID, Name, Code from tbValues where Name = \"%s\" and ID = -(-1)", dbl);
   const std::string update = Format("update tbValues set Code = '%s' where (Name = '%s') and (ID=-1)", "z", single);
-  const SqlStatement inserting = SqlStatement::Bind("insert into tbValues (ID, Name, Code) values (%d, '%s', '%s')", 1,
-                                                    value, value.substr(0, 5));
+  const SqlStatement inserting =
+      SqlStatement::Bind("insert into tbValues (ID, Name, Code) values (%d, '%s', '%s')", 1, value, value.substr(0, 5));
   const SqlStatement selecting =
       SqlStatement::Bind("select ID, Name, Code from tbValues where Name = \"%s\" and ID = -(%d)", value, -1);
   const SqlStatement updating =
@@ -165,8 +165,7 @@ TEST_F(StatementTemplateTest, NullsShareTheTemplateOfTheirStatement) {
   }
   EXPECT_EQ(templated.PrepareCount(), 1u);
   EXPECT_EQ(plain.PrepareCount(), 3u);
-  EXPECT_EQ(Rows(templated, all),
-            (std::vector<std::string>{"1|a|b", "1|a|b", "2||c", "2||c", "3|d|", "3|d|"}));
+  EXPECT_EQ(Rows(templated, all), (std::vector<std::string>{"1|a|b", "1|a|b", "2||c", "2||c", "3|d|", "3|d|"}));
   tr.Rollback();
 }
 
@@ -200,11 +199,9 @@ const FallbackCase kFallbacks[] = {
      "select ID, Name, Code from tbValues where ID = 12345678901", true},
     {"ValueInTheSelectList", SqlStatement::Bind("select %d, '%s', '%s' from RDB$DATABASE", 5, "x", "y"),
      "select 5, 'x', 'y' from RDB$DATABASE", true},
-    {"NegativeAndSubtraction",
-     SqlStatement::Bind("select ID, Name, Code from tbValues where ID-%d = %d+%d", 1, -1, 1),
+    {"NegativeAndSubtraction", SqlStatement::Bind("select ID, Name, Code from tbValues where ID-%d = %d+%d", 1, -1, 1),
      "select ID, Name, Code from tbValues where ID-1 = -1+1", true},
-    {"NumberGluedToAKeyword",
-     SqlStatement::Bind("update tbValues set Code='%s' where ID=%dand Name='%s'", "q", 1, "a"),
+    {"NumberGluedToAKeyword", SqlStatement::Bind("update tbValues set Code='%s' where ID=%dand Name='%s'", "q", 1, "a"),
      "update tbValues set Code='q' where ID=1and Name='a'", false},
     // Quoted numbers for an integer column: a whole one travels, converted
     // as the literal is; others stay in the text.
@@ -215,8 +212,7 @@ const FallbackCase kFallbacks[] = {
      "select ID, Name, Code from tbValues where ID = '1'", true},
     {"QuotedDecimalCompared", SqlStatement::Bind("select ID, Name, Code from tbValues where ID = '%s'", "1.4"),
      "select ID, Name, Code from tbValues where ID = '1.4'", true},
-    {"QuotedTextForAnInteger",
-     SqlStatement::Bind("insert into tbValues (ID, Name) values ('%s', '%s')", "x1", "q"),
+    {"QuotedTextForAnInteger", SqlStatement::Bind("insert into tbValues (ID, Name) values ('%s', '%s')", "x1", "q"),
      "insert into tbValues (ID, Name) values ('x1', 'q')", false},
     // NULL written into a text and an integer column, and compared.
     {"NullForText", WithNull("insert into tbValues (ID, Name) values (8, ", ")"),
@@ -234,8 +230,7 @@ TEST_P(TemplateFallbackTest, BehavesAsTheLiteralStatement) {
   ASSERT_EQ(Exec(plain, SqlStatement("insert into tbValues (ID, Name, Code) values (1, 'a', 'abc')")), "done");
   tr.Commit();
   const auto run = [&](Query& q) {
-    std::vector<std::string> out =
-        c.rows ? Rows(q, c.statement) : std::vector<std::string>{Exec(q, c.statement)};
+    std::vector<std::string> out = c.rows ? Rows(q, c.statement) : std::vector<std::string>{Exec(q, c.statement)};
     tr.Rollback();
     return out;
   };

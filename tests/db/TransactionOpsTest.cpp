@@ -28,8 +28,7 @@ class TransactionOps : public ::testing::Test {
   }
 
   void Insert(int id) {
-    dm.query.SetSQL("insert into tbTerms (TermID, StartDate) values (" + std::to_string(id) +
-                ", '2001-01-01')");
+    dm.query.SetSQL("insert into tbTerms (TermID, StartDate) values (" + std::to_string(id) + ", '2001-01-01')");
     dm.query.ExecSQL();
   }
 

@@ -85,9 +85,7 @@ TEST(DocLinks, RepeatedHeadingsAreNumberedAndCodeHasNoHeadings) {
   EXPECT_EQ(AnchorsOf(page), (std::vector<std::string>{"notes", "notes-1", "notes-1-1", "setext-heading"}));
 }
 
-TEST(DocLinks, AHeadingWhoseAnchorIsNotKnownIsSaid) {
-  EXPECT_THROW(AnchorsOf("## 日本語\n"), std::invalid_argument);
-}
+TEST(DocLinks, AHeadingWhoseAnchorIsNotKnownIsSaid) { EXPECT_THROW(AnchorsOf("## 日本語\n"), std::invalid_argument); }
 
 // A small tree of pages with one link of each kind that works and one of
 // each kind that does not: exactly the broken ones are told.

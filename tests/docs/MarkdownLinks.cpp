@@ -154,7 +154,12 @@ std::vector<char32_t> CodePoints(std::string_view text) {
   std::vector<char32_t> codes;
   for (size_t i = 0; i < text.size();) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const size_t extra = lead < 0x80 ? 0 : lead >= 0xF8 ? 9 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 9;
+    const size_t extra = lead < 0x80    ? 0
+                         : lead >= 0xF8 ? 9
+                         : lead >= 0xF0 ? 3
+                         : lead >= 0xE0 ? 2
+                         : lead >= 0xC0 ? 1
+                                        : 9;
     if (extra > 3 || i + extra >= text.size()) throw std::invalid_argument("not UTF-8: " + std::string(text));
     char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
     for (size_t k = 1; k <= extra; ++k) {
@@ -174,8 +179,8 @@ bool InRange(char32_t code, char32_t first, char32_t last) { return code >= firs
 // 0 for one that is dropped; nullopt when this rule does not know it.
 std::optional<char32_t> AnchorCharacter(char32_t code) {
   // Latin-1: its letters and its digits and fractions stay.
-  if (code == 0xAA || code == 0xB2 || code == 0xB3 || code == 0xB5 || code == 0xB9 ||
-      code == 0xBA || InRange(code, 0xBC, 0xBE)) {
+  if (code == 0xAA || code == 0xB2 || code == 0xB3 || code == 0xB5 || code == 0xB9 || code == 0xBA ||
+      InRange(code, 0xBC, 0xBE)) {
     return code;
   }
   if (InRange(code, 0xA0, 0xBF) || code == 0xD7 || code == 0xF7) return 0;
@@ -196,9 +201,8 @@ std::optional<char32_t> AnchorCharacter(char32_t code) {
   // Punctuation and symbols: general punctuation, currency signs, arrows,
   // mathematical operators, technical signs, box drawing, shapes, symbols,
   // dingbats, CJK punctuation.
-  if (InRange(code, 0x2000, 0x206F) || InRange(code, 0x20A0, 0x20CF) ||
-      InRange(code, 0x2190, 0x23FF) || InRange(code, 0x2500, 0x27BF) ||
-      InRange(code, 0x3000, 0x3004) || InRange(code, 0x3008, 0x303F)) {
+  if (InRange(code, 0x2000, 0x206F) || InRange(code, 0x20A0, 0x20CF) || InRange(code, 0x2190, 0x23FF) ||
+      InRange(code, 0x2500, 0x27BF) || InRange(code, 0x3000, 0x3004) || InRange(code, 0x3008, 0x303F)) {
     return 0;
   }
   return std::nullopt;
@@ -297,8 +301,8 @@ std::string GitHubAnchor(std::string_view heading_text) {
     if (!kept) {
       char name[16];
       std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
-      throw std::invalid_argument("the anchor of \"" + std::string(heading_text) +
-                                  "\": no rule known here for " + name);
+      throw std::invalid_argument("the anchor of \"" + std::string(heading_text) + "\": no rule known here for " +
+                                  name);
     }
     if (*kept != 0) AppendUtf8(anchor, *kept);
   }
@@ -333,8 +337,8 @@ std::string HeadingText(std::string_view line) {
       at = end == std::string_view::npos ? line.size() : end + 1;
     } else if (c == '[' || c == ']' || c == '*' || (c == '!' && at + 1 < line.size() && line[at + 1] == '[')) {
       ++at;
-    } else if (c == '_' && (at == 0 || !IsWordByte(line[at - 1]) || at + 1 == line.size() ||
-                            !IsWordByte(line[at + 1]))) {
+    } else if (c == '_' &&
+               (at == 0 || !IsWordByte(line[at - 1]) || at + 1 == line.size() || !IsWordByte(line[at + 1]))) {
       ++at;  // emphasis; a '_' inside a word stays
     } else if (c == '<' && at + 1 < line.size() &&
                (std::isalpha(static_cast<unsigned char>(line[at + 1])) || line[at + 1] == '/')) {
@@ -392,8 +396,7 @@ std::vector<MarkdownLink> LinksOf(std::string_view markdown) {
     }
     std::string text = WithoutCodeSpans(block);
     auto line_of = [&](size_t offset) {
-      return static_cast<int>(first) + 1 +
-             static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
+      return static_cast<int>(first) + 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
     };
     for (size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
       links.push_back({line_of(at), DestinationAt(text, at + 1)});
@@ -443,7 +446,7 @@ std::vector<BrokenLink> BrokenLinks(const fs::path& root, const std::vector<std:
       size_t hash = link.destination.find('#');
       std::string path = PercentDecoded(link.destination.substr(0, hash));
       std::string anchor = hash == std::string::npos ? "" : PercentDecoded(link.destination.substr(hash + 1));
-      fs::path target = path.empty()         ? root / page
+      fs::path target = path.empty()          ? root / page
                         : path.front() == '/' ? root / path.substr(1)
                                               : (root / page).parent_path() / path;
       target = target.lexically_normal();

@@ -52,8 +52,7 @@ struct BrokenLink {
 // relative ones to what is missing, outside the tree, or to an anchor that
 // the page they point into does not have, or an anchor into a file that is
 // not Markdown. Links with a scheme (https:, mailto:) are not followed.
-std::vector<BrokenLink> BrokenLinks(const std::filesystem::path& root,
-                                    const std::vector<std::string>& pages);
+std::vector<BrokenLink> BrokenLinks(const std::filesystem::path& root, const std::vector<std::string>& pages);
 
 // The pages (relative to `root`) that `page` links to, anchors aside.
 std::set<std::string> PagesLinkedFrom(const std::filesystem::path& root, const std::string& page);

@@ -80,8 +80,8 @@ const Layout kLayouts[] = {
 };
 
 using fs::perms;
-constexpr perms k755 = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                       perms::others_exec;
+constexpr perms k755 =
+    perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
 constexpr perms k750 = perms::owner_all | perms::group_read | perms::group_exec;
 constexpr perms k644 = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
 constexpr perms k640 = perms::owner_read | perms::owner_write | perms::group_read;
@@ -125,8 +125,7 @@ class AccountFixture : public ::testing::Test {
   CommandResult RunAs(bool as_account, const char* umask) {
     std::vector<std::string> argv;
     if (as_account)
-      argv = {"setpriv", std::string("--reuid=") + kAccount, std::string("--regid=") + kAccountGroup,
-              "--clear-groups"};
+      argv = {"setpriv", std::string("--reuid=") + kAccount, std::string("--regid=") + kAccountGroup, "--clear-groups"};
     const std::vector<std::string> run = {"sh", "-c", std::string("umask ") + umask + " && exec \"$0\" \"$@\"",
                                           copy->executable(), "4"};
     argv.insert(argv.end(), run.begin(), run.end());
@@ -216,8 +215,8 @@ TEST_F(DayDirectoryOfRootTest, AccountsRunSendsItsLogToStandardError) {
   ASSERT_EQ(service.errors.rfind(notice, 0), 0u) << service.errors;
   const std::string first_line = service.errors.substr(0, service.errors.find('\n'));
   EXPECT_NE(first_line.find("_utimport.log\" (Permission denied): "), std::string::npos) << first_line;
-  for (const std::string& m : {std::string(" Импорт \"Блокированные номера\" стартовал\n"),
-                               " " + LineFailurePrefix(2), " " + FinishedMessage("Блокированные номера", 3, 1) + "\n"})
+  for (const std::string& m : {std::string(" Импорт \"Блокированные номера\" стартовал\n"), " " + LineFailurePrefix(2),
+                               " " + FinishedMessage("Блокированные номера", 3, 1) + "\n"})
     EXPECT_NE(service.errors.find(m), std::string::npos) << m << "\n" << service.errors;
   const std::string summary = ExpectedSummary(*copy, 3, 1);
   ASSERT_GE(service.errors.size(), summary.size());

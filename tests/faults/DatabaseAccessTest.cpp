@@ -51,8 +51,8 @@ class Holder {
 
 void WriteIni(const InstalledCopy& copy, const std::string& db_file, const std::string& db_lang,
               const std::string& password = "") {
-  copy.WriteIni("[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBPass=" + password +
-                "\r\nDBLang=" + db_lang + "\r\nProtocol=1\r\n");
+  copy.WriteIni("[DB]\r\nDBFile=" + db_file + "\r\nDBUser=SYSDBA\r\nDBPass=" + password + "\r\nDBLang=" + db_lang +
+                "\r\nProtocol=1\r\n");
 }
 
 struct Unreachable {

@@ -65,8 +65,7 @@ std::regex RefusalNaming(const std::string& holder_dir, pid_t holder_pid, const 
                     RegexQuoted(", адрес 127.0.0.1/") + "[0-9]+" +
                     RegexQuoted(", компьютер " + HostName() + ", процесс " + std::to_string(holder_pid) + " \"" +
                                 program + "\", пользователь SYSDBA, подключено ") +
-                    "[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}" +
-                    RegexQuoted(kRefusalTail + mark));
+                    "[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}" + RegexQuoted(kRefusalTail + mark));
 }
 
 template <typename T>
@@ -83,7 +82,8 @@ class DatabaseLockTest : public FaultTest {
   // The definition with the given pause; with `gated`, the first line is
   // held inside the server until the test opens the gate.
   void Prepare(int sleep_pause, bool gated) {
-    base.Exec(DefinitionSql(import, Input(), sleep_pause) + (gated ? GateTriggerSql(import, import.gate_values[0]) : ""));
+    base.Exec(DefinitionSql(import, Input(), sleep_pause) +
+              (gated ? GateTriggerSql(import, import.gate_values[0]) : ""));
     WriteInput(Input(), import.lines);
     base.ServerPath();  // hands the files to the server's user
     server = std::make_unique<PrivateServer>();
@@ -105,24 +105,28 @@ class DatabaseLockTest : public FaultTest {
   // A user of the private server who may do everything an import does;
   // with_lock: and update tbExport, which locking its row takes.
   void CreateImportUser(const std::string& name, bool with_lock) const {
-    server->Exec(base.path(),
-                 "CREATE USER " + name + " PASSWORD 'import-pw';\n"
-                 "SET TERM ^ ;\n"
-                 "EXECUTE BLOCK AS\n"
-                 "DECLARE VARIABLE s VARCHAR(300);\n"
-                 "BEGIN\n"
-                 "  FOR SELECT 'GRANT ALL ON ' || TRIM(RDB$RELATION_NAME) || ' TO " + name +
-                     "' FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 INTO :s DO EXECUTE STATEMENT s;\n"
-                 "  FOR SELECT 'GRANT EXECUTE ON PROCEDURE ' || TRIM(RDB$PROCEDURE_NAME) || ' TO " + name +
-                     "' FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 INTO :s DO EXECUTE STATEMENT s;\n"
-                 "  FOR SELECT 'GRANT EXECUTE ON FUNCTION ' || TRIM(RDB$FUNCTION_NAME) || ' TO " + name +
-                     "' FROM RDB$FUNCTIONS WHERE RDB$SYSTEM_FLAG = 0 INTO :s DO EXECUTE STATEMENT s;\n"
-                 "  FOR SELECT 'GRANT USAGE ON GENERATOR ' || TRIM(RDB$GENERATOR_NAME) || ' TO " + name +
-                     "' FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 INTO :s DO EXECUTE STATEMENT s;\n"
-                 "END^\n"
-                 "SET TERM ; ^\n"
-                 "COMMIT;\n" +
-                     (with_lock ? std::string() : "REVOKE UPDATE ON tbExport FROM " + name + ";\n"));
+    server->Exec(base.path(), "CREATE USER " + name +
+                                  " PASSWORD 'import-pw';\n"
+                                  "SET TERM ^ ;\n"
+                                  "EXECUTE BLOCK AS\n"
+                                  "DECLARE VARIABLE s VARCHAR(300);\n"
+                                  "BEGIN\n"
+                                  "  FOR SELECT 'GRANT ALL ON ' || TRIM(RDB$RELATION_NAME) || ' TO " +
+                                  name +
+                                  "' FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 INTO :s DO EXECUTE STATEMENT s;\n"
+                                  "  FOR SELECT 'GRANT EXECUTE ON PROCEDURE ' || TRIM(RDB$PROCEDURE_NAME) || ' TO " +
+                                  name +
+                                  "' FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 INTO :s DO EXECUTE STATEMENT s;\n"
+                                  "  FOR SELECT 'GRANT EXECUTE ON FUNCTION ' || TRIM(RDB$FUNCTION_NAME) || ' TO " +
+                                  name +
+                                  "' FROM RDB$FUNCTIONS WHERE RDB$SYSTEM_FLAG = 0 INTO :s DO EXECUTE STATEMENT s;\n"
+                                  "  FOR SELECT 'GRANT USAGE ON GENERATOR ' || TRIM(RDB$GENERATOR_NAME) || ' TO " +
+                                  name +
+                                  "' FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 INTO :s DO EXECUTE STATEMENT s;\n"
+                                  "END^\n"
+                                  "SET TERM ; ^\n"
+                                  "COMMIT;\n" +
+                                  (with_lock ? std::string() : "REVOKE UPDATE ON tbExport FROM " + name + ";\n"));
   }
 
   // import.ini of the database for a user of the server.
@@ -219,9 +223,8 @@ TEST_F(DatabaseLockTest, KilledHolderLetsTheNumberGo) {
   EXPECT_EQ(refused.exit_code, 3) << refused.errors;
   EXPECT_TRUE(StartsWith(refused.errors, kRefusalHead)) << refused.errors;
   EXPECT_EQ(after_kill.exit_code, 0) << other.last_output();
-  EXPECT_EQ(Messages(Utf8(after_kill.log)),
-            (Entries{ConnectedMessage(db_file), StartedMessage(import.import_name),
-                     FinishedMessage(import.import_name, kLines, 0), kDisconnected}));
+  EXPECT_EQ(Messages(Utf8(after_kill.log)), (Entries{ConnectedMessage(db_file), StartedMessage(import.import_name),
+                                                     FinishedMessage(import.import_name, kLines, 0), kDisconnected}));
   EXPECT_EQ(Footprint(), import.footprint(kLines));  // line 1 found again, not stored twice
 }
 
@@ -259,8 +262,9 @@ TEST_F(DatabaseLockTest, AccountThatMayNotLockRunsUnguardedAndSaysSo) {
   EXPECT_TRUE(StartsWith(m[1], "Не удалось взять блокировку импорта 4 в базе данных (строка tbExport с ExportID=4: "))
       << m[1];
   EXPECT_NE(m[1].find("no permission for UPDATE access to TABLE TBEXPORT"), std::string::npos) << m[1];
-  EXPECT_TRUE(EndsWith(m[1], "): импорт выполняется без защиты от второго запуска с другого компьютера или из "
-                             "другого каталога"))
+  EXPECT_TRUE(EndsWith(m[1],
+                       "): импорт выполняется без защиты от второго запуска с другого компьютера или из "
+                       "другого каталога"))
       << m[1];
   EXPECT_EQ(Footprint(), import.footprint(kLines));
 }

@@ -65,8 +65,8 @@ struct LogObstacle {
 };
 
 const LogObstacle kLogObstacles[] = {
-    {"LogsIsAFile", false, [](const std::string& logs) { std::ofstream(logs) << "not a directory"; },
-     Unwritable::kLogs, "File exists"},
+    {"LogsIsAFile", false, [](const std::string& logs) { std::ofstream(logs) << "not a directory"; }, Unwritable::kLogs,
+     "File exists"},
     {"LogsLeadsNowhere", false, [](const std::string& logs) { fs::create_symlink(logs + "-gone/Logs", logs); },
      Unwritable::kLogs, "File exists"},
     {"LogsReadOnly", true,
@@ -97,7 +97,8 @@ FallbackOutput SplitFallbackOutput(const std::string& errors) {
   if (notice_end == std::string::npos || summary_start <= notice_end + 1) return out;
   out.notice = errors.substr(0, notice_end);
   std::string entries;
-  for (size_t i = notice_end + 1; i < summary_start - 1; ++i) entries += errors[i] == '\n' ? "\r\n" : std::string(1, errors[i]);
+  for (size_t i = notice_end + 1; i < summary_start - 1; ++i)
+    entries += errors[i] == '\n' ? "\r\n" : std::string(1, errors[i]);
   out.entries = Messages(entries);
   out.summary = errors.substr(summary_start);
   return out;

@@ -62,9 +62,7 @@ int FreeLoopbackPort() {
   throw std::runtime_error("no free loopback port");
 }
 
-std::string ProcFile(pid_t pid, const std::string& name) {
-  return "/proc/" + std::to_string(pid) + "/" + name;
-}
+std::string ProcFile(pid_t pid, const std::string& name) { return "/proc/" + std::to_string(pid) + "/" + name; }
 
 // The system call the main thread is in, from /proc/<pid>/syscall; -1 when
 // it runs in user space or cannot be told.
@@ -87,21 +85,15 @@ bool InPause(pid_t pid) {
 const char* const kDisconnected = "Отключение от БД  успешно";
 const char* const kConnectFailedPrefix = "ERROR:Ошибка подкдючения к БД \"";
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string ConnectedMessage(const std::string& db_file) {
-  return "Подключение к БД \"" + db_file + "\" успешно";
-}
+std::string ConnectedMessage(const std::string& db_file) { return "Подключение к БД \"" + db_file + "\" успешно"; }
 
-std::string StartedMessage(const std::string& import_name) {
-  return "Импорт \"" + import_name + "\" стартовал";
-}
+std::string StartedMessage(const std::string& import_name) { return "Импорт \"" + import_name + "\" стартовал"; }
 
 std::string FinishedMessage(const std::string& import_name, int lines, int errors) {
   return "Импорт \"" + import_name + "\" завершен. Импортировано: " + std::to_string(lines) +
@@ -125,8 +117,15 @@ std::string LineFailurePrefix(int line_number) {
 }
 
 FaultImport BlockedNumbersImport(int lines) {
-  FaultImport import{"BlockedNumbers", 4, "Блокированные номера", {}, "tbBadPhones", "NumberA",
-                     {}, "select NumberA || '|' || Status from tbBadPhones order by 1;", nullptr};
+  FaultImport import{"BlockedNumbers",
+                     4,
+                     "Блокированные номера",
+                     {},
+                     "tbBadPhones",
+                     "NumberA",
+                     {},
+                     "select NumberA || '|' || Status from tbBadPhones order by 1;",
+                     nullptr};
   std::vector<std::string> rows;
   for (int i = 1; i <= lines; ++i) {
     const std::string number = "555000" + std::to_string(i);
@@ -136,42 +135,45 @@ FaultImport BlockedNumbersImport(int lines) {
   }
   import.footprint = [rows](int committed) {
     return Joined(std::vector<std::string>(rows.begin(), rows.begin() + committed));
-  };
-  return import;
-}
+};
+return import;
+}  // namespace utimport
 
 FaultImport SubscribersImport(int lines) {
-  FaultImport import{
-      "Subscribers", 1, "Абоненты ГТС", {}, "tbPhones", "NumberA", {},
-      "select 'accounts ' || count(*) from tbAccounts\n"
-      "union all select 'updates ' || count(*) from tbAccountsUpdate\n"
-      "union all select 'groups ' || count(*) from tbAccountGroups\n"
-      "union all select 'gts ' || AccountGts || '|' || FIO || '|' || ADDRESS from tbGts\n"
-      "union all select 'phone ' || NumberA || '|' || Street || '|' || House from tbPhones\n"
-      "order by 1;",
-      nullptr};
+  FaultImport import{"Subscribers",
+                     1,
+                     "Абоненты ГТС",
+                     {},
+                     "tbPhones",
+                     "NumberA",
+                     {},
+                     "select 'accounts ' || count(*) from tbAccounts\n"
+                     "union all select 'updates ' || count(*) from tbAccountsUpdate\n"
+                     "union all select 'groups ' || count(*) from tbAccountGroups\n"
+                     "union all select 'gts ' || AccountGts || '|' || FIO || '|' || ADDRESS from tbGts\n"
+                     "union all select 'phone ' || NumberA || '|' || Street || '|' || House from tbPhones\n"
+                     "order by 1;",
+                     nullptr};
   for (int i = 1; i <= lines; ++i) {
     const std::string n = std::to_string(i);
-    import.lines.push_back("100" + n + ";Обычный;495111000" + n + ";Москва;Тверская;" + n +
-                           ";;;Абонент " + n + ";Тверская, " + n);
+    import.lines.push_back("100" + n + ";Обычный;495111000" + n + ";Москва;Тверская;" + n + ";;;Абонент " + n +
+                           ";Тверская, " + n);
     import.gate_values.push_back("495111000" + n);
   }
   import.footprint = [](int committed) {
-    std::vector<std::string> rows{"accounts " + std::to_string(committed),
-                                  "updates " + std::to_string(committed),
+    std::vector<std::string> rows{"accounts " + std::to_string(committed), "updates " + std::to_string(committed),
                                   std::string("groups ") + (committed > 0 ? "1" : "0")};
-    for (int i = 1; i <= committed; ++i) {
-      const std::string n = std::to_string(i);
-      rows.push_back("gts 100" + n + "|Абонент " + n + "|Тверская, " + n);
-      rows.push_back("phone 495111000" + n + "|Тверская|" + n);
-    }
-    return Joined(rows);
-  };
-  return import;
+  for (int i = 1; i <= committed; ++i) {
+    const std::string n = std::to_string(i);
+    rows.push_back("gts 100" + n + "|Абонент " + n + "|Тверская, " + n);
+    rows.push_back("phone 495111000" + n + "|Тверская|" + n);
+  }
+  return Joined(rows);
+};
+return import;
 }
 
-std::string DefinitionSql(const FaultImport& import, const std::string& input_file,
-                          int sleep_pause) {
+std::string DefinitionSql(const FaultImport& import, const std::string& input_file, int sleep_pause) {
   struct Field {
     const char* name;
     int required, base_table;
@@ -179,23 +181,22 @@ std::string DefinitionSql(const FaultImport& import, const std::string& input_fi
   static const std::vector<Field> kBlocked{{"NUMBERA", 1, 0}, {"STATUS", 1, 0}};
   // ACCOUNTGTS, FIO and ADDRESS are columns of tbGts, the import's base table.
   static const std::vector<Field> kSubscribers{
-      {"ACCOUNTGTS", 1, 1}, {"ACCOUNTGROUPNAME", 1, 0}, {"NUMBERA", 0, 0}, {"GNAME", 0, 0},
-      {"STREET", 0, 0},     {"HOUSE", 0, 0},           {"APPARTMENT", 0, 0}, {"ADDITIONALINFO", 0, 0},
-      {"FIO", 0, 1},        {"ADDRESS", 0, 1}};
+      {"ACCOUNTGTS", 1, 1}, {"ACCOUNTGROUPNAME", 1, 0}, {"NUMBERA", 0, 0},        {"GNAME", 0, 0}, {"STREET", 0, 0},
+      {"HOUSE", 0, 0},      {"APPARTMENT", 0, 0},       {"ADDITIONALINFO", 0, 0}, {"FIO", 0, 1},   {"ADDRESS", 0, 1}};
   const std::string id = std::to_string(import.number);
   std::string sql =
       "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('KCNAME', '3');\n"
       "INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('TARIFPOLITIC', '1');\n"
       "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (" +
-      id + ", " + QuotedSqlString(import.import_name) + ", 59, " + std::to_string(sleep_pause) +
-      ", " + QuotedSqlString(input_file) + ");\n";
+      id + ", " + QuotedSqlString(import.import_name) + ", 59, " + std::to_string(sleep_pause) + ", " +
+      QuotedSqlString(input_file) + ");\n";
   const auto& fields = import.number == 4 ? kBlocked : kSubscribers;
   for (size_t i = 0; i < fields.size(); ++i)
     sql +=
         "INSERT INTO tbExportFields (ExportID, FieldNameEng, FieldIndex, Required, BaseTable) "
         "VALUES (" +
-        id + ", '" + fields[i].name + "', " + std::to_string(i + 1) + ", " +
-        std::to_string(fields[i].required) + ", " + std::to_string(fields[i].base_table) + ");\n";
+        id + ", '" + fields[i].name + "', " + std::to_string(i + 1) + ", " + std::to_string(fields[i].required) + ", " +
+        std::to_string(fields[i].base_table) + ");\n";
   sql +=
       "CREATE GENERATOR FAULT_REACHED;\n"
       "CREATE GENERATOR FAULT_GATE;\n"
@@ -208,7 +209,9 @@ std::string GateTriggerSql(const FaultImport& import, const std::string& value) 
          " AFTER INSERT AS\n"
          "DECLARE VARIABLE x INTEGER;\n"
          "BEGIN\n"
-         "  IF (NEW." + import.gate_column + " = " + QuotedSqlString(value) + ") THEN BEGIN\n"
+         "  IF (NEW." +
+         import.gate_column + " = " + QuotedSqlString(value) +
+         ") THEN BEGIN\n"
          "    x = GEN_ID(FAULT_REACHED, 1);\n"
          "    WHILE (GEN_ID(FAULT_GATE, 0) = 0) DO x = 0;\n"
          "  END\n"
@@ -220,7 +223,9 @@ std::string FailTriggerSql(const FaultImport& import, const std::string& value) 
   return std::string("SET TERM ^ ;\n") + "CREATE TRIGGER FAULT_FAIL_TR FOR " + import.gate_table +
          " AFTER INSERT AS\n"
          "BEGIN\n"
-         "  IF (NEW." + import.gate_column + " = " + QuotedSqlString(value) + ") THEN EXCEPTION FAULT_FAIL;\n"
+         "  IF (NEW." +
+         import.gate_column + " = " + QuotedSqlString(value) +
+         ") THEN EXCEPTION FAULT_FAIL;\n"
          "END^\n"
          "SET TERM ; ^\n";
 }
@@ -253,14 +258,12 @@ std::string PrivateServer::Path(const std::string& db_path) const {
 void PrivateServer::Script(const std::string& command) const {
   if (port_ == kSharedPort) throw std::logic_error("a private server on the shared port");
   RunOptions options;
-  options.env = {"UTIMPORT_FIREBIRD_PORT=" + std::to_string(port_),
-                 "UTIMPORT_FIREBIRD_STATE=" + state_.path()};
-  CommandResult ran = RunCommand(
-      {"bash", std::string(UT_SOURCE_DIR) + "/scripts/firebird_server.sh", command}, options);
+  options.env = {"UTIMPORT_FIREBIRD_PORT=" + std::to_string(port_), "UTIMPORT_FIREBIRD_STATE=" + state_.path()};
+  CommandResult ran =
+      RunCommand({"bash", std::string(UT_SOURCE_DIR) + "/scripts/firebird_server.sh", command}, options);
   if (ran.exit_code != 0)
-    throw std::runtime_error("firebird_server.sh " + command + " failed (exit code " +
-                             std::to_string(ran.exit_code) + "):\n" + ran.output + ran.errors +
-                             FileText(fs::path(state_.path()) / "firebird.out"));
+    throw std::runtime_error("firebird_server.sh " + command + " failed (exit code " + std::to_string(ran.exit_code) +
+                             "):\n" + ran.output + ran.errors + FileText(fs::path(state_.path()) / "firebird.out"));
 }
 
 void PrivateServer::Start() { Script("start"); }
@@ -275,7 +278,8 @@ std::string PrivateServer::QueryText(const std::string& db_path, const std::stri
 }
 
 void StopInPause(pid_t pid, const std::function<bool()>& wanted) {
-  StopWhen(pid, [&] { return InPause(pid) && wanted(); }, "the program sleeps the pause after a line");
+  StopWhen(
+      pid, [&] { return InPause(pid) && wanted(); }, "the program sleeps the pause after a line");
 }
 
 std::chrono::milliseconds CpuTime(pid_t pid) {

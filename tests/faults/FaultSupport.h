@@ -40,7 +40,7 @@ extern const char* const kConnectFailedPrefix;
 struct FaultImport {
   const char* name;
   int number;
-  std::string import_name;   // ExportName
+  std::string import_name;         // ExportName
   std::vector<std::string> lines;  // UTF-8, one per non-empty input line
   // The table and column whose insert the gate watches, and for each line
   // the value that line inserts there.
@@ -62,8 +62,7 @@ FaultImport SubscribersImport(int lines);
 // SQL that makes a database ready for `import`: options, the definition
 // (reading input_file, with the given pause) and its fields, the generators
 // FAULT_REACHED and FAULT_GATE, and the exception FAULT_FAIL.
-std::string DefinitionSql(const FaultImport& import, const std::string& input_file,
-                          int sleep_pause);
+std::string DefinitionSql(const FaultImport& import, const std::string& input_file, int sleep_pause);
 
 // A trigger that holds the line inserting `value` into the gate table: it
 // adds one to FAULT_REACHED and then spins in the server until FAULT_GATE is

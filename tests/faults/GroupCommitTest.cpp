@@ -131,8 +131,8 @@ TEST_P(GroupFaultTest, TheGroupLeavesNothingAndTheRunSaysWhereToGoOn) {
   const Entries m = Messages(Utf8(r.log));
   ASSERT_FALSE(m.empty());
   // Nothing of the second group is stored, from its first line on.
-  EXPECT_TRUE(EndsWith(m.back(), "(импорт прерван на строке № 4)\"" +
-                                     Continuing("utimport --commit-every 3 --from-line 4 4")))
+  EXPECT_TRUE(
+      EndsWith(m.back(), "(импорт прерван на строке № 4)\"" + Continuing("utimport --commit-every 3 --from-line 4 4")))
       << m.back();
   EXPECT_EQ(db.Query(import.footprint_query), "5550001|1\n5550003|1");
   // Line 5 was rejected in a group that was not stored: it is not in
@@ -292,8 +292,7 @@ TEST_P(CrashResumeTest, KilledAtEveryMomentOfItsCommitsTheRunEndsAsOneCleanRun) 
   {
     const std::int32_t from = SettledLine(db, import.number) + 1;
     RunOptions options;
-    options.env = {"LD_PRELOAD=" UT_KILL_POINT_SHIM, "UT_KILL_POINT=prepared:1:after:stop",
-                   "UT_KILL_RECORD=" + record};
+    options.env = {"LD_PRELOAD=" UT_KILL_POINT_SHIM, "UT_KILL_POINT=prepared:1:after:stop", "UT_KILL_RECORD=" + record};
     options.after_start = [&](pid_t pid) {
       WaitUntil([&] { return ProcessState(pid) == 'T'; }, "the run stops between its record and its commit");
       server.Kill();
@@ -314,8 +313,7 @@ TEST_P(CrashResumeTest, KilledAtEveryMomentOfItsCommitsTheRunEndsAsOneCleanRun) 
   ClearEventLog(db);
   const RunResult last = db.copy().Run(Args());
   EXPECT_TRUE(last.exit_code == 0 || last.exit_code == 1) << db.copy().last_output();
-  EXPECT_NE(Utf8(last.log).find("подготовленная к подтверждению, подтверждена"), std::string::npos)
-      << Utf8(last.log);
+  EXPECT_NE(Utf8(last.log).find("подготовленная к подтверждению, подтверждена"), std::string::npos) << Utf8(last.log);
   EXPECT_EQ(db.Query(import.footprint_query), reference.Query(import.footprint_query));
   EXPECT_EQ(db.copy().ImportLog(), reference.copy().ImportLog());
   EXPECT_EQ(db.Query("select count(*) from rdb$transactions where rdb$transaction_state = 1;"), "0");

@@ -42,8 +42,9 @@ class InputFileTest : public FaultTest {
  protected:
   InputFileTest() : FaultTest(BlockedNumbersImport(3)) {
     base.Exec(DefinitionSql(import, Input(), kPauseMs));
-    std::ofstream(Input(), std::ios::binary)
-        << import.lines[0] << "\r\n" << kFiller << import.lines[1] << "\r\n" << import.lines[2] << "\r\n";
+    std::ofstream(Input(), std::ios::binary) << import.lines[0] << "\r\n"
+                                             << kFiller << import.lines[1] << "\r\n"
+                                             << import.lines[2] << "\r\n";
     second_line_at = static_cast<std::int64_t>(import.lines[0].size() + 2 + kFiller.size());
     third_line_at = second_line_at + static_cast<std::int64_t>(import.lines[1].size() + 2);
     copy.WriteIni(IniText(base.path()));
@@ -73,9 +74,8 @@ class InputFileTest : public FaultTest {
 TEST_F(InputFileTest, RemovedFileIsReadToItsEnd) {
   const RunResult r = RunChanging([](const std::string& path, std::int64_t) { fs::remove(path); });
   EXPECT_EQ(r.exit_code, 0) << copy.last_output();
-  EXPECT_EQ(Messages(Utf8(r.log)),
-            (Entries{ConnectedMessage(base.path()), StartedMessage(import.import_name),
-                     FinishedMessage(import.import_name, 3, 0), kDisconnected}));
+  EXPECT_EQ(Messages(Utf8(r.log)), (Entries{ConnectedMessage(base.path()), StartedMessage(import.import_name),
+                                            FinishedMessage(import.import_name, 3, 0), kDisconnected}));
   EXPECT_EQ(copy.ImportLog(), "");
   EXPECT_EQ(base.QueryText(import.footprint_query), import.footprint(3));
 }
@@ -98,9 +98,8 @@ class InputCutTest : public InputFileTest, public ::testing::WithParamInterface<
 TEST_P(InputCutTest, FileCutShortEndsTheRunWhereItWasCut) {
   const Cut& cut = GetParam();
   cut_at = cut.inside_second_line ? second_line_at + 4 : third_line_at;
-  const RunResult r = RunChanging([](const std::string& path, std::int64_t at) {
-    fs::resize_file(path, static_cast<std::uintmax_t>(at));
-  });
+  const RunResult r = RunChanging(
+      [](const std::string& path, std::int64_t at) { fs::resize_file(path, static_cast<std::uintmax_t>(at)); });
   EXPECT_EQ(r.exit_code, 3) << copy.last_output();
   const Entries m = Messages(Utf8(r.log));
   ASSERT_EQ(m.size(), 4u) << ::testing::PrintToString(m);
@@ -109,8 +108,8 @@ TEST_P(InputCutTest, FileCutShortEndsTheRunWhereItWasCut) {
   EXPECT_EQ(m[2], kDisconnected);
   const std::string stopped = " (импорт прерван на строке № " + std::to_string(cut.stopped_at) + ")\"" +
                               Continuing("utimport --from-line " + std::to_string(cut.stopped_at) + " 4");
-  EXPECT_TRUE(StartsWith(m[3], "ERROR:\"Ошибка чтения файла \"" + Input() + "\": ") &&
-              m[3].size() > stopped.size() && m[3].substr(m[3].size() - stopped.size()) == stopped)
+  EXPECT_TRUE(StartsWith(m[3], "ERROR:\"Ошибка чтения файла \"" + Input() + "\": ") && m[3].size() > stopped.size() &&
+              m[3].substr(m[3].size() - stopped.size()) == stopped)
       << m[3];
   EXPECT_EQ(copy.ImportLog(), "");
   // The lines before the cut are imported, and no part of a cut line.

@@ -59,12 +59,11 @@ class ProgramKillTest : public FaultTest, public ::testing::WithParamInterface<P
   // finishes the statement and finds its client gone.
   void KillInGate(pid_t pid) {
     if (server) {
-      WaitUntil([&] {
-        return server->QueryText(base.path(), "select gen_id(FAULT_REACHED, 0) from rdb$database;") == "1";
-      }, "the line in hand reaches the gate");
+      WaitUntil(
+          [&] { return server->QueryText(base.path(), "select gen_id(FAULT_REACHED, 0) from rdb$database;") == "1"; },
+          "the line in hand reaches the gate");
     } else {
-      WaitUntil([&] { return CpuTime(pid) >= kSpinningCpu; }, "the program spins in the gate",
-                std::chrono::minutes(2));
+      WaitUntil([&] { return CpuTime(pid) >= kSpinningCpu; }, "the program spins in the gate", std::chrono::minutes(2));
     }
     if (kill(pid, SIGKILL) != 0) throw std::runtime_error("the program ended before the kill");
     if (server) server->QueryText(base.path(), "select gen_id(FAULT_GATE, 1) from rdb$database;");
@@ -89,8 +88,7 @@ TEST_P(ProgramKillTest, LinesBeforeTheOneInHandStayAndNothingOfItRemains) {
   const RunResult r = copy.Run({"1"}, options);
   EXPECT_EQ(r.exit_code, 128 + SIGKILL) << copy.last_output();
   // The program got no chance to say anything after the start.
-  EXPECT_EQ(Messages(Utf8(r.log)),
-            (Entries{ConnectedMessage(db_file), StartedMessage(import.import_name)}));
+  EXPECT_EQ(Messages(Utf8(r.log)), (Entries{ConnectedMessage(db_file), StartedMessage(import.import_name)}));
   EXPECT_EQ(copy.ImportLog(), "");
   // The line in hand had written its account and tbGts row when it was
   // killed in its telephone insert.

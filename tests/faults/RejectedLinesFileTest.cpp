@@ -39,7 +39,7 @@ struct Obstacle {
   const char* name;
   bool needs_permission_bits;  // root is not stopped by it
   bool fails_on_write;         // the file opens, the write fails
-  int error;                 // errno the program meets
+  int error;                   // errno the program meets
   // Puts the obstacle in place in the program's directory.
   void (*place)(const std::string& dir);
   // Whether the obstacle is still as it was placed, untouched.
@@ -49,14 +49,12 @@ struct Obstacle {
 std::string LogPath(const std::string& dir) { return dir + "/import.log"; }
 
 const Obstacle kObstacles[] = {
-    {"IsADirectory", false, false, EISDIR,
-     [](const std::string& dir) { fs::create_directory(LogPath(dir)); },
+    {"IsADirectory", false, false, EISDIR, [](const std::string& dir) { fs::create_directory(LogPath(dir)); },
      [](const std::string& dir) { return fs::is_directory(LogPath(dir)) && fs::is_empty(LogPath(dir)); }},
     {"InAMissingDirectory", false, false, ENOENT,
      [](const std::string& dir) { fs::create_symlink(dir + "/gone/import.log", LogPath(dir)); },
      [](const std::string& dir) { return fs::is_symlink(LogPath(dir)) && !fs::exists(dir + "/gone"); }},
-    {"OnAFullDisk", false, true, ENOSPC,
-     [](const std::string& dir) { fs::create_symlink("/dev/full", LogPath(dir)); },
+    {"OnAFullDisk", false, true, ENOSPC, [](const std::string& dir) { fs::create_symlink("/dev/full", LogPath(dir)); },
      [](const std::string& dir) { return fs::read_symlink(LogPath(dir)) == "/dev/full"; }},
     {"ReadOnlyFile", true, false, EACCES,
      [](const std::string& dir) {
@@ -89,8 +87,7 @@ class RejectedLinesFileTest : public FaultTest, public ::testing::WithParamInter
 
 TEST_P(RejectedLinesFileTest, RunEndsAtTheLineAfterItsRollback) {
   const Obstacle& obstacle = GetParam();
-  if (obstacle.needs_permission_bits && geteuid() == 0)
-    GTEST_SKIP() << "permission bits do not stop root";
+  if (obstacle.needs_permission_bits && geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   obstacle.place(app.path());
 
   const RunResult r = copy.Run({"1"});

@@ -82,9 +82,7 @@ class ServerKillTest : public FaultTest, public ::testing::WithParamInterface<Se
     return server->QueryText(base.path(), "select gen_id(FAULT_REACHED, 0) from rdb$database;");
   }
 
-  void OpenGate() const {
-    server->QueryText(base.path(), "select gen_id(FAULT_GATE, 1) from rdb$database;");
-  }
+  void OpenGate() const { server->QueryText(base.path(), "select gen_id(FAULT_GATE, 1) from rdb$database;"); }
 
   // Kills the server while the gated line runs inside it, and starts it again.
   void KillInsideLine(pid_t) {

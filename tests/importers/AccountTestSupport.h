@@ -22,11 +22,15 @@ inline std::vector<std::string> Snapshot(LineHarness& h) {
   return h.Rows({
       {"tbAccountGroups", {"AccountGroupID", "AccountGroupName", "AuthorizationTypeID", "TarifPoliticID"}},
       {"tbAccountValues", {"AccountValueID", "AccountValueName", "AccountTypeID", "StartAvans"}},
-      {"tbAccounts", {"EmitterKCID", "AccountID", "ACCOUNTVALUEID", "ACCOUNTGROUPID", "ROUMINGMODE", "FIO", "MAXCONNECTIONS"}},
+      {"tbAccounts",
+       {"EmitterKCID", "AccountID", "ACCOUNTVALUEID", "ACCOUNTGROUPID", "ROUMINGMODE", "FIO", "MAXCONNECTIONS"}},
       {"tbAccountsUpdate", {"EmitterKCID", "AccountID", "Status", "Summ"}},
       {"tbGts", {"EmitterKCID", "AccountID", "AccountGts", "FIO", "ADDRESS", "ADDITIONALINFO"}},
-      {"tbPhones", {"EmitterKCID", "AccountID", "NumberA", "GName", "Street", "House", "Appartment", "AdditionalInfo", "AuthorizationTypeID"}},
-      {"tbPersonalAccounts", {"EmitterKCID", "AccountID", "PersonalAccount", "ORGFIO", "ORGADDRESS", "PWD", "ADDITIONALINFO"}},
+      {"tbPhones",
+       {"EmitterKCID", "AccountID", "NumberA", "GName", "Street", "House", "Appartment", "AdditionalInfo",
+        "AuthorizationTypeID"}},
+      {"tbPersonalAccounts",
+       {"EmitterKCID", "AccountID", "PersonalAccount", "ORGFIO", "ORGADDRESS", "PWD", "ADDITIONALINFO"}},
   });
 }
 
@@ -69,8 +73,8 @@ struct Answer {
 
 // Every answer the question offers; imports 1 and 2 act on them alike.
 inline const Answer kAnswers[] = {
-    {"Replace", 1, true, false, false, false},  {"ReplaceAll", 2, true, true, false, false},
-    {"Skip", 4, false, false, false, false},    {"SkipAll", 8, false, false, true, false},
+    {"Replace", 1, true, false, false, false}, {"ReplaceAll", 2, true, true, false, false},
+    {"Skip", 4, false, false, false, false},   {"SkipAll", 8, false, false, true, false},
     {"Stop", 16, false, false, false, true},
 };
 

@@ -61,9 +61,10 @@ class ActivationTest : public ::testing::Test {
   // An account of the emitter with the old activation data; the database
   // gives it its tbAccountsUpdate row with status -10.
   void AddAccount(int status) {
-    h.Sql(Format("insert into tbAccounts(EmitterKCID,AccountID,FIO,FirstAccess,StartTime,DaysLimit) "
-                 "values(%d,%d,'Иванов','%s','%s',%d)",
-                 kEmitter, kAccount, kOldMoment, kOldMoment, kOldDays));
+    h.Sql(
+        Format("insert into tbAccounts(EmitterKCID,AccountID,FIO,FirstAccess,StartTime,DaysLimit) "
+               "values(%d,%d,'Иванов','%s','%s',%d)",
+               kEmitter, kAccount, kOldMoment, kOldMoment, kOldDays));
     h.Sql(Format("update tbAccountsUpdate set Status=%d where EmitterKCID=%d and AccountID=%d", status, kEmitter,
                  kAccount));
   }
@@ -91,8 +92,7 @@ const WriteCase kWriteCases[] = {
      Expected("31-MAY-2006 14:30:15.0000", kOldMoment, kOldDays, 0)},
     {"FirstAccessMilliseconds", 0, "31.05.2006 14:30:15.250;;",
      Expected("31-MAY-2006 14:30:15.2500", kOldMoment, kOldDays, 0)},
-    {"StartTimeWithDays", kInactive, ";01.06.2006 08:00;30",
-     Expected(kOldMoment, "01-JUN-2006 8:00:00.0000", 30, 0)},
+    {"StartTimeWithDays", kInactive, ";01.06.2006 08:00;30", Expected(kOldMoment, "01-JUN-2006 8:00:00.0000", 30, 0)},
     {"StartTimeWithoutDays", kInactive, ";01.06.2006;", Expected(kOldMoment, kOldMoment, kOldDays, 0)},
     {"DaysWithoutStartTime", kInactive, ";;30", Expected(kOldMoment, kOldMoment, kOldDays, 0)},
     // Without the days the activation date is never converted.
@@ -173,8 +173,7 @@ struct MissingAccountCase {
   std::vector<const char*> setup;  // leaves account 200 without its row under emitter 3
 };
 
-class ActivationMissingAccountTest : public ActivationTest,
-                                     public ::testing::WithParamInterface<MissingAccountCase> {};
+class ActivationMissingAccountTest : public ActivationTest, public ::testing::WithParamInterface<MissingAccountCase> {};
 
 TEST_P(ActivationMissingAccountTest, FailsWithTheNumber) {
   for (const char* statement : GetParam().setup) h.Sql(statement);
@@ -184,12 +183,12 @@ TEST_P(ActivationMissingAccountTest, FailsWithTheNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Import6, ActivationMissingAccountTest,
-    ::testing::Values(
-        MissingAccountCase{"Nowhere", {}},
-        MissingAccountCase{"OtherEmitter", {"insert into tbAccounts(EmitterKCID,AccountID,FIO) values(5,200,'Петров')"}},
-        MissingAccountCase{"UpdateRowDeleted",
-                           {"insert into tbAccounts(EmitterKCID,AccountID,FIO) values(3,200,'Петров')",
-                            "delete from tbAccountsUpdate where EmitterKCID=3 and AccountID=200"}}),
+    ::testing::Values(MissingAccountCase{"Nowhere", {}},
+                      MissingAccountCase{"OtherEmitter",
+                                         {"insert into tbAccounts(EmitterKCID,AccountID,FIO) values(5,200,'Петров')"}},
+                      MissingAccountCase{"UpdateRowDeleted",
+                                         {"insert into tbAccounts(EmitterKCID,AccountID,FIO) values(3,200,'Петров')",
+                                          "delete from tbAccountsUpdate where EmitterKCID=3 and AccountID=200"}}),
     CaseName());
 
 // ---------------------------------------------------------------- statements
@@ -230,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Import6, ActivationStatementTest, ::testing::ValuesIn(k
 TEST_F(ActivationTest, FailureInTheSecondUpdateComesBeforeAnyReset) {
   AddAccount(kInactive);
   EXPECT_EQ(Failure("100;31.05.2006;01.06.2006;-1"), Utf8(kMsgBadDaysLimit));
-  EXPECT_EQ(h.dm.query.SQL(), "Update tbAccounts Set FirstAccess=:FirstAccess where (EmitterKCID=3) and (AccountID=100)");
+  EXPECT_EQ(h.dm.query.SQL(),
+            "Update tbAccounts Set FirstAccess=:FirstAccess where (EmitterKCID=3) and (AccountID=100)");
 }
 
 // ---------------------------------------------------------------- settings

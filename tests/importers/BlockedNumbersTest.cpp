@@ -24,7 +24,7 @@ namespace {
 using utimport::operator<<;  // cases print as their names (tests/support/CaseName.h)
 
 const std::string kOldDate = "2001-02-03 04:05:06";
-const std::string kOther = "999";  // stored in every case; no line names it
+const std::string kOther = "999";                                 // stored in every case; no line names it
 const std::string kLong = "12345678901234567890123456789012345";  // 35 characters
 const std::string kCut = kLong.substr(0, 32);
 
@@ -115,22 +115,35 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"stored 1, line 0: deleted", {{"555", 1}}, "555;0", {}, Last::kDelete},
         OutcomeCase{"stored 1, line 01: deleted, not inserted", {{"555", 1}}, "555;01", {}, Last::kDelete},
         OutcomeCase{"stored 1, line +1: deleted, not inserted", {{"555", 1}}, "555;+1", {}, Last::kDelete},
-        OutcomeCase{"stored NULL, line 0: NULL reads as 0", {{"555", std::nullopt}}, "555;0", {"555|~|old"}, Last::kSelect},
+        OutcomeCase{
+            "stored NULL, line 0: NULL reads as 0", {{"555", std::nullopt}}, "555;0", {"555|~|old"}, Last::kSelect},
         OutcomeCase{"stored NULL, line 1: replaced", {{"555", std::nullopt}}, "555;1", {"555|1|new"}, Last::kInsert},
         OutcomeCase{"stored 2, line 1: replaced with a new date", {{"555", 2}}, "555;1", {"555|1|new"}, Last::kInsert},
         OutcomeCase{"stored 2, line 2: kept", {{"555", 2}}, "555;2", {"555|2|old"}, Last::kSelect},
         OutcomeCase{"stored -5, line -5: kept", {{"555", -5}}, "555;-5", {"555|-5|old"}, Last::kSelect},
         OutcomeCase{"two rows, the first with the line's status: both stay",
-                    {{"555", 0}, {"555", 1}}, "555;0", {"555|0|old", "555|1|old"}, Last::kSelect},
+                    {{"555", 0}, {"555", 1}},
+                    "555;0",
+                    {"555|0|old", "555|1|old"},
+                    Last::kSelect},
         OutcomeCase{"two rows, the first with another status: all deleted",
-                    {{"555", 1}, {"555", 0}}, "555;0", {}, Last::kDelete},
-        OutcomeCase{"two rows of status 2, line 1: one new row", {{"555", 2}, {"555", 2}}, "555;1", {"555|1|new"}, Last::kInsert},
+                    {{"555", 1}, {"555", 0}},
+                    "555;0",
+                    {},
+                    Last::kDelete},
+        OutcomeCase{"two rows of status 2, line 1: one new row",
+                    {{"555", 2}, {"555", 2}},
+                    "555;1",
+                    {"555|1|new"},
+                    Last::kInsert},
         OutcomeCase{"stored 1, empty status: deleted", {{"555", 1}}, "555;", {}, Last::kDelete},
         OutcomeCase{"new number, empty status: nothing", {}, "555", {}, Last::kSelect},
         OutcomeCase{"a quote in the number", {}, "55'5;1", {"55'5|1|new"}, Last::kInsert},
         OutcomeCase{"a stored number with a quote, line 0", {{"55''5", 1}}, "55'5;0", {}, Last::kDelete},
-        OutcomeCase{"a number of 35 characters is stored cut to 32", {}, kLong + ";1", {kCut + "|1|new"}, Last::kInsert},
-        OutcomeCase{"a long number is compared in its cut form", {{kCut, 1}}, kLong + ";1", {kCut + "|1|old"}, Last::kSelect},
+        OutcomeCase{
+            "a number of 35 characters is stored cut to 32", {}, kLong + ";1", {kCut + "|1|new"}, Last::kInsert},
+        OutcomeCase{
+            "a long number is compared in its cut form", {{kCut, 1}}, kLong + ";1", {kCut + "|1|old"}, Last::kSelect},
         OutcomeCase{"a long number deletes its cut form", {{kCut, 1}}, kLong + ";0", {}, Last::kDelete}),
     CaseName());
 

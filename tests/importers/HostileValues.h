@@ -83,17 +83,28 @@ inline const HostileValue kHostileValues[] = {
     {"LikeWildcards", [](int) { return std::string("100%_x"); }},
     {"Backslashes", [](int) { return std::string("C:\\tmp\\x'y\\"); }},
     {"Tab", [](int) { return std::string("a\tb"); }},
-    {"ControlCharacters", [](int) { return std::string("a\x01\x1f" "b"); }},
+    {"ControlCharacters",
+     [](int) {
+       return std::string(
+           "a\x01\x1f"
+           "b");
+     }},
     // Looks like the assignments that the log masks (PWD) and that import 3
     // takes out of its list (GEOGRAPHYNAME).
     {"Assignments", [](int) { return std::string("a',PWD=null,GEOGRAPHYNAME='b"); }},
     {"Cyrillic", [](int) { return Win1251("Щербинка, ул. Ёлочная, д. 5"); }},
-    {"Unassigned98", [](int) { return std::string("a\x98" "b"); }},
+    {"Unassigned98",
+     [](int) {
+       return std::string(
+           "a\x98"
+           "b");
+     }},
     {"HighBytes", [](int) { return HighBytes(); }},
     {"BlanksAroundQuotes", [](int) { return std::string("  'padded'  "); }},
     // A doubled quote wherever a cut falls, so that cuts at some limits
     // split one and at others do not.
-    {"QuotesThroughout", [](int w) {
+    {"QuotesThroughout",
+     [](int w) {
        std::string s;
        for (int i = 0; i < w; ++i) s += "a'";
        return s;
@@ -304,15 +315,15 @@ class Probe {
            " active before insert or update or delete position 32000 as begin execute procedure UT_STEP; end");
       Exec("create trigger UT_A_" + t + " for " + t +
            " active after insert or update or delete position 32000 as begin "
-           "insert into UT_AUDIT (ID, TableName, Op) values (gen_id(UT_AUDIT_ID, 1), '" + t +
-           "', case when inserting then 'I' when updating then 'U' else 'D' end); end");
+           "insert into UT_AUDIT (ID, TableName, Op) values (gen_id(UT_AUDIT_ID, 1), '" +
+           t + "', case when inserting then 'I' when updating then 'U' else 'D' end); end");
     }
   }
 
   // 0 stops nothing.
   void SetStop(int stop_at) {
     Texts(stop_at == 0 ? std::string("select rdb$set_context('USER_SESSION', 'UT_STOP', null) from rdb$database")
-                      : Format("select rdb$set_context('USER_SESSION', 'UT_STOP', %d) from rdb$database", stop_at));
+                       : Format("select rdb$set_context('USER_SESSION', 'UT_STOP', %d) from rdb$database", stop_at));
   }
 
   // LineHarness::Apply for a line in Windows-1251 bytes, which UTF-8 cannot

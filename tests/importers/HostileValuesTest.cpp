@@ -103,8 +103,8 @@ struct ImportSpec {
   const char* name;
   int number;
   std::vector<std::pair<const char*, const char*>> options;
-  std::vector<const char*> setup;  // once, before the references are read
-  std::vector<Field> fields;       // in the order of the line
+  std::vector<const char*> setup;   // once, before the references are read
+  std::vector<Field> fields;        // in the order of the line
   std::vector<const char*> tables;  // emptied before every run
   std::vector<const char*> seeds;   // put back after emptying them
   std::vector<const char*> generators;
@@ -120,18 +120,15 @@ struct ImportSpec {
 
 // Every table an importer writes, the definition tables, and the canary.
 const char* const kWatchedTables[] = {
-    "TBACCOUNTGROUPS", "TBACCOUNTVALUES", "TBACCOUNTS",  "TBACCOUNTSUPDATE", "TBGTS",          "TBPHONES",
-    "TBPERSONALACCOUNTS", "TBGEOGRAPHY", "TBOUTPUTZONES", "TBOUTPUT",        "TBMTRPARAMS",    "TBBADPHONES",
-    "TBEXPORT",        "TBEXPORTFIELDS",  "DBOPTIONS",   "UT_CANARY",
+    "TBACCOUNTGROUPS",    "TBACCOUNTVALUES", "TBACCOUNTS",    "TBACCOUNTSUPDATE", "TBGTS",       "TBPHONES",
+    "TBPERSONALACCOUNTS", "TBGEOGRAPHY",     "TBOUTPUTZONES", "TBOUTPUT",         "TBMTRPARAMS", "TBBADPHONES",
+    "TBEXPORT",           "TBEXPORTFIELDS",  "DBOPTIONS",     "UT_CANARY",
 };
 
 const std::string kGlobalCanaries[] = {
-    RowsQuery({"UT_CANARY", {"ID", "Note"}}),
-    "select count(*) from rdb$relations",
-    "select count(*) from rdb$triggers",
-    "select count(*) from rdb$procedures",
-    "select count(*) from tbExportFields",
-    "select count(*) from DBOptions",
+    RowsQuery({"UT_CANARY", {"ID", "Note"}}), "select count(*) from rdb$relations",
+    "select count(*) from rdb$triggers",      "select count(*) from rdb$procedures",
+    "select count(*) from tbExportFields",    "select count(*) from DBOptions",
 };
 
 // The text a field read as a number gets in the run the hostile texts are
@@ -157,11 +154,11 @@ class ImportRunner {
     for (const auto& [name, value] : spec.options) h_.SetOption(name, value);
     for (const char* sql : spec.setup) h_.Sql(sql);
     for (std::size_t i = 0; i < spec.fields.size(); ++i)
-      h_.DefineField(spec.fields[i].name, static_cast<int>(i) + 1, false,
-                     spec.fields[i].base_table);
+      h_.DefineField(spec.fields[i].name, static_cast<int>(i) + 1, false, spec.fields[i].base_table);
     h_.ReadReferences();
     h_.regional = spec.regional;
-    probe_ = std::make_unique<Probe>(h_, std::vector<std::string>(std::begin(kWatchedTables), std::end(kWatchedTables)));
+    probe_ =
+        std::make_unique<Probe>(h_, std::vector<std::string>(std::begin(kWatchedTables), std::end(kWatchedTables)));
   }
 
   // Statements the main query has prepared so far: templates and texts.
@@ -276,7 +273,8 @@ Substitution SubstitutionFor(const ImportSpec& spec, const HostileValue& v) {
   for (const Placement& p : spec.placements)
     for (const auto& [f, u] : uses)
       if (std::string(p.field) == f->name)
-        map.push_back({Win1251(p.prefix) + u->plain, Win1251(p.prefix) + FieldValue(Carried(*f, *u, v), f->limit - p.reserve)});
+        map.push_back(
+            {Win1251(p.prefix) + u->plain, Win1251(p.prefix) + FieldValue(Carried(*f, *u, v), f->limit - p.reserve)});
   for (const auto& [f, u] : uses) map.push_back({u->plain, FieldValue(Carried(*f, *u, v), f->limit)});
   return map;
 }
@@ -310,19 +308,21 @@ const char* const kAccountCanarySeeds[] = {
 };
 
 const std::vector<std::string> kAccountCanaries = {
-    RowsQuery({"tbAccountGroups", {"AccountGroupID", "AccountGroupName", "AuthorizationTypeID", "TarifPoliticID"},
+    RowsQuery({"tbAccountGroups",
+               {"AccountGroupID", "AccountGroupName", "AuthorizationTypeID", "TarifPoliticID"},
                "AccountGroupID in (900,905)"}),
-    RowsQuery({"tbAccountValues", {"AccountValueID", "AccountValueName", "AccountTypeID", "StartAvans"},
+    RowsQuery({"tbAccountValues",
+               {"AccountValueID", "AccountValueName", "AccountTypeID", "StartAvans"},
                "AccountValueID=900"}),
-    RowsQuery({"tbAccounts", {"ACCOUNTVALUEID", "ACCOUNTGROUPID", "FIO", "ROUMINGMODE", "MAXCONNECTIONS"},
-               "AccountID=900"}),
+    RowsQuery(
+        {"tbAccounts", {"ACCOUNTVALUEID", "ACCOUNTGROUPID", "FIO", "ROUMINGMODE", "MAXCONNECTIONS"}, "AccountID=900"}),
     RowsQuery({"tbAccountsUpdate", {"Status", "Summ"}, "AccountID=900"}),
     RowsQuery({"tbGts", {"AccountGts", "FIO", "ADDRESS", "ADDITIONALINFO"}, "AccountID=900"}),
     RowsQuery({"tbPhones",
                {"NumberA", "GName", "Street", "House", "Appartment", "AdditionalInfo", "AuthorizationTypeID"},
                "AccountID=900"}),
-    RowsQuery({"tbPersonalAccounts", {"PersonalAccount", "ORGFIO", "ORGADDRESS", "PWD", "ADDITIONALINFO"},
-               "AccountID=900"}),
+    RowsQuery(
+        {"tbPersonalAccounts", {"PersonalAccount", "ORGFIO", "ORGADDRESS", "PWD", "ADDITIONALINFO"}, "AccountID=900"}),
 };
 
 const std::vector<std::string> kAccountSnapshot = {
@@ -343,7 +343,7 @@ std::vector<const char*> List(const char* const (&items)[N]) {
 Use Hostile(const char* marker, int room = 0) { return Use{marker, true, room}; }
 Use Fixed(const char* value) { return Use{value}; }
 
-const char* const kAccountTables[] = {"tbPhones", "tbGts", "tbPersonalAccounts", "tbAccountsUpdate",
+const char* const kAccountTables[] = {"tbPhones",   "tbGts",           "tbPersonalAccounts", "tbAccountsUpdate",
                                       "tbAccounts", "tbAccountValues", "tbAccountGroups"};
 const char* const kAccountGenerators[] = {"gnAccountGroupID", "gnAccountValueID", "gnTmpAccountID"};
 
@@ -409,12 +409,9 @@ ImportSpec Organisations() {
   s.number = 2;
   s.options = {{"KCNAME", "3"}, {"TARIFPOLITIC", "7"}};
   s.fields = {
-      {"ACCOUNTGROUPNAME", 50, Hostile("zq01z")},
-      {"PERSONALACCOUNT", 32, Hostile("zq02z"), true},
-      {"ORGFIO", 100, Hostile("zq03z"), true},
-      {"ORGADDRESS", 100, Hostile("zq04z"), true},
-      {"PWD", 100, Hostile("zq05z"), true},
-      {"ADDITIONALINFO", 100, Hostile("zq06z"), true},
+      {"ACCOUNTGROUPNAME", 50, Hostile("zq01z")}, {"PERSONALACCOUNT", 32, Hostile("zq02z"), true},
+      {"ORGFIO", 100, Hostile("zq03z"), true},    {"ORGADDRESS", 100, Hostile("zq04z"), true},
+      {"PWD", 100, Hostile("zq05z"), true},       {"ADDITIONALINFO", 100, Hostile("zq06z"), true},
   };
   s.tables = List(kAccountTables);
   s.seeds = List(kAccountCanarySeeds);
@@ -450,11 +447,11 @@ std::string NewLocality(const char* column) {
   return std::string("select ") + column + " from tbGeography where GeographyID not in (800,900)";
 }
 
-const std::string kLocalityCanaries =
-    RowsQuery({"tbGeography",
-               {"GeographyID", "ParentID", "Code", "FullCode", "GeographyName", "INFSERVICE", "VRM", "TECHSERVICE",
-                "CHIEFSERVICE"},
-               "GeographyID in (800,900)", "GeographyID"});
+const std::string kLocalityCanaries = RowsQuery({"tbGeography",
+                                                 {"GeographyID", "ParentID", "Code", "FullCode", "GeographyName",
+                                                  "INFSERVICE", "VRM", "TECHSERVICE", "CHIEFSERVICE"},
+                                                 "GeographyID in (800,900)",
+                                                 "GeographyID"});
 
 // Import 3: a new locality, then the same line again (the stored locality
 // found by its full code and updated, its name already there).
@@ -465,20 +462,17 @@ ImportSpec Localities() {
   s.options = {{"TARIFPOLITIC", "1"}};
   s.fields = {
       // No entry in the field-length table; the column holds 32 characters.
-      {"FULLCODE", 90, Hostile("zq01z", 32), false, 32},
-      {"GEOGRAPHYNAME", 100, Hostile("zq02z"), true},
-      {"INFSERVICE", 72, Hostile("zq03z"), true},
-      {"VRM", 72, Hostile("zq04z"), true},
-      {"TECHSERVICE", 72, Hostile("zq05z"), true},
-      {"CHIEFSERVICE", 72, Hostile("zq06z"), true},
+      {"FULLCODE", 90, Hostile("zq01z", 32), false, 32}, {"GEOGRAPHYNAME", 100, Hostile("zq02z"), true},
+      {"INFSERVICE", 72, Hostile("zq03z"), true},        {"VRM", 72, Hostile("zq04z"), true},
+      {"TECHSERVICE", 72, Hostile("zq05z"), true},       {"CHIEFSERVICE", 72, Hostile("zq06z"), true},
   };
   s.tables = {"tbGeography"};
   s.seeds = {kRootLocality, kCanaryLocality};
   s.generators = {"GNGEOGRAPHYID"};
   s.steps = {Step{}, Step{}};
   s.read_backs = {
-      {NewLocality("FullCode"), "zq01z"}, {NewLocality("Code"), "zq01z"},        {NewLocality("GeographyName"), "zq02z"},
-      {NewLocality("INFSERVICE"), "zq03z"}, {NewLocality("VRM"), "zq04z"},      {NewLocality("TECHSERVICE"), "zq05z"},
+      {NewLocality("FullCode"), "zq01z"},     {NewLocality("Code"), "zq01z"}, {NewLocality("GeographyName"), "zq02z"},
+      {NewLocality("INFSERVICE"), "zq03z"},   {NewLocality("VRM"), "zq04z"},  {NewLocality("TECHSERVICE"), "zq05z"},
       {NewLocality("CHIEFSERVICE"), "zq06z"},
   };
   s.canaries = {kLocalityCanaries};
@@ -508,7 +502,11 @@ ImportSpec BlockedNumbers() {
   s.snapshot = {RowsQuery({"tbBadPhones", {"NumberA", "Status"}})};
   s.numbers = {
       // Anything but "1" deletes a stored number and inserts nothing.
-      {"StoredNumber", "STATUS", "", {}, "insert into tbBadPhones(NumberA,Status,AddDate) values('zq01z',1,'2001-02-03')"},
+      {"StoredNumber",
+       "STATUS",
+       "",
+       {},
+       "insert into tbBadPhones(NumberA,Status,AddDate) values('zq01z',1,'2001-02-03')"},
       {"NewNumber", "STATUS", ""},
   };
   return s;
@@ -529,16 +527,11 @@ ImportSpec Tariffs() {
   s.options = {{"CURRENCY", "2"}, {"TARIFPOLITIC", "1"}};
   s.setup = {"insert into tbTerms(TermID,StartDate,TermName) values(7,'2000-01-01','Term')"};
   s.fields = {
-      {"FULLCODE", 32, Hostile("zq01z")},
-      {"GEOGRAPHYNAME", 100, Hostile("zq02z")},
-      {"OUTPUTZONEID", 90, Fixed("3")},
-      {"TARIFPOLITICID", 90, Fixed("7")},
-      {"SERVICEID", 90, Fixed("1")},
-      {"INPUTZONEID", 90, Fixed("2")},
-      {"TARIF1", 90, Fixed("1.5")},
-      {"TARIF2", 90, Fixed("2")},
-      {"CURRENCYID", 90, Fixed("4")},
-      {"GRAPHID", 90, Fixed("5")},
+      {"FULLCODE", 32, Hostile("zq01z")}, {"GEOGRAPHYNAME", 100, Hostile("zq02z")},
+      {"OUTPUTZONEID", 90, Fixed("3")},   {"TARIFPOLITICID", 90, Fixed("7")},
+      {"SERVICEID", 90, Fixed("1")},      {"INPUTZONEID", 90, Fixed("2")},
+      {"TARIF1", 90, Fixed("1.5")},       {"TARIF2", 90, Fixed("2")},
+      {"CURRENCYID", 90, Fixed("4")},     {"GRAPHID", 90, Fixed("5")},
       {"PARAMID", 90, Fixed("6")},
   };
   s.tables = {"tbGeography", "tbOutputZones", "tbOutput", "tbMtrParams"};
@@ -571,8 +564,9 @@ ImportSpec Tariffs() {
       RowsQuery({"tbGeography", {"GeographyID", "ParentID", "Code", "FullCode", "GeographyName"}}),
       RowsQuery({"tbOutputZones", {"OutputZoneID", "OutputZoneName"}}),
       RowsQuery({"tbOutput", {"LinesGroupID", "GeographyID", "OutputZoneID"}}),
-      RowsQuery({"tbMtrParams", {"TermID", "TarifPoliticID", "ServiceID", "InputZoneID", "OutputZoneID", "Tarif1",
-                                 "Tarif2", "CurrencyID", "GraphID", "ParamID"}}),
+      RowsQuery({"tbMtrParams",
+                 {"TermID", "TarifPoliticID", "ServiceID", "InputZoneID", "OutputZoneID", "Tarif1", "Tarif2",
+                  "CurrencyID", "GraphID", "ParamID"}}),
   };
   s.numbers = {
       {"TariffPolicy", "TARIFPOLITICID", kMsgBadTariffPolicy},
@@ -625,8 +619,8 @@ ImportSpec Activation() {
 }
 
 const ImportSpec& Spec(int number) {
-  static const std::vector<ImportSpec> kSpecs = {Subscribers(), Organisations(), Localities(),
-                                                 BlockedNumbers(), Tariffs(),  Activation()};
+  static const std::vector<ImportSpec> kSpecs = {Subscribers(),    Organisations(), Localities(),
+                                                 BlockedNumbers(), Tariffs(),       Activation()};
   return kSpecs.at(number - 1);
 }
 
@@ -655,8 +649,7 @@ TEST_P(HostileTextTest, ChangeNoStatementAndArriveAsTheyAre) {
   const ImportSpec& spec = Spec(GetParam().import);
   ImportRunner runner(spec, GetParam().templates ? StatementValues::kAsParameters : StatementValues::kInText);
 
-  const RunResult plain =
-      runner.Run(spec.steps, Lines(spec, [](const Field&, const Use& u) { return u.plain; }), true);
+  const RunResult plain = runner.Run(spec.steps, Lines(spec, [](const Field&, const Use& u) { return u.plain; }), true);
   ASSERT_EQ(plain.lines.size(), spec.steps.size());
   for (const LineRecord& line : plain.lines) ASSERT_EQ(line.error, "") << "the plain line fails";
   ASSERT_FALSE(plain.lines[0].writes.empty());
@@ -697,11 +690,10 @@ TEST_P(HostileTextTest, ChangeNoStatementAndArriveAsTheyAre) {
 INSTANTIATE_TEST_SUITE_P(Imports, HostileTextTest,
                          ::testing::Values(TextCase{"Subscribers", 1, true}, TextCase{"SubscribersLiteral", 1, false},
                                            TextCase{"Organisations", 2, true},
-                                           TextCase{"OrganisationsLiteral", 2, false},
-                                           TextCase{"Localities", 3, true}, TextCase{"LocalitiesLiteral", 3, false},
-                                           TextCase{"BlockedNumbers", 4, true},
-                                           TextCase{"BlockedNumbersLiteral", 4, false},
-                                           TextCase{"Tariffs", 5, true}, TextCase{"TariffsLiteral", 5, false}),
+                                           TextCase{"OrganisationsLiteral", 2, false}, TextCase{"Localities", 3, true},
+                                           TextCase{"LocalitiesLiteral", 3, false}, TextCase{"BlockedNumbers", 4, true},
+                                           TextCase{"BlockedNumbersLiteral", 4, false}, TextCase{"Tariffs", 5, true},
+                                           TextCase{"TariffsLiteral", 5, false}),
                          CaseName());
 
 // ---- fields read as numbers or dates ---------------------------------------

@@ -32,14 +32,29 @@ TEST(ImporterTable, SixImportsEachOnceWithTheirBracketReads) {
 
 TEST(ImporterTable, FieldLengthRowsAreTheSystemsInItsOrder) {
   EXPECT_EQ(FieldLengths().Rows(), (std::vector<std::string>{
-                                       "1_ACCOUNTGROUPNAME=50", "1_FIO=100",          "1_ADDRESS=100",
-                                       "1_NUMBERA=32",          "1_GNAME=100",        "1_STREET=100",
-                                       "1_HOUSE=10",            "1_APPARTMENT=10",    "1_ADDITIONALINFO=100",
-                                       "2_ACCOUNTGROUPNAME=50", "2_PERSONALACCOUNT=32", "2_ORGFIO=100",
-                                       "2_ORGADDRESS=100",      "2_PWD=100",          "2_ADDITIONALINFO=100",
-                                       "3_GEOGRAPHYNAME=100",   "3_INFSERVICE=72",    "3_VRM=72",
-                                       "3_TECHSERVICE=72",      "3_CHIEFSERVICE=72",  "4_NUMBERA=32",
-                                       "5_GEOGRAPHYNAME=100",   "5_FULLCODE=32",
+                                       "1_ACCOUNTGROUPNAME=50",
+                                       "1_FIO=100",
+                                       "1_ADDRESS=100",
+                                       "1_NUMBERA=32",
+                                       "1_GNAME=100",
+                                       "1_STREET=100",
+                                       "1_HOUSE=10",
+                                       "1_APPARTMENT=10",
+                                       "1_ADDITIONALINFO=100",
+                                       "2_ACCOUNTGROUPNAME=50",
+                                       "2_PERSONALACCOUNT=32",
+                                       "2_ORGFIO=100",
+                                       "2_ORGADDRESS=100",
+                                       "2_PWD=100",
+                                       "2_ADDITIONALINFO=100",
+                                       "3_GEOGRAPHYNAME=100",
+                                       "3_INFSERVICE=72",
+                                       "3_VRM=72",
+                                       "3_TECHSERVICE=72",
+                                       "3_CHIEFSERVICE=72",
+                                       "4_NUMBERA=32",
+                                       "5_GEOGRAPHYNAME=100",
+                                       "5_FULLCODE=32",
                                    }));
 }
 

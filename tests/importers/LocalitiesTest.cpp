@@ -31,8 +31,8 @@ using utimport::operator<<;  // cases print as their names (tests/support/CaseNa
 struct RemovalCase {
   const char* name;
   std::vector<std::pair<const char*, const char*>> fields;  // column, value; nullptr: NULL
-  std::string list;      // the assignment list of the fields
-  std::string expected;  // the list without the name's assignment
+  std::string list;                                         // the assignment list of the fields
+  std::string expected;                                     // the list without the name's assignment
 };
 
 class RemoveAssignmentTest : public ::testing::TestWithParam<RemovalCase> {};
@@ -47,36 +47,57 @@ TEST_P(RemoveAssignmentTest, TakesOutTheNameAndOneComma) {
 INSTANTIATE_TEST_SUITE_P(
     Import3, RemoveAssignmentTest,
     ::testing::Values(
-        RemovalCase{"First", {{"GEOGRAPHYNAME", "a"}, {"INFSERVICE", "b"}, {"VRM", nullptr}},
-                    "GEOGRAPHYNAME='a',INFSERVICE='b',VRM=null", "INFSERVICE='b',VRM=null"},
-        RemovalCase{"Middle", {{"INFSERVICE", "b"}, {"GEOGRAPHYNAME", "a"}, {"VRM", nullptr}},
-                    "INFSERVICE='b',GEOGRAPHYNAME='a',VRM=null", "INFSERVICE='b',VRM=null"},
-        RemovalCase{"Last", {{"INFSERVICE", "b"}, {"VRM", nullptr}, {"GEOGRAPHYNAME", "a"}},
-                    "INFSERVICE='b',VRM=null,GEOGRAPHYNAME='a'", "INFSERVICE='b',VRM=null"},
+        RemovalCase{"First",
+                    {{"GEOGRAPHYNAME", "a"}, {"INFSERVICE", "b"}, {"VRM", nullptr}},
+                    "GEOGRAPHYNAME='a',INFSERVICE='b',VRM=null",
+                    "INFSERVICE='b',VRM=null"},
+        RemovalCase{"Middle",
+                    {{"INFSERVICE", "b"}, {"GEOGRAPHYNAME", "a"}, {"VRM", nullptr}},
+                    "INFSERVICE='b',GEOGRAPHYNAME='a',VRM=null",
+                    "INFSERVICE='b',VRM=null"},
+        RemovalCase{"Last",
+                    {{"INFSERVICE", "b"}, {"VRM", nullptr}, {"GEOGRAPHYNAME", "a"}},
+                    "INFSERVICE='b',VRM=null,GEOGRAPHYNAME='a'",
+                    "INFSERVICE='b',VRM=null"},
         RemovalCase{"Only", {{"GEOGRAPHYNAME", "a"}}, "GEOGRAPHYNAME='a'", ""},
-        RemovalCase{"NullValue", {{"INFSERVICE", "b"}, {"GEOGRAPHYNAME", nullptr}, {"VRM", "c"}},
-                    "INFSERVICE='b',GEOGRAPHYNAME=null,VRM='c'", "INFSERVICE='b',VRM='c'"},
+        RemovalCase{"NullValue",
+                    {{"INFSERVICE", "b"}, {"GEOGRAPHYNAME", nullptr}, {"VRM", "c"}},
+                    "INFSERVICE='b',GEOGRAPHYNAME=null,VRM='c'",
+                    "INFSERVICE='b',VRM='c'"},
         RemovalCase{"OnlyNull", {{"GEOGRAPHYNAME", nullptr}}, "GEOGRAPHYNAME=null", ""},
-        RemovalCase{"ValueWithComma", {{"GEOGRAPHYNAME", "a,b"}, {"VRM", "c"}}, "GEOGRAPHYNAME='a,b',VRM='c'",
+        RemovalCase{
+            "ValueWithComma", {{"GEOGRAPHYNAME", "a,b"}, {"VRM", "c"}}, "GEOGRAPHYNAME='a,b',VRM='c'", "VRM='c'"},
+        RemovalCase{"ValueWithDoubledQuote",
+                    {{"GEOGRAPHYNAME", "it's, ok"}, {"VRM", "c"}},
+                    "GEOGRAPHYNAME='it''s, ok',VRM='c'",
                     "VRM='c'"},
-        RemovalCase{"ValueWithDoubledQuote", {{"GEOGRAPHYNAME", "it's, ok"}, {"VRM", "c"}},
-                    "GEOGRAPHYNAME='it''s, ok',VRM='c'", "VRM='c'"},
-        RemovalCase{"ValueEndingInDoubledQuote", {{"INFSERVICE", "b"}, {"GEOGRAPHYNAME", "x'"}, {"VRM", "c"}},
-                    "INFSERVICE='b',GEOGRAPHYNAME='x''',VRM='c'", "INFSERVICE='b',VRM='c'"},
-        RemovalCase{"NameTextInsideAnotherValue", {{"INFSERVICE", "see GEOGRAPHYNAME='x',y"}, {"GEOGRAPHYNAME", "a"}},
+        RemovalCase{"ValueEndingInDoubledQuote",
+                    {{"INFSERVICE", "b"}, {"GEOGRAPHYNAME", "x'"}, {"VRM", "c"}},
+                    "INFSERVICE='b',GEOGRAPHYNAME='x''',VRM='c'",
+                    "INFSERVICE='b',VRM='c'"},
+        RemovalCase{"NameTextInsideAnotherValue",
+                    {{"INFSERVICE", "see GEOGRAPHYNAME='x',y"}, {"GEOGRAPHYNAME", "a"}},
                     "INFSERVICE='see GEOGRAPHYNAME=''x'',y',GEOGRAPHYNAME='a'",
                     "INFSERVICE='see GEOGRAPHYNAME=''x'',y'"},
-        RemovalCase{"NameTextOnlyInsideAValue", {{"INFSERVICE", ",GEOGRAPHYNAME='x'"}, {"VRM", nullptr}},
-                    "INFSERVICE=',GEOGRAPHYNAME=''x''',VRM=null", "INFSERVICE=',GEOGRAPHYNAME=''x''',VRM=null"},
-        RemovalCase{"OtherLetterCase", {{"VRM", nullptr}, {"GeographyName", "a"}}, "VRM=null,GeographyName='a'",
-                    "VRM=null"},
-        RemovalCase{"TrailingBlankInTheName", {{"GEOGRAPHYNAME ", "a"}, {"VRM", "c"}}, "GEOGRAPHYNAME ='a',VRM='c'",
-                    "VRM='c'"},
-        RemovalCase{"OnlyTheFirst", {{"GEOGRAPHYNAME", "a"}, {"GEOGRAPHYNAME", "b"}},
-                    "GEOGRAPHYNAME='a',GEOGRAPHYNAME='b'", "GEOGRAPHYNAME='b'"},
-        RemovalCase{"WholeIdentifierOnly", {{"OLDGEOGRAPHYNAME", "a"}, {"GEOGRAPHYNAMES", "b"}},
-                    "OLDGEOGRAPHYNAME='a',GEOGRAPHYNAMES='b'", "OLDGEOGRAPHYNAME='a',GEOGRAPHYNAMES='b'"},
-        RemovalCase{"NoNameColumn", {{"INFSERVICE", "b"}, {"VRM", nullptr}}, "INFSERVICE='b',VRM=null",
+        RemovalCase{"NameTextOnlyInsideAValue",
+                    {{"INFSERVICE", ",GEOGRAPHYNAME='x'"}, {"VRM", nullptr}},
+                    "INFSERVICE=',GEOGRAPHYNAME=''x''',VRM=null",
+                    "INFSERVICE=',GEOGRAPHYNAME=''x''',VRM=null"},
+        RemovalCase{
+            "OtherLetterCase", {{"VRM", nullptr}, {"GeographyName", "a"}}, "VRM=null,GeographyName='a'", "VRM=null"},
+        RemovalCase{
+            "TrailingBlankInTheName", {{"GEOGRAPHYNAME ", "a"}, {"VRM", "c"}}, "GEOGRAPHYNAME ='a',VRM='c'", "VRM='c'"},
+        RemovalCase{"OnlyTheFirst",
+                    {{"GEOGRAPHYNAME", "a"}, {"GEOGRAPHYNAME", "b"}},
+                    "GEOGRAPHYNAME='a',GEOGRAPHYNAME='b'",
+                    "GEOGRAPHYNAME='b'"},
+        RemovalCase{"WholeIdentifierOnly",
+                    {{"OLDGEOGRAPHYNAME", "a"}, {"GEOGRAPHYNAMES", "b"}},
+                    "OLDGEOGRAPHYNAME='a',GEOGRAPHYNAMES='b'",
+                    "OLDGEOGRAPHYNAME='a',GEOGRAPHYNAMES='b'"},
+        RemovalCase{"NoNameColumn",
+                    {{"INFSERVICE", "b"}, {"VRM", nullptr}},
+                    "INFSERVICE='b',VRM=null",
                     "INFSERVICE='b',VRM=null"},
         RemovalCase{"EmptyList", {}, "", ""}),
     CaseName());
@@ -138,8 +159,9 @@ class LocalitiesTest : public ::testing::Test {
   void Prepare(const std::vector<std::string>& changes, const std::vector<Stored>& stored) {
     for (const std::string& change : changes) h.Sql(change);
     for (const Stored& s : stored)
-      h.Sql(Format("insert into tbGeography(GeographyID,ParentID,Code,FullCode,GeographyName) values(%d,NULL,'%s','%s',%s)",
-                   s.id, Quoted(s.full_code), Quoted(s.full_code), s.name ? "'" + Quoted(*s.name) + "'" : "NULL"));
+      h.Sql(Format(
+          "insert into tbGeography(GeographyID,ParentID,Code,FullCode,GeographyName) values(%d,NULL,'%s','%s',%s)",
+          s.id, Quoted(s.full_code), Quoted(s.full_code), s.name ? "'" + Quoted(*s.name) + "'" : "NULL"));
   }
 
   // ParentID|Code|FullCode|GeographyName|INFSERVICE|VRM per row, NULL as ~,
@@ -196,60 +218,105 @@ const std::vector<Stored> k49And495 = {{101, "49", "Московская обл�
 INSTANTIATE_TEST_SUITE_P(
     Import3, LocalityOutcomeTest,
     ::testing::Values(
-        OutcomeCase{"BeneathTheLongestPrefix", k49And495, "4951;Зеленоград;09;100",
-                    {"~|49|49|Московская область|~|~", "~|495|495|Москва|~|~", "102|1|4951|Зеленоград|09|100"},
-                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(102,'1','Зеленоград', '09', '100')"},
-        OutcomeCase{"NoPrefixGoesToTheTop", k49And495, "812;Санкт-Петербург",
-                    {"~|49|49|Московская область|~|~", "~|495|495|Москва|~|~", "~|812|812|Санкт-Петербург|~|~"},
-                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(NULL,'812','Санкт-Петербург', null, null)"},
-        OutcomeCase{"LongerStoredCodeIsNoPrefix", {{101, "4951", "Зеленоград"}}, "495;Москва",
-                    {"~|495|495|Москва|~|~", "~|4951|4951|Зеленоград|~|~"},
-                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(NULL,'495','Москва', null, null)"},
-        OutcomeCase{"ExactMatchIsUpdatedNotInserted", k49And495, "495;Москва;09;100",
+        OutcomeCase{
+            "BeneathTheLongestPrefix",
+            k49And495,
+            "4951;Зеленоград;09;100",
+            {"~|49|49|Московская область|~|~", "~|495|495|Москва|~|~", "102|1|4951|Зеленоград|09|100"},
+            "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(102,'1','Зеленоград', '09', '100')"},
+        OutcomeCase{
+            "NoPrefixGoesToTheTop",
+            k49And495,
+            "812;Санкт-Петербург",
+            {"~|49|49|Московская область|~|~", "~|495|495|Москва|~|~", "~|812|812|Санкт-Петербург|~|~"},
+            "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(NULL,'812','Санкт-Петербург', null, null)"},
+        OutcomeCase{
+            "LongerStoredCodeIsNoPrefix",
+            {{101, "4951", "Зеленоград"}},
+            "495;Москва",
+            {"~|495|495|Москва|~|~", "~|4951|4951|Зеленоград|~|~"},
+            "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(NULL,'495','Москва', null, null)"},
+        OutcomeCase{"ExactMatchIsUpdatedNotInserted",
+                    k49And495,
+                    "495;Москва;09;100",
                     {"~|49|49|Московская область|~|~", "~|495|495|Москва|09|100"},
                     "Update tbGeography set INFSERVICE='09',VRM='100' where (FullCode='495')"},
-        OutcomeCase{"NameInOtherLetterCaseIsContained", {{102, "495", "МОСКВА"}}, "495;москва;09",
-                    {"~|495|495|МОСКВА|09|~"}, "Update tbGeography set INFSERVICE='09',VRM=null where (FullCode='495')"},
-        OutcomeCase{"PartOfTheStoredNameIsContained", {{102, "495", "МОСКВА"}}, "495;МОСК;09",
-                    {"~|495|495|МОСКВА|09|~"}, "Update tbGeography set INFSERVICE='09',VRM=null where (FullCode='495')"},
-        OutcomeCase{"NameIsAppended", {{103, "496", "Подольск"}}, "496;Климовск;09;100",
-                    {"~|496|496|Подольск,Климовск|09|100"},
-                    "Update tbGeography set INFSERVICE='09',VRM='100', GeographyName=GeographyName||',Климовск' where (FullCode='496')"},
-        OutcomeCase{"NameWithQuoteIsAppended", {{103, "496", "Подольск"}}, "496;Д'Артаньян",
-                    {"~|496|496|Подольск,Д'Артаньян|~|~"},
-                    "Update tbGeography set INFSERVICE=null,VRM=null, GeographyName=GeographyName||',Д''Артаньян' where (FullCode='496')"},
-        OutcomeCase{"JoinOfExactlyTheLimit", {{103, "496", k69}}, "496;" + k30,
+        OutcomeCase{"NameInOtherLetterCaseIsContained",
+                    {{102, "495", "МОСКВА"}},
+                    "495;москва;09",
+                    {"~|495|495|МОСКВА|09|~"},
+                    "Update tbGeography set INFSERVICE='09',VRM=null where (FullCode='495')"},
+        OutcomeCase{"PartOfTheStoredNameIsContained",
+                    {{102, "495", "МОСКВА"}},
+                    "495;МОСК;09",
+                    {"~|495|495|МОСКВА|09|~"},
+                    "Update tbGeography set INFSERVICE='09',VRM=null where (FullCode='495')"},
+        OutcomeCase{
+            "NameIsAppended",
+            {{103, "496", "Подольск"}},
+            "496;Климовск;09;100",
+            {"~|496|496|Подольск,Климовск|09|100"},
+            "Update tbGeography set INFSERVICE='09',VRM='100', GeographyName=GeographyName||',Климовск' where (FullCode='496')"},
+        OutcomeCase{
+            "NameWithQuoteIsAppended",
+            {{103, "496", "Подольск"}},
+            "496;Д'Артаньян",
+            {"~|496|496|Подольск,Д'Артаньян|~|~"},
+            "Update tbGeography set INFSERVICE=null,VRM=null, GeographyName=GeographyName||',Д''Артаньян' where (FullCode='496')"},
+        OutcomeCase{"JoinOfExactlyTheLimit",
+                    {{103, "496", k69}},
+                    "496;" + k30,
                     {"~|496|496|" + k69 + "," + k30 + "|~|~"},
                     "Update tbGeography set INFSERVICE=null,VRM=null, GeographyName=GeographyName||'," + k30 +
                         "' where (FullCode='496')"},
-        OutcomeCase{"BlankStoredNameIsReplaced", {{103, "496", "   "}}, "496;Химки;09",
+        OutcomeCase{"BlankStoredNameIsReplaced",
+                    {{103, "496", "   "}},
+                    "496;Химки;09",
                     {"~|496|496|Химки|09|~"},
                     "Update tbGeography set GeographyName='Химки',INFSERVICE='09',VRM=null where (FullCode='496')"},
-        OutcomeCase{"NullStoredNameIsReplaced", {{103, "496", std::nullopt}}, "496;Химки",
+        OutcomeCase{"NullStoredNameIsReplaced",
+                    {{103, "496", std::nullopt}},
+                    "496;Химки",
                     {"~|496|496|Химки|~|~"},
                     "Update tbGeography set GeographyName='Химки',INFSERVICE=null,VRM=null where (FullCode='496')"},
-        OutcomeCase{"CodeBeneathAParentWithSingleQuote", {{104, "4'9", "Квартал"}}, "4'95;Двор",
-                    {"~|4'9|4'9|Квартал|~|~", "104|5|4'95|Двор|~|~"},
-                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(104,'5','Двор', null, null)"},
-        OutcomeCase{"CodeBeneathAParentWithDoubleQuote", {{104, "7\"1", "Кавычка"}}, "7\"\"12;Двор",
-                    {"~|7\"1|7\"1|Кавычка|~|~", "104|2|7\"12|Двор|~|~"},
-                    "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(104,'2','Двор', null, null)"},
-        OutcomeCase{"StoredCodeWithQuoteIsUpdated", {{104, "4'9", "Квартал"}}, "4'9;Двор",
-                    {"~|4'9|4'9|Квартал,Двор|~|~"},
-                    "Update tbGeography set INFSERVICE=null,VRM=null, GeographyName=GeographyName||',Двор' where (FullCode='4''9')"},
-        OutcomeCase{"EmptyNameAppendsALoneComma", {{103, "496", "Подольск"}}, "496;\"\";09",
-                    {"~|496|496|Подольск,|09|~"},
-                    "Update tbGeography set INFSERVICE='09',VRM=null, GeographyName=GeographyName||',' where (FullCode='496')",
-                    {kNameOptional}},
+        OutcomeCase{
+            "CodeBeneathAParentWithSingleQuote",
+            {{104, "4'9", "Квартал"}},
+            "4'95;Двор",
+            {"~|4'9|4'9|Квартал|~|~", "104|5|4'95|Двор|~|~"},
+            "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(104,'5','Двор', null, null)"},
+        OutcomeCase{
+            "CodeBeneathAParentWithDoubleQuote",
+            {{104, "7\"1", "Кавычка"}},
+            "7\"\"12;Двор",
+            {"~|7\"1|7\"1|Кавычка|~|~", "104|2|7\"12|Двор|~|~"},
+            "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME,INFSERVICE,VRM) values(104,'2','Двор', null, null)"},
+        OutcomeCase{
+            "StoredCodeWithQuoteIsUpdated",
+            {{104, "4'9", "Квартал"}},
+            "4'9;Двор",
+            {"~|4'9|4'9|Квартал,Двор|~|~"},
+            "Update tbGeography set INFSERVICE=null,VRM=null, GeographyName=GeographyName||',Двор' where (FullCode='4''9')"},
+        OutcomeCase{
+            "EmptyNameAppendsALoneComma",
+            {{103, "496", "Подольск"}},
+            "496;\"\";09",
+            {"~|496|496|Подольск,|09|~"},
+            "Update tbGeography set INFSERVICE='09',VRM=null, GeographyName=GeographyName||',' where (FullCode='496')",
+            {kNameOptional}},
         // Matches only a stored empty full code; with none, the update finds
         // no row and the line passes without a change.
-        OutcomeCase{"EmptyFullCodeUpdatesNoRow", {{102, "495", "Москва"}}, ";Химки;09",
+        OutcomeCase{"EmptyFullCodeUpdatesNoRow",
+                    {{102, "495", "Москва"}},
+                    ";Химки;09",
                     {"~|495|495|Москва|~|~"},
                     "Update tbGeography set GeographyName='Химки',INFSERVICE='09',VRM=null where (FullCode='')",
                     {kFullCodeOptional}},
         // The name's assignment is no update's only one when no update is
         // needed: a new locality takes the name from the column list.
-        OutcomeCase{"OnlyTheNameInTheBaseTableStillInserts", {{102, "495", "Москва"}}, "4951;Зеленоград;09",
+        OutcomeCase{"OnlyTheNameInTheBaseTableStillInserts",
+                    {{102, "495", "Москва"}},
+                    "4951;Зеленоград;09",
                     {"~|495|495|Москва|~|~", "102|1|4951|Зеленоград|~|~"},
                     "Insert into tbGeography(ParentID,Code,GEOGRAPHYNAME) values(102,'1','Зеленоград')",
                     {kOnlyNameInBaseTable}}),
@@ -278,21 +345,31 @@ INSTANTIATE_TEST_SUITE_P(
     Import3, LocalityFailureTest,
     ::testing::Values(
         FailureCase{"JoinOneOverTheLimit", {{103, "496", k70}}, "496;" + k30, TooLong(k30, k70)},
-        FailureCase{"DoubledQuoteCountsTwice", {{103, "496", k70}}, "496;'" + Repeat("к", 28),
+        FailureCase{"DoubledQuoteCountsTwice",
+                    {{103, "496", k70}},
+                    "496;'" + Repeat("к", 28),
                     TooLong("''" + Repeat("к", 28), k70)},
         FailureCase{"BlankStoredNameIsCheckedToo", {{103, "496", ""}}, "496;" + k100, TooLong(k100, "")},
         FailureCase{"StoredBlanksCount", {{103, "496", "   "}}, "496;" + k97, TooLong(k97, "   ")},
-        FailureCase{"OnlyNameToAssignOnAppend", {{102, "495", "Москва"}}, "495;Химки;09", kFieldsButName,
+        FailureCase{"OnlyNameToAssignOnAppend",
+                    {{102, "495", "Москва"}},
+                    "495;Химки;09",
+                    kFieldsButName,
                     {kOnlyNameInBaseTable}},
-        FailureCase{"OnlyNameToAssignWhenContained", {{102, "495", "Москва"}}, "495;Москва;09", kFieldsButName,
+        FailureCase{"OnlyNameToAssignWhenContained",
+                    {{102, "495", "Москва"}},
+                    "495;Москва;09",
+                    kFieldsButName,
                     {kOnlyNameInBaseTable}},
-        FailureCase{"OnlyNameToAssignOnReplace", {{102, "495", std::nullopt}}, "495;Москва;09", kFieldsButName,
+        FailureCase{"OnlyNameToAssignOnReplace",
+                    {{102, "495", std::nullopt}},
+                    "495;Москва;09",
+                    kFieldsButName,
                     {kOnlyNameInBaseTable}},
         FailureCase{"NothingToAssign", {{102, "495", "Москва"}}, "495;Химки;09", kNoFields, {kNoBaseTableField}},
-        FailureCase{"NoColumnToInsert", {{102, "495", "Москва"}}, "4951;Зеленоград;09", kNoFields,
-                    {kNoBaseTableField}},
-        FailureCase{"RequiredFullCodeEmpty", {{102, "495", "Москва"}}, "\"\";Москва",
-                    "Требуемое поле пустое в строке 1"}),
+        FailureCase{"NoColumnToInsert", {{102, "495", "Москва"}}, "4951;Зеленоград;09", kNoFields, {kNoBaseTableField}},
+        FailureCase{
+            "RequiredFullCodeEmpty", {{102, "495", "Москва"}}, "\"\";Москва", "Требуемое поле пустое в строке 1"}),
     CaseName());
 
 // A base-table field naming a column that tbGeography lacks: the server
@@ -328,8 +405,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct RepeatCase {
   const char* name;
   std::string line_code;  // as written in the line
-  std::string stored;    // as stored
-  std::string update;    // the second line's statement
+  std::string stored;     // as stored
+  std::string update;     // the second line's statement
 };
 
 class LocalityFoundAgainTest : public LocalitiesTest, public ::testing::WithParamInterface<RepeatCase> {};
@@ -346,10 +423,12 @@ TEST_P(LocalityFoundAgainTest, SecondLineUpdatesTheFirstLinesRow) {
 INSTANTIATE_TEST_SUITE_P(
     Import3, LocalityFoundAgainTest,
     ::testing::Values(
-        RepeatCase{"DoubleQuote", "12\"\"3", "12\"3",
-                   "Update tbGeography set INFSERVICE='2',VRM=null, GeographyName=GeographyName||',Второй' where (FullCode='12\"3')"},
-        RepeatCase{"SingleQuote", "12'3", "12'3",
-                   "Update tbGeography set INFSERVICE='2',VRM=null, GeographyName=GeographyName||',Второй' where (FullCode='12''3')"}),
+        RepeatCase{
+            "DoubleQuote", "12\"\"3", "12\"3",
+            "Update tbGeography set INFSERVICE='2',VRM=null, GeographyName=GeographyName||',Второй' where (FullCode='12\"3')"},
+        RepeatCase{
+            "SingleQuote", "12'3", "12'3",
+            "Update tbGeography set INFSERVICE='2',VRM=null, GeographyName=GeographyName||',Второй' where (FullCode='12''3')"}),
     CaseName());
 
 // Which stored locality is the line's parent, or the line's own: only a
@@ -389,7 +468,9 @@ const std::vector<PrefixCase> kPrefixCases = {
     PrefixCase{"UnderscoreAsItself", kWildcards, "4_7", "102|4_7"},
     PrefixCase{"PercentAsItself", kWildcards, "%1", "103|%1"},
     PrefixCase{"StoredPercentCodeIsFound", kWildcards, "%", "~|%"},
-    PrefixCase{"LongestOfSeveral", {{101, "4", "Четыре"}, {102, "49", "Область"}, {103, "495", "Москва"}}, "49512",
+    PrefixCase{"LongestOfSeveral",
+               {{101, "4", "Четыре"}, {102, "49", "Область"}, {103, "495", "Москва"}},
+               "49512",
                "103|49512"},
     PrefixCase{"ExactOverItsPrefixes", {{101, "49", "Область"}, {102, "495", "Москва"}}, "495", "~|495"},
     PrefixCase{"EmptyCodeIsAPrefixOfEveryCode", {{101, "", "Страна"}}, "812", "101|812"},

@@ -27,8 +27,8 @@ constexpr int kNewAccount = -1;
 
 // A line of the definition below: personal account, group, then the
 // organisation's name and address (base-table columns).
-std::string Line(const std::string& personal_account, const std::string& group,
-                 const std::string& name = "ООО Ромашка", const std::string& address = "Москва") {
+std::string Line(const std::string& personal_account, const std::string& group, const std::string& name = "ООО Ромашка",
+                 const std::string& address = "Москва") {
   return personal_account + ";" + group + ";" + name + ";" + address;
 }
 
@@ -46,7 +46,8 @@ class OrganisationsTest : public ::testing::Test {
 
   // PersonalAccount|ORGFIO|ORGADDRESS of the emitter's account.
   std::string Personal(int account, int emitter = 3) {
-    return h.Row({"tbPersonalAccounts", {"PersonalAccount", "ORGFIO", "ORGADDRESS"},
+    return h.Row({"tbPersonalAccounts",
+                  {"PersonalAccount", "ORGFIO", "ORGADDRESS"},
                   Format("EmitterKCID=%d and AccountID=%d", emitter, account)});
   }
 
@@ -116,8 +117,7 @@ TEST_P(OrganisationAnswerTest, ActsOnTheAnswer) {
   ExpectFlags(h.answers, a);
 }
 
-INSTANTIATE_TEST_SUITE_P(Import2, OrganisationAnswerTest,
-                         ::testing::ValuesIn(kAnswers), CaseName());
+INSTANTIATE_TEST_SUITE_P(Import2, OrganisationAnswerTest, ::testing::ValuesIn(kAnswers), CaseName());
 
 struct GroupCase {
   const char* name;
@@ -130,20 +130,23 @@ class OrganisationGroupTest : public OrganisationsTest, public ::testing::WithPa
 
 TEST_P(OrganisationGroupTest, FindsOnlyOrganisationsGroups) {
   const GroupCase& g = GetParam();
-  h.Sql(Format("insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID,TarifPoliticID) values(50,'%s',%d,1)",
-               g.stored, g.stored_type));
+  h.Sql(Format(
+      "insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID,TarifPoliticID) values(50,'%s',%d,1)",
+      g.stored, g.stored_type));
   h.Apply(Line("ЛС-1", "Банки"));
   EXPECT_EQ(h.Int("select ACCOUNTGROUPID from tbAccounts where AccountID=-1"), g.found ? 50 : kNewGroup);
   EXPECT_EQ(h.Count("select AccountGroupID from tbAccountGroups"), g.found ? 1 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import2, OrganisationGroupTest,
-                         ::testing::Values(GroupCase{"Own", "Банки", 5, true}, GroupCase{"OwnOtherCase", "БАНКИ", 5, true},
+                         ::testing::Values(GroupCase{"Own", "Банки", 5, true},
+                                           GroupCase{"OwnOtherCase", "БАНКИ", 5, true},
                                            GroupCase{"SubscribersGroup", "Банки", 0, false}),
                          CaseName());
 
 TEST_F(OrganisationsTest, AccountValueIsSharedWithSubscribers) {
-  h.Sql("insert into tbAccountValues(AccountValueID,AccountValueName,AccountTypeID,StartAvans) values(40,'номинал_Банки',2,100)");
+  h.Sql(
+      "insert into tbAccountValues(AccountValueID,AccountValueName,AccountTypeID,StartAvans) values(40,'номинал_Банки',2,100)");
   h.Apply(Line("ЛС-1", "Банки"));
   EXPECT_EQ(h.Int("select ACCOUNTVALUEID from tbAccounts where AccountID=-1"), 40);
   EXPECT_EQ(h.Count("select AccountValueID from tbAccountValues"), 1);
@@ -151,7 +154,8 @@ TEST_F(OrganisationsTest, AccountValueIsSharedWithSubscribers) {
 
 TEST_F(OrganisationsTest, PersonalAccountOfAnotherEmitterCountsAsStoredButIsNotChanged) {
   h.Sql("insert into tbAccounts(EmitterKCID,AccountID,FIO) values(5,200,'Счет Организаций')");
-  h.Sql("insert into tbPersonalAccounts(EmitterKCID,AccountID,PersonalAccount,ORGFIO,ORGADDRESS) values(5,200,'ЛС-9','Чужая','Тверь')");
+  h.Sql(
+      "insert into tbPersonalAccounts(EmitterKCID,AccountID,PersonalAccount,ORGFIO,ORGADDRESS) values(5,200,'ЛС-9','Чужая','Тверь')");
   const std::vector<std::string> before = Snapshot(h);
   h.Apply(Line("ЛС-9", "Банки"));
   EXPECT_TRUE(h.answers.replace_all);

@@ -68,8 +68,7 @@ TEST(GetGeneratorValue, StartsTheTransactionOfTheQueryAndLeavesItActive) {
 // A DBOptions row for one option: NULL value, no row, or the given text.
 std::string OptionRow(const char* name, const char* value) {
   if (value == nullptr) return "";
-  return std::string("INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('") + name + "', " +
-         value + ");";
+  return std::string("INSERT INTO DBOptions (OptionName, DefaultValue) VALUES ('") + name + "', " + value + ");";
 }
 
 TEST(GetEmitterKCID, ReadsTheOptionAndGivesZeroOnAnyFailure) {

@@ -59,10 +59,14 @@ class SubscribersTest : public ::testing::Test {
   // with value 20. 5551001 is stored twice: for 101, and with authorisation
   // type 5 for a foreign account 900; 101 also has a row of type 5.
   void SeedAccounts() {
-    h.Sql("insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID,TarifPoliticID) values(10,'Старая',0,7)");
-    h.Sql("insert into tbAccountValues(AccountValueID,AccountValueName,AccountTypeID,StartAvans) values(20,'номинал_Старая',2,100)");
+    h.Sql(
+        "insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID,TarifPoliticID) values(10,'Старая',0,7)");
+    h.Sql(
+        "insert into tbAccountValues(AccountValueID,AccountValueName,AccountTypeID,StartAvans) values(20,'номинал_Старая',2,100)");
     for (int account : {101, 102})
-      h.Sql(Format("insert into tbAccounts(EmitterKCID,AccountID,ACCOUNTVALUEID,ACCOUNTGROUPID,FIO) values(3,%d,20,10,'Счет ГТС')", account));
+      h.Sql(Format(
+          "insert into tbAccounts(EmitterKCID,AccountID,ACCOUNTVALUEID,ACCOUNTGROUPID,FIO) values(3,%d,20,10,'Счет ГТС')",
+          account));
     h.Sql("insert into tbGts(EmitterKCID,AccountID,AccountGts,FIO) values(3,101,555,'Иванов')");
     h.Sql("insert into tbGts(EmitterKCID,AccountID,AccountGts,FIO) values(3,102,777,'Петров')");
     AddPhone(101, "5551001", 0);
@@ -72,8 +76,9 @@ class SubscribersTest : public ::testing::Test {
   }
 
   void AddPhone(int account, const std::string& number, int authorization_type) {
-    h.Sql(Format("insert into tbPhones(EmitterKCID,AccountID,NumberA,Street,AuthorizationTypeID) values(3,%d,'%s','Старая',%d)",
-                 account, number, authorization_type));
+    h.Sql(Format(
+        "insert into tbPhones(EmitterKCID,AccountID,NumberA,Street,AuthorizationTypeID) values(3,%d,'%s','Старая',%d)",
+        account, number, authorization_type));
   }
 
   // account|number|authorisation type|street, by account and number.
@@ -106,9 +111,9 @@ struct Outcome {
   const char* name;
   std::string line;
   int account_used;
-  int accounts;               // rows of tbAccounts afterwards
-  bool lines_group_and_value;    // the used account has the line's group and value
-  std::string gts;            // AccountGts|FIO of the used account
+  int accounts;                // rows of tbAccounts afterwards
+  bool lines_group_and_value;  // the used account has the line's group and value
+  std::string gts;             // AccountGts|FIO of the used account
   std::vector<std::string> phones;
 };
 
@@ -129,24 +134,59 @@ TEST_P(SubscriberOutcomeTest, WritesWhatThePathPrescribes) {
 INSTANTIATE_TEST_SUITE_P(
     Import1, SubscriberOutcomeTest,
     ::testing::Values(
-        Outcome{"A_AccountFound", Line("777", "Новая", "5553003"), 102, 2, true, "777|Петров",
+        Outcome{"A_AccountFound",
+                Line("777", "Новая", "5553003"),
+                102,
+                2,
+                true,
+                "777|Петров",
                 {"101|5551001|0|Старая", "101|5559009|5|Старая", "102|5552002|0|Старая", "102|5553003|0|Ленина",
                  "900|5551001|5|Старая"}},
-        Outcome{"A_AccountNotFound", Line("888", "Новая", "5553003"), kNewAccount, 3, true, "888|Сидоров",
+        Outcome{"A_AccountNotFound",
+                Line("888", "Новая", "5553003"),
+                kNewAccount,
+                3,
+                true,
+                "888|Сидоров",
                 {"-1|5553003|0|Ленина", "101|5551001|0|Старая", "101|5559009|5|Старая", "102|5552002|0|Старая",
                  "900|5551001|5|Старая"}},
         // Every row of the number takes the address, the foreign one included.
-        Outcome{"B_AccountUnchanged", Line("555", "Новая", "5551001"), 101, 2, true, "555|Сидоров",
+        Outcome{"B_AccountUnchanged",
+                Line("555", "Новая", "5551001"),
+                101,
+                2,
+                true,
+                "555|Сидоров",
                 {"101|5551001|0|Ленина", "101|5559009|5|Старая", "102|5552002|0|Старая", "900|5551001|5|Ленина"}},
         // Only the type-0 row moves; the target keeps its group and value.
-        Outcome{"B_ChangedToStoredAccount", Line("777", "Новая", "5551001"), 102, 2, false, "777|Сидоров",
+        Outcome{"B_ChangedToStoredAccount",
+                Line("777", "Новая", "5551001"),
+                102,
+                2,
+                false,
+                "777|Сидоров",
                 {"101|5559009|5|Старая", "102|5551001|0|Ленина", "102|5552002|0|Старая", "900|5551001|5|Старая"}},
-        Outcome{"B_ChangedToNewAccount", Line("888", "Новая", "5551001"), kNewAccount, 3, true, "888|Сидоров",
+        Outcome{"B_ChangedToNewAccount",
+                Line("888", "Новая", "5551001"),
+                kNewAccount,
+                3,
+                true,
+                "888|Сидоров",
                 {"-1|5551001|0|Ленина", "101|5559009|5|Старая", "102|5552002|0|Старая", "900|5551001|5|Старая"}},
         // Every row of the account goes, whatever its authorisation type.
-        Outcome{"C_AccountFound", Line("555", "Новая", ""), 101, 2, true, "555|Иванов",
+        Outcome{"C_AccountFound",
+                Line("555", "Новая", ""),
+                101,
+                2,
+                true,
+                "555|Иванов",
                 {"102|5552002|0|Старая", "900|5551001|5|Старая"}},
-        Outcome{"C_AccountNotFound", Line("888", "Новая", ""), kNewAccount, 3, true, "888|Сидоров",
+        Outcome{"C_AccountNotFound",
+                Line("888", "Новая", ""),
+                kNewAccount,
+                3,
+                true,
+                "888|Сидоров",
                 {"101|5551001|0|Старая", "101|5559009|5|Старая", "102|5552002|0|Старая", "900|5551001|5|Старая"}}),
     CaseName());
 
@@ -187,8 +227,7 @@ TEST_P(SubscriberAnswerTest, ActsOnTheAnswer) {
   h.Apply(Line("777", "Новая", "5551001"));
   EXPECT_EQ(answering.asked, 1);
   EXPECT_EQ(answering.caption, "MavoAdmin");
-  EXPECT_EQ(Utf8(answering.question),
-            "Телефонный номер повторился!\r\nЧто делать с информацией об абоненте из файла?");
+  EXPECT_EQ(Utf8(answering.question), "Телефонный номер повторился!\r\nЧто делать с информацией об абоненте из файла?");
   EXPECT_EQ(answering.answers, 31);
   if (a.replaced)  // the line's number went to account 102
     EXPECT_EQ(h.Int("select AccountID from tbPhones where NumberA='5551001' and AuthorizationTypeID=0"), 102);
@@ -197,8 +236,7 @@ TEST_P(SubscriberAnswerTest, ActsOnTheAnswer) {
   ExpectFlags(h.answers, a);
 }
 
-INSTANTIATE_TEST_SUITE_P(Import1, SubscriberAnswerTest,
-                         ::testing::ValuesIn(kAnswers), CaseName());
+INSTANTIATE_TEST_SUITE_P(Import1, SubscriberAnswerTest, ::testing::ValuesIn(kAnswers), CaseName());
 
 TEST_F(SubscribersTest, NoQuestionForANewNumberOrALineWithoutOne) {
   SeedAccounts();
@@ -226,7 +264,8 @@ TEST_P(SubscriberLookupSpellingTest, PathBHasTwoBlanksBeforeAnd) {
   const LookupSpelling& c = GetParam();
   SeedAccounts();
   h.Sql("create exception Boom 'boom'");
-  h.Sql("alter function UFLOWERCASE(S varchar(255)) returns varchar(255) as begin if (S = 'Взрыв') then exception Boom; return lower(S); end");
+  h.Sql(
+      "alter function UFLOWERCASE(S varchar(255)) returns varchar(255) as begin if (S = 'Взрыв') then exception Boom; return lower(S); end");
   h.Sql("insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID) values(60,'Взрыв',0)");
   Failure(Line("555", "Новая", c.number));
   EXPECT_EQ(Utf8(h.dm.query.SQL()),
@@ -253,8 +292,9 @@ class SubscriberGroupTest : public SubscribersTest, public ::testing::WithParamI
 
 TEST_P(SubscriberGroupTest, FindsItsOwnGroupWhateverTheLetterCase) {
   const GroupCase& g = GetParam();
-  h.Sql(Format("insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID,TarifPoliticID) values(50,'%s',%d,1)",
-               g.stored, g.stored_type));
+  h.Sql(Format(
+      "insert into tbAccountGroups(AccountGroupID,AccountGroupName,AuthorizationTypeID,TarifPoliticID) values(50,'%s',%d,1)",
+      g.stored, g.stored_type));
   h.Apply(Line("888", g.line, ""));
   if (g.found) {
     EXPECT_EQ(h.Int("select ACCOUNTGROUPID from tbAccounts where AccountID=-1"), 50);
@@ -262,22 +302,22 @@ TEST_P(SubscriberGroupTest, FindsItsOwnGroupWhateverTheLetterCase) {
   } else {
     EXPECT_EQ(h.Int("select ACCOUNTGROUPID from tbAccounts where AccountID=-1"), kNewGroup);
     // Stored in the line's letter case, for subscribers, with the default policy.
-    EXPECT_EQ(h.Row({"tbAccountGroups", {"AccountGroupName", "AuthorizationTypeID", "TarifPoliticID"},
+    EXPECT_EQ(h.Row({"tbAccountGroups",
+                     {"AccountGroupName", "AuthorizationTypeID", "TarifPoliticID"},
                      Format("AccountGroupID=%d", kNewGroup)}),
               g.line + "|0|7");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Import1, SubscriberGroupTest,
-    ::testing::Values(GroupCase{"SameCase", "Золото", 0, "Золото", true},
-                      GroupCase{"StoredUpper", "ЗОЛОТО", 0, "золото", true},
-                      GroupCase{"StoredLower", "золото", 0, "ЗоЛоТо", true},
-                      GroupCase{"LetterYo", "ЁЛКА", 0, "ёлка", true},
-                      GroupCase{"Latin", "Gold Plus", 0, "GOLD plus", true},
-                      GroupCase{"OrganisationsGroup", "ЗОЛОТО", 5, "Золото", false},
-                      GroupCase{"OtherName", "Золото", 0, "Серебро", false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Import1, SubscriberGroupTest,
+                         ::testing::Values(GroupCase{"SameCase", "Золото", 0, "Золото", true},
+                                           GroupCase{"StoredUpper", "ЗОЛОТО", 0, "золото", true},
+                                           GroupCase{"StoredLower", "золото", 0, "ЗоЛоТо", true},
+                                           GroupCase{"LetterYo", "ЁЛКА", 0, "ёлка", true},
+                                           GroupCase{"Latin", "Gold Plus", 0, "GOLD plus", true},
+                                           GroupCase{"OrganisationsGroup", "ЗОЛОТО", 5, "Золото", false},
+                                           GroupCase{"OtherName", "Золото", 0, "Серебро", false}),
+                         CaseName());
 
 TEST_F(SubscribersTest, ValueNameIsLookedUpAsItIs) {
   h.Sql("insert into tbAccountValues(AccountValueID,AccountValueName) values(30,'номинал_льготный')");
@@ -285,7 +325,8 @@ TEST_F(SubscribersTest, ValueNameIsLookedUpAsItIs) {
   h.Apply(Line("888", "Льготный", ""));
   EXPECT_EQ(h.Int("select ACCOUNTVALUEID from tbAccounts where AccountID=-1"), 31);
   h.Apply(Line("889", "ЛЬГОТНЫЙ", ""));
-  EXPECT_EQ(h.Row({"tbAccountValues", {"AccountValueName", "AccountTypeID", "StartAvans"},
+  EXPECT_EQ(h.Row({"tbAccountValues",
+                   {"AccountValueName", "AccountTypeID", "StartAvans"},
                    Format("AccountValueID=%d", kNewValue)}),
             "номинал_ЛЬГОТНЫЙ|2|100");
   EXPECT_EQ(h.Int("select ACCOUNTVALUEID from tbAccounts where AccountID=-2"), kNewValue);
@@ -304,8 +345,8 @@ TEST_F(SubscribersTest, LongGroupNameIsWholeInTheGroupAndCutInTheValue) {
 struct KeyCase {
   const char* name;
   std::vector<std::string> setup;
-  std::vector<std::string> accounts;  // the lines' account numbers, one line each
-  std::vector<std::string> keys;      // ACCOUNTGROUPID|ACCOUNTVALUEID, by AccountID descending
+  std::vector<std::string> accounts;        // the lines' account numbers, one line each
+  std::vector<std::string> keys;            // ACCOUNTGROUPID|ACCOUNTVALUEID, by AccountID descending
   std::vector<std::string> groups, values;  // the keys stored
 };
 
@@ -326,8 +367,12 @@ INSTANTIATE_TEST_SUITE_P(
     Import1, SubscriberKeyTest,
     ::testing::Values(
         // The generator's next value, then the emitter times 65536.
-        KeyCase{"NewGroupKeyCombinesGeneratorAndEmitter", {"set generator gnAccountGroupID to 16"}, {"888"},
-                {"196625|1"}, {"196625"}, {"1"}},
+        KeyCase{"NewGroupKeyCombinesGeneratorAndEmitter",
+                {"set generator gnAccountGroupID to 16"},
+                {"888"},
+                {"196625|1"},
+                {"196625"},
+                {"1"}},
         // Another connection may draw from the generators between the insert
         // and the reading of the key; the key is the new row's all the same.
         KeyCase{"NewKeysAreReadBackNotTakenFromTheGenerators",
@@ -336,13 +381,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "begin g = gen_id(gnAccountGroupID, 5); end",
                  "create trigger DrawValues for tbAccountValues active after insert as declare variable g integer; "
                  "begin g = gen_id(gnAccountValueID, 5); end"},
-                {"888"}, {"196625|41"}, {"196625"}, {"41"}},
+                {"888"},
+                {"196625|41"},
+                {"196625"},
+                {"41"}},
         // A server whose lower-casing differs from ours never finds the
         // group, not even right after the insert: the generator's current
         // value is the key. The value is found by its name as it is.
         KeyCase{"GroupTheLookupCannotFindTakesTheGeneratorsKey",
                 {"alter function UFLOWERCASE(S varchar(255)) returns varchar(255) as begin return S; end"},
-                {"888", "889"}, {"196609|1", "196610|1"}, {"196609", "196610"}, {"1"}}),
+                {"888", "889"},
+                {"196609|1", "196610|1"},
+                {"196609", "196610"},
+                {"1"}}),
     CaseName());
 
 TEST_F(SubscribersTest, NewAccountIsAGtsAccountWithItsUpdateRowReset) {
@@ -423,8 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadNumber{"Quote", "12'", "5553003", Format(kNotWhole, "12''")},
                       // Moving the number deletes it first; the rollback brings it back.
                       BadNumber{"Letters_BMove", "12a", "5551001", Format(kNotWhole, "12a")},
-                      BadNumber{"Empty_A", "", "5553003", kMissing},
-                      BadNumber{"Empty_C", "", "", kMissing}),
+                      BadNumber{"Empty_A", "", "5553003", kMissing}, BadNumber{"Empty_C", "", "", kMissing}),
     CaseName());
 
 TEST_F(SubscribersTest, LargestAndSmallestWholeNumbersAreAccepted) {
@@ -506,13 +556,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A new account needs its tbGts row: the group, value and account made
         // before the failure go with the rollback.
-        FailureCase{"NoBaseTableFieldsNewAccount", {kNoBaseTableField}, Line("888", "Новая", "5553003"),
+        FailureCase{"NoBaseTableFieldsNewAccount",
+                    {kNoBaseTableField},
+                    Line("888", "Новая", "5553003"),
                     Format(Utf8(kMsgNoBaseTableFields), "tbGts", 1)},
         // Keeping a stored number updates the row.
-        FailureCase{"NoBaseTableFieldsNumberKept", {kNoBaseTableField}, Line("555", "Новая", "5551001"),
+        FailureCase{"NoBaseTableFieldsNumberKept",
+                    {kNoBaseTableField},
+                    Line("555", "Новая", "5551001"),
                     Format(Utf8(kMsgNoBaseTableFields), "tbGts", 1)},
-        FailureCase{"RequiredGroupNameMissing", {}, Line("888", "", "5553003"),
-                    Format(Utf8(kMsgRequiredFieldEmpty), 1)}),
+        FailureCase{
+            "RequiredGroupNameMissing", {}, Line("888", "", "5553003"), Format(Utf8(kMsgRequiredFieldEmpty), 1)}),
     CaseName());
 
 // A stored account with a new number needs neither its tbGts row nor the

@@ -45,7 +45,8 @@ struct TariffLine {
 
   std::string Text() const {
     std::string text = full_code;
-    for (const std::string* v : {&name, &zone, &policy, &service, &input_zone, &tarif1, &tarif2, &currency, &graph, &param})
+    for (const std::string* v :
+         {&name, &zone, &policy, &service, &input_zone, &tarif1, &tarif2, &currency, &graph, &param})
       text += ";" + *v;
     return text;
   }
@@ -53,8 +54,16 @@ struct TariffLine {
 
 const TariffLine kLocality{.full_code = "4951", .name = "Мытищи", .zone = "3"};
 const TariffLine kTariff{.policy = "1", .service = "2", .tarif1 = "1.5", .tarif2 = "2.5"};
-const TariffLine kBoth{.full_code = "4951", .name = "Мытищи", .zone = "3", .policy = "1", .service = "2",
-                       .input_zone = "5", .tarif1 = "1.5", .tarif2 = "2.5", .currency = "4", .graph = "6",
+const TariffLine kBoth{.full_code = "4951",
+                       .name = "Мытищи",
+                       .zone = "3",
+                       .policy = "1",
+                       .service = "2",
+                       .input_zone = "5",
+                       .tarif1 = "1.5",
+                       .tarif2 = "2.5",
+                       .currency = "4",
+                       .graph = "6",
                        .param = "8"};
 
 class TariffsTest : public ::testing::Test {
@@ -76,9 +85,10 @@ class TariffsTest : public ::testing::Test {
 
   void StoreLocality(int id, std::optional<int> parent, const std::string& code, const std::string& full_code,
                      const std::string& name) {
-    h.Sql(Format("insert into tbGeography(GeographyID,ParentID,Code,FullCode,GeographyName) values(%d,%s,'%s','%s','%s')",
-                 id, parent ? std::to_string(*parent) : std::string("null"), QuoteSQLString(code, false),
-                 QuoteSQLString(full_code, false), QuoteSQLString(name, false)));
+    h.Sql(
+        Format("insert into tbGeography(GeographyID,ParentID,Code,FullCode,GeographyName) values(%d,%s,'%s','%s','%s')",
+               id, parent ? std::to_string(*parent) : std::string("null"), QuoteSQLString(code, false),
+               QuoteSQLString(full_code, false), QuoteSQLString(name, false)));
   }
 
   void StoreZone(int zone, const std::string& name) {
@@ -111,13 +121,12 @@ class TariffsTest : public ::testing::Test {
   // TermID|TarifPoliticID|ServiceID|InputZoneID|OutputZoneID|AccountTypeID|
   // CurrencyID|GraphID|ParamID.
   std::vector<std::string> Tariffs() {
-    return h.Rows({"tbMtrParams", {"TermID", "TarifPoliticID", "ServiceID", "InputZoneID", "OutputZoneID",
-                                   "AccountTypeID", "CurrencyID", "GraphID", "ParamID"}});
+    return h.Rows({"tbMtrParams",
+                   {"TermID", "TarifPoliticID", "ServiceID", "InputZoneID", "OutputZoneID", "AccountTypeID",
+                    "CurrencyID", "GraphID", "ParamID"}});
   }
   // The rates of the one tariff row.
-  double Rate(const char* column) {
-    return std::stod(h.Text(Format("select %s from tbMtrParams", column)));
-  }
+  double Rate(const char* column) { return std::stod(h.Text(Format("select %s from tbMtrParams", column))); }
   std::int32_t NewLocalityKey(const std::string& full_code) {
     return h.Int(Format("select GeographyID from tbGeography where FullCode='%s'", QuoteSQLString(full_code, false)));
   }
@@ -128,8 +137,9 @@ class TariffsTest : public ::testing::Test {
         {"tbGeography", {"GeographyID", "ParentID", "Code", "FullCode", "GeographyName"}},
         {"tbOutputZones", {"OutputZoneID", "OutputZoneName"}},
         {"tbOutput", {"LinesGroupID", "GeographyID", "OutputZoneID"}},
-        {"tbMtrParams", {"TermID", "TarifPoliticID", "ServiceID", "InputZoneID", "OutputZoneID", "AccountTypeID",
-                         "Tarif1", "Tarif2", "CurrencyID", "GraphID", "ParamID"}},
+        {"tbMtrParams",
+         {"TermID", "TarifPoliticID", "ServiceID", "InputZoneID", "OutputZoneID", "AccountTypeID", "Tarif1", "Tarif2",
+          "CurrencyID", "GraphID", "ParamID"}},
     });
   }
 
@@ -218,8 +228,8 @@ TEST_P(TariffReadOrderTest, ReadsTheFieldsInTheOrderOfTheSteps) {
   EXPECT_EQ(recording.reads, c.reads);
 }
 
-const std::vector<std::string> kTariffReads = {"TARIFPOLITICID", "SERVICEID", "INPUTZONEID", "TARIF1",
-                                               "TARIF2",         "CURRENCYID", "GRAPHID",    "PARAMID"};
+const std::vector<std::string> kTariffReads = {"TARIFPOLITICID", "SERVICEID",  "INPUTZONEID", "TARIF1",
+                                               "TARIF2",         "CURRENCYID", "GRAPHID",     "PARAMID"};
 
 std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& second) {
   first.insert(first.end(), second.begin(), second.end());
@@ -230,11 +240,14 @@ INSTANTIATE_TEST_SUITE_P(
     Import5, TariffReadOrderTest,
     ::testing::Values(
         ReadOrderCase{"TariffOnly", kTariff, Then({"TARIFPOLITICID", "FULLCODE", "OUTPUTZONEID"}, kTariffReads)},
-        ReadOrderCase{"LocalityOnly", kLocality,
+        ReadOrderCase{"LocalityOnly",
+                      kLocality,
                       {"TARIFPOLITICID", "FULLCODE", "FULLCODE", "GEOGRAPHYNAME", "OUTPUTZONEID", "TARIFPOLITICID"}},
-        ReadOrderCase{"Both", kBoth, Then({"TARIFPOLITICID", "FULLCODE", "GEOGRAPHYNAME", "OUTPUTZONEID"}, kTariffReads)},
+        ReadOrderCase{"Both", kBoth,
+                      Then({"TARIFPOLITICID", "FULLCODE", "GEOGRAPHYNAME", "OUTPUTZONEID"}, kTariffReads)},
         // The locality part has made zone -1; the zone part reads it again.
-        ReadOrderCase{"LocalityInZoneMinusOne", TariffLine{.full_code = "4951", .name = "Мытищи", .zone = "-1"},
+        ReadOrderCase{"LocalityInZoneMinusOne",
+                      TariffLine{.full_code = "4951", .name = "Мытищи", .zone = "-1"},
                       {"TARIFPOLITICID", "FULLCODE", "FULLCODE", "GEOGRAPHYNAME", "OUTPUTZONEID", "OUTPUTZONEID",
                        "TARIFPOLITICID"}},
         ReadOrderCase{"Neither", TariffLine{}, {"TARIFPOLITICID", "FULLCODE"}}),
@@ -245,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TariffsTest, NewLocalityGoesBeneathTheLongestStoredPrefix) {
   StoreRegionAndCity();
   h.Apply(kLocality.Text());
-  EXPECT_EQ(Localities(), (std::vector<std::string>{"49|49|~|Московская обл.", "495|5|100|Москва",
-                                                    "4951|1|101|Мытищи"}));
+  EXPECT_EQ(Localities(),
+            (std::vector<std::string>{"49|49|~|Московская обл.", "495|5|100|Москва", "4951|1|101|Мытищи"}));
   EXPECT_EQ(Zones(), std::vector<std::string>{"3|зона3"});
   const std::int32_t key = NewLocalityKey("4951");
   EXPECT_NE(key, 0);
@@ -275,8 +288,8 @@ TEST_F(TariffsTest, FullCodeWithAQuoteIsFoundAgain) {
   const TariffLine line{.full_code = "495'7", .name = "Д'Арк", .zone = "3"};
   h.Apply(line.Text());
   h.Apply(line.Text());
-  EXPECT_EQ(Localities(), (std::vector<std::string>{"49|49|~|Московская обл.", "495|5|100|Москва",
-                                                    "495'7|'7|101|Д'Арк"}));
+  EXPECT_EQ(Localities(),
+            (std::vector<std::string>{"49|49|~|Московская обл.", "495|5|100|Москва", "495'7|'7|101|Д'Арк"}));
   EXPECT_EQ(Bindings(), std::vector<std::string>{"495'7|3"});
 }
 
@@ -445,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(Import5, TariffJoinTest,
 // only when the database gives the row another full code.
 struct KeyCase {
   const char* name;
-  std::string trigger;         // created before the line; empty: none
+  std::string trigger;           // created before the line; empty: none
   std::string stored_full_code;  // of the new row
   bool generator_is_key;         // whether GNGEOGRAPHYID still holds the new key
 };
@@ -465,18 +478,17 @@ TEST_P(TariffNewKeyTest, BindsTheNewRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Import5, TariffNewKeyTest,
-    ::testing::Values(
-        KeyCase{"Plain", "", "4951", true},
-        // Someone draws from the generator right after our insert, as another
-        // connection may.
-        KeyCase{"GeneratorDrawnFromMeanwhile",
-                "create trigger tbGeography_AI_Test for tbGeography active after insert position 0 as "
-                "declare variable x integer; begin x = gen_id(GNGEOGRAPHYID, 10); end",
-                "4951", false},
-        KeyCase{"FullCodeFilledOtherwise",
-                "create trigger tbGeography_BI_Test for tbGeography active before insert position 5 as "
-                "begin new.FullCode = 'X' || new.FullCode; end",
-                "X4951", true}),
+    ::testing::Values(KeyCase{"Plain", "", "4951", true},
+                      // Someone draws from the generator right after our insert, as another
+                      // connection may.
+                      KeyCase{"GeneratorDrawnFromMeanwhile",
+                              "create trigger tbGeography_AI_Test for tbGeography active after insert position 0 as "
+                              "declare variable x integer; begin x = gen_id(GNGEOGRAPHYID, 10); end",
+                              "4951", false},
+                      KeyCase{"FullCodeFilledOtherwise",
+                              "create trigger tbGeography_BI_Test for tbGeography active before insert position 5 as "
+                              "begin new.FullCode = 'X' || new.FullCode; end",
+                              "X4951", true}),
     CaseName());
 
 // The Code of a new locality loses the parent's FullCode from its front,
@@ -498,8 +510,8 @@ TEST_P(TariffQuotedParentTest, CodeIsTheRestOfTheLinesFullCode) {
   const QuotedParentCase& c = GetParam();
   StoreLocality(kRegion, std::nullopt, c.parent, c.parent, "Тест");
   h.Apply(TariffLine{.full_code = c.line, .name = "Мытищи", .zone = "3"}.Text());
-  EXPECT_EQ(Localities(), (std::vector<std::string>{c.parent + "|" + c.parent + "|~|Тест",
-                                                    c.line + "|" + c.code + "|100|Мытищи"}));
+  EXPECT_EQ(Localities(),
+            (std::vector<std::string>{c.parent + "|" + c.parent + "|~|Тест", c.line + "|" + c.code + "|100|Мытищи"}));
   const std::int32_t key = NewLocalityKey(c.line);
   ASSERT_NE(key, 0);
   EXPECT_EQ(BoundKeys(), std::vector<std::string>{Format("%d|3", key)});
@@ -578,8 +590,14 @@ INSTANTIATE_TEST_SUITE_P(Import5, TariffZoneTest,
 // ---- the tariff row ------------------------------------------------------
 
 TEST_F(TariffsTest, SameKeyUpdatesTheTariffRowAndAnotherKeyInsertsOne) {
-  h.Apply(TariffLine{.policy = "1", .service = "2", .input_zone = "5", .tarif1 = "1.5", .tarif2 = "2.5",
-                     .currency = "4", .graph = "6", .param = "8"}
+  h.Apply(TariffLine{.policy = "1",
+                     .service = "2",
+                     .input_zone = "5",
+                     .tarif1 = "1.5",
+                     .tarif2 = "2.5",
+                     .currency = "4",
+                     .graph = "6",
+                     .param = "8"}
               .Text());
   h.Apply(TariffLine{.policy = "1", .service = "2", .input_zone = "5", .tarif1 = "3", .param = "9"}.Text());
   EXPECT_EQ(Tariffs(), std::vector<std::string>{"7|1|2|5|-1|1|2|~|9"});
@@ -641,28 +659,20 @@ TEST_P(TariffRateTest, ReadsTheRatesWithTheRegionalDecimalSeparator) {
   EXPECT_DOUBLE_EQ(Rate("Tarif2"), *c.rate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Import5, TariffRateTest,
-                         ::testing::Values(RateCase{"RussianComma", ',', "1,5", 1.5},
-                                           RateCase{"RussianDot", ',', "1.5", std::nullopt},
-                                           RateCase{"DefaultDot", '.', "1.5", 1.5},
-                                           RateCase{"DefaultComma", '.', "0,75", std::nullopt},
-                                           RateCase{"Whole", ',', "12", 12},
-                                           RateCase{"Negative", ',', "-2,25", -2.25},
-                                           RateCase{"PlusSign", '.', "+3.5", 3.5},
-                                           RateCase{"NoWholePart", ',', ",5", 0.5},
-                                           RateCase{"Exponent", '.', "1.5e2", 150},
-                                           RateCase{"ExponentWithSign", ',', "15E-1", 1.5},
-                                           RateCase{"ExponentWithPlus", '.', "2.5E+1", 25},
-                                           RateCase{"ExponentWithoutDigits", '.', "1.5e", std::nullopt},
-                                           RateCase{"SeparatorOnly", '.', ".", std::nullopt},
-                                           RateCase{"TwoSeparators", '.', "1.2.3", std::nullopt},
-                                           RateCase{"TextAfter", ',', "1,5 руб", std::nullopt},
-                                           RateCase{"Hexadecimal", '.', "0x10", std::nullopt},
-                                           RateCase{"OutOfRange", '.', "1e999", std::nullopt},
-                                           RateCase{"Garbage", ',', "abc", std::nullopt},
-                                           RateCase{"Quote", ',', "1'5", std::nullopt},
-                                           RateCase{"Empty", ',', "", 0}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Import5, TariffRateTest,
+    ::testing::Values(
+        RateCase{"RussianComma", ',', "1,5", 1.5}, RateCase{"RussianDot", ',', "1.5", std::nullopt},
+        RateCase{"DefaultDot", '.', "1.5", 1.5}, RateCase{"DefaultComma", '.', "0,75", std::nullopt},
+        RateCase{"Whole", ',', "12", 12}, RateCase{"Negative", ',', "-2,25", -2.25},
+        RateCase{"PlusSign", '.', "+3.5", 3.5}, RateCase{"NoWholePart", ',', ",5", 0.5},
+        RateCase{"Exponent", '.', "1.5e2", 150}, RateCase{"ExponentWithSign", ',', "15E-1", 1.5},
+        RateCase{"ExponentWithPlus", '.', "2.5E+1", 25}, RateCase{"ExponentWithoutDigits", '.', "1.5e", std::nullopt},
+        RateCase{"SeparatorOnly", '.', ".", std::nullopt}, RateCase{"TwoSeparators", '.', "1.2.3", std::nullopt},
+        RateCase{"TextAfter", ',', "1,5 руб", std::nullopt}, RateCase{"Hexadecimal", '.', "0x10", std::nullopt},
+        RateCase{"OutOfRange", '.', "1e999", std::nullopt}, RateCase{"Garbage", ',', "abc", std::nullopt},
+        RateCase{"Quote", ',', "1'5", std::nullopt}, RateCase{"Empty", ',', "", 0}),
+    CaseName());
 
 // A rate field that fails to be read gives 0 and the line goes on.
 TEST_F(TariffsTest, RateFieldErrorsGiveZero) {
@@ -684,8 +694,12 @@ class TariffNumberTest : public TariffsTest, public ::testing::WithParamInterfac
 
 TEST_P(TariffNumberTest, TakesTheDefaultsOfEmptyNumbers) {
   const NumberCase& c = GetParam();
-  h.Apply(TariffLine{.policy = "1", .service = "2", .input_zone = c.input_zone, .currency = c.currency,
-                     .graph = c.graph, .param = c.param}
+  h.Apply(TariffLine{.policy = "1",
+                     .service = "2",
+                     .input_zone = c.input_zone,
+                     .currency = c.currency,
+                     .graph = c.graph,
+                     .param = c.param}
               .Text());
   EXPECT_EQ(h.Row({"tbMtrParams", {"InputZoneID", "CurrencyID", "GraphID", "ParamID"}}), c.stored);
 }
@@ -725,19 +739,19 @@ TariffLine With(TariffLine line, std::string TariffLine::*field, const std::stri
 
 INSTANTIATE_TEST_SUITE_P(
     Import5, TariffNotANumberTest,
-    ::testing::Values(
-        NotANumberCase{"InputZone", With(kGoodTariff, &TariffLine::input_zone, "5a"), "№ входной зоны", "5a"},
-        NotANumberCase{"Currency", With(kGoodTariff, &TariffLine::currency, "1.0"), "Валюта", "1.0"},
-        NotANumberCase{"Graph", With(kGoodTariff, &TariffLine::graph, "x"), "График", "x"},
-        NotANumberCase{"Param", With(kGoodTariff, &TariffLine::param, "0x8"), "Параметр", "0x8"},
-        NotANumberCase{"ParamBeyond32Bits", With(kGoodTariff, &TariffLine::param, "4294967296"), "Параметр",
-                       "4294967296"},
-        NotANumberCase{"InputZoneBelow32Bits", With(kGoodTariff, &TariffLine::input_zone, "-2147483649"),
-                       "№ входной зоны", "-2147483649"},
-        NotANumberCase{"Tarif2", With(kGoodTariff, &TariffLine::tarif2, "abc"), "Тариф 2", "abc"},
-        // Without a full code the zone is read for the zone part alone.
-        NotANumberCase{"OutputZoneOfATariffOnlyLine", With(kGoodTariff, &TariffLine::zone, "3a"), "№ выходной зоны",
-                       "3a"}),
+    ::testing::Values(NotANumberCase{"InputZone", With(kGoodTariff, &TariffLine::input_zone, "5a"), "№ входной зоны",
+                                     "5a"},
+                      NotANumberCase{"Currency", With(kGoodTariff, &TariffLine::currency, "1.0"), "Валюта", "1.0"},
+                      NotANumberCase{"Graph", With(kGoodTariff, &TariffLine::graph, "x"), "График", "x"},
+                      NotANumberCase{"Param", With(kGoodTariff, &TariffLine::param, "0x8"), "Параметр", "0x8"},
+                      NotANumberCase{"ParamBeyond32Bits", With(kGoodTariff, &TariffLine::param, "4294967296"),
+                                     "Параметр", "4294967296"},
+                      NotANumberCase{"InputZoneBelow32Bits", With(kGoodTariff, &TariffLine::input_zone, "-2147483649"),
+                                     "№ входной зоны", "-2147483649"},
+                      NotANumberCase{"Tarif2", With(kGoodTariff, &TariffLine::tarif2, "abc"), "Тариф 2", "abc"},
+                      // Without a full code the zone is read for the zone part alone.
+                      NotANumberCase{"OutputZoneOfATariffOnlyLine", With(kGoodTariff, &TariffLine::zone, "3a"),
+                                     "№ выходной зоны", "3a"}),
     CaseName());
 
 // ---- lines that fail -----------------------------------------------------

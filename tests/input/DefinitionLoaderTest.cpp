@@ -34,11 +34,10 @@ std::string Expand(std::string text, const std::string& dir) {
   return text;
 }
 
-std::string DefinitionRow(const std::string& id, const std::string& name,
-                          const std::string& divider, const std::string& pause,
-                          const std::string& file) {
-  return "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (" +
-         id + ", " + name + ", " + divider + ", " + pause + ", " + file + ");";
+std::string DefinitionRow(const std::string& id, const std::string& name, const std::string& divider,
+                          const std::string& pause, const std::string& file) {
+  return "INSERT INTO tbExport (ExportID, ExportName, Divider, SleepPause, FileName) VALUES (" + id + ", " + name +
+         ", " + divider + ", " + pause + ", " + file + ");";
 }
 
 // A fresh database with the given tbExport rows, its input file and a
@@ -70,16 +69,13 @@ struct Failure {
   std::vector<std::string> args;
   std::string rows;      // SQL run before the call
   std::string expected;  // the one log entry, UTF-8
-  bool statement_run;     // whether the lookup reached the database
+  bool statement_run;    // whether the lookup reached the database
 };
 
-const std::string kNoNumber =
-    "ERROR:Импорт не определен. Номер импорта задается параметром в командной строке";
+const std::string kNoNumber = "ERROR:Импорт не определен. Номер импорта задается параметром в командной строке";
 const std::string kBadNumber = "ERROR:Номер импорта задан не верно";
 
-std::string Prepare(const std::string& inner) {
-  return "ERROR:Ошибка подготовки импорта \"" + inner + "\"";
-}
+std::string Prepare(const std::string& inner) { return "ERROR:Ошибка подготовки импорта \"" + inner + "\""; }
 
 const std::string kFile = "'@DIR@/in.txt'";
 
@@ -105,54 +101,53 @@ const std::string kOtherRow = DefinitionRow("8", "'other'", "59", "0", kFile);
 
 INSTANTIATE_TEST_SUITE_P(
     ImportDefinition, DefinitionFailure,
-    ::testing::Values(
-        Failure{"NoArgument", {}, kOtherRow, kNoNumber, false},
-        Failure{"EmptyArgument", {""}, kOtherRow, kNoNumber, false},
-        Failure{"NotANumber", {"abc"}, kOtherRow, kBadNumber, false},
-        Failure{"TrailingLetters", {"7x"}, kOtherRow, kBadNumber, false},
-        Failure{"Zero", {"0"}, kOtherRow, kBadNumber, false},
-        Failure{"NoRow", {"7"}, kOtherRow, Prepare("Не определен импорт \"7\""), true},
-        Failure{"NegativeNoRow", {"-3"}, kOtherRow, Prepare("Не определен импорт \"-3\""), true},
-        Failure{"NameNull",
-                {"7"},
-                DefinitionRow("7", "NULL", "59", "0", kFile),
-                Prepare("Не определено название импорта \"7\""),
-                true},
-        Failure{"AllNullNameFirst",
-                {"7"},
-                DefinitionRow("7", "NULL", "NULL", "NULL", "NULL"),
-                Prepare("Не определено название импорта \"7\""),
-                true},
-        Failure{"DividerNull",
-                {"7"},
-                DefinitionRow("7", "'x'", "NULL", "0", kFile),
-                Prepare("Не определен разделитель для импорта \"7\""),
-                true},
-        Failure{"PauseNull",
-                {"7"},
-                DefinitionRow("7", "'x'", "59", "NULL", kFile),
-                Prepare("Не определена пауза для импорта \"7\""),
-                true},
-        Failure{"FileNameNull",
-                {"7"},
-                DefinitionRow("7", "'x'", "59", "0", "NULL"),
-                Prepare("Не определен файл для импорта \"7\""),
-                true},
-        Failure{"FileMissing",
-                {"7"},
-                DefinitionRow("7", "'x'", "59", "0", "'@DIR@/absent.txt'"),
-                Prepare("Файл \"@DIR@/absent.txt\" не существует"),
-                true},
-        Failure{"FileNameIsADirectory",
-                {"7"},
-                DefinitionRow("7", "'x'", "59", "0", "'@DIR@/adir'"),
-                Prepare("Файл \"@DIR@/adir\" не существует"),
-                true},
-        Failure{"FileNameEmpty",
-                {"7"},
-                DefinitionRow("7", "'x'", "59", "0", "''"),
-                Prepare("Файл \"\" не существует"),
-                true}),
+    ::testing::Values(Failure{"NoArgument", {}, kOtherRow, kNoNumber, false},
+                      Failure{"EmptyArgument", {""}, kOtherRow, kNoNumber, false},
+                      Failure{"NotANumber", {"abc"}, kOtherRow, kBadNumber, false},
+                      Failure{"TrailingLetters", {"7x"}, kOtherRow, kBadNumber, false},
+                      Failure{"Zero", {"0"}, kOtherRow, kBadNumber, false},
+                      Failure{"NoRow", {"7"}, kOtherRow, Prepare("Не определен импорт \"7\""), true},
+                      Failure{"NegativeNoRow", {"-3"}, kOtherRow, Prepare("Не определен импорт \"-3\""), true},
+                      Failure{"NameNull",
+                              {"7"},
+                              DefinitionRow("7", "NULL", "59", "0", kFile),
+                              Prepare("Не определено название импорта \"7\""),
+                              true},
+                      Failure{"AllNullNameFirst",
+                              {"7"},
+                              DefinitionRow("7", "NULL", "NULL", "NULL", "NULL"),
+                              Prepare("Не определено название импорта \"7\""),
+                              true},
+                      Failure{"DividerNull",
+                              {"7"},
+                              DefinitionRow("7", "'x'", "NULL", "0", kFile),
+                              Prepare("Не определен разделитель для импорта \"7\""),
+                              true},
+                      Failure{"PauseNull",
+                              {"7"},
+                              DefinitionRow("7", "'x'", "59", "NULL", kFile),
+                              Prepare("Не определена пауза для импорта \"7\""),
+                              true},
+                      Failure{"FileNameNull",
+                              {"7"},
+                              DefinitionRow("7", "'x'", "59", "0", "NULL"),
+                              Prepare("Не определен файл для импорта \"7\""),
+                              true},
+                      Failure{"FileMissing",
+                              {"7"},
+                              DefinitionRow("7", "'x'", "59", "0", "'@DIR@/absent.txt'"),
+                              Prepare("Файл \"@DIR@/absent.txt\" не существует"),
+                              true},
+                      Failure{"FileNameIsADirectory",
+                              {"7"},
+                              DefinitionRow("7", "'x'", "59", "0", "'@DIR@/adir'"),
+                              Prepare("Файл \"@DIR@/adir\" не существует"),
+                              true},
+                      Failure{"FileNameEmpty",
+                              {"7"},
+                              DefinitionRow("7", "'x'", "59", "0", "''"),
+                              Prepare("Файл \"\" не существует"),
+                              true}),
     CaseName());
 
 TEST(ImportDefinition, TableMissingIsLoggedWithTheServersText) {
@@ -178,11 +173,9 @@ class DefinitionSuccess : public ::testing::TestWithParam<Success> {};
 
 TEST_P(DefinitionSuccess, ReadsTheDefinition) {
   const Success& s = GetParam();
-  Definition d(kOtherRow +
-               DefinitionRow("7", "'" + s.export_name + "'", s.divider, s.pause, kFile));
+  Definition d(kOtherRow + DefinitionRow("7", "'" + s.export_name + "'", s.divider, s.pause, kFile));
   CapturedLog log;
-  ASSERT_TRUE(d.Load({"7", "ignored"}))
-      << ::testing::PrintToString(log.Utf8Entries());
+  ASSERT_TRUE(d.Load({"7", "ignored"})) << ::testing::PrintToString(log.Utf8Entries());
   EXPECT_EQ(log.Entries(), Entries{});
   EXPECT_EQ(d.loaded->import_number, 7);
   EXPECT_EQ(d.loaded->import_name, Win1251(s.export_name));
@@ -194,8 +187,7 @@ TEST_P(DefinitionSuccess, ReadsTheDefinition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ImportDefinition, DefinitionSuccess,
-                         ::testing::Values(Success{"Semicolon", "59", ';', "0",
-                                                   "Блокированные номера"},
+                         ::testing::Values(Success{"Semicolon", "59", ';', "0", "Блокированные номера"},
                                            Success{"ForeignComma", "188", ',', "25", "Абоненты"},
                                            Success{"LowEightBits", "300", ',', "10", "x"},
                                            Success{"Tab", "9", '\t', "0", "Табуляция"},
@@ -205,13 +197,11 @@ INSTANTIATE_TEST_SUITE_P(ImportDefinition, DefinitionSuccess,
 TEST(ImportDefinition, ColumnsItDoesNotUseAreIgnored) {
   // The lookup selects every column; a site's own additions, a memo among
   // them, must not stop the definition from loading.
-  Definition d(
-      "ALTER TABLE tbExport ADD Remark BLOB SUB_TYPE 1, ADD Owner VARCHAR(20);\nCOMMIT;\n" +
-      DefinitionRow("7", "'x'", "59", "3", kFile) +
-      "\nUPDATE tbExport SET Remark = 'kept by the administrator', Owner = 'ops';");
+  Definition d("ALTER TABLE tbExport ADD Remark BLOB SUB_TYPE 1, ADD Owner VARCHAR(20);\nCOMMIT;\n" +
+               DefinitionRow("7", "'x'", "59", "3", kFile) +
+               "\nUPDATE tbExport SET Remark = 'kept by the administrator', Owner = 'ops';");
   CapturedLog log;
-  EXPECT_TRUE(d.Load({"7"}))
-      << ::testing::PrintToString(log.Utf8Entries());
+  EXPECT_TRUE(d.Load({"7"})) << ::testing::PrintToString(log.Utf8Entries());
   EXPECT_EQ(d.loaded->sleep_pause, 3);
   EXPECT_EQ(log.Entries(), Entries{});
 }

@@ -92,7 +92,7 @@ TEST(GetFieldValue, FindsRequiresAndRefusesFieldsAsTheDefinitionSays) {
       {"NEGIDX", out_of_bounds(-3, "NEGIDX")},
       {"NOSUCH", out_of_bounds(-1, "NOSUCH")},
       {"OTHERIMPORT", out_of_bounds(-1, "OTHERIMPORT")},  // a row of another import is no row
-      {"lowstored", out_of_bounds(-1, "LOWSTORED")},    // stored in lower case: never found
+      {"lowstored", out_of_bounds(-1, "LOWSTORED")},      // stored in lower case: never found
       {"LOWSTORED", out_of_bounds(-1, "LOWSTORED")},
   };
   for (const ValueCase& c : cases) EXPECT_EQ(ValueOrError(h, c.name), c.expected) << c.name;
@@ -153,7 +153,7 @@ TEST(GetFieldValue, LimitLessReserveByImportAndName) {
       {1, "COMMENTS", 0, 90},  // no row in the table
       {1, "PWD", 0, 90},       // a row for import 2 only
       {2, "ACCOUNTGROUPNAME", 8, 42},
-      {6, "NUMBERA", 0, 90},   // import 6 has no rows at all
+      {6, "NUMBERA", 0, 90},  // import 6 has no rows at all
       {6, "ACCOUNTGROUPNAME", 8, 82},
   };
   // Cyrillic letters are one byte each in Windows-1251.
@@ -174,8 +174,8 @@ TEST(FieldLengthTable, FirstMatchingRowWinsAndOnlyIntegersCount) {
       "B=12abc", "B=3",  // the first row holds no integer: the default
       "C", "C=4",        // a row without "=" has no key
       "D=-1",
-      "E=x=9",           // the value is the text after the first "="
-      "\xC0\xC1=11",     // Cyrillic keys match without regard to case
+      "E=x=9",        // the value is the text after the first "="
+      "\xC0\xC1=11",  // Cyrillic keys match without regard to case
   });
   EXPECT_EQ(table.Limit("A"), 5);
   EXPECT_EQ(table.Limit("B"), FieldLengthTable::kDefaultLimit);
@@ -193,9 +193,8 @@ TEST(CutToLength, KeepsWholeDoubledQuotes) {
     int keep;
     std::string expected;
   } cases[] = {
-      {"abc", 5, "abc"},       {"abcdef", 3, "abc"},  {"ab''cd", 3, "ab"}, {"ab''cd", 4, "ab''"},
-      {"a''''b", 4, "a''"},    {"''''", 3, "''"},     {"abc", 0, ""},      {"abc", -2, ""},
-      {"a b", 2, "a "},  // trimming is the caller's
+      {"abc", 5, "abc"}, {"abcdef", 3, "abc"}, {"ab''cd", 3, "ab"}, {"ab''cd", 4, "ab''"}, {"a''''b", 4, "a''"},
+      {"''''", 3, "''"}, {"abc", 0, ""},       {"abc", -2, ""},     {"a b", 2, "a "},  // trimming is the caller's
   };
   // The value and the result in quoted form, as the limit counts them.
   for (const auto& c : cases)

@@ -70,8 +70,8 @@ class LineDefinitionTest : public ::testing::TestWithParam<SchemaCase> {
   }
   void Row(const std::string& name, const std::string& index, const std::string& required,
            const std::string& base_table = "0") {
-    h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) values(4,'" + name +
-          "'," + index + "," + required + "," + base_table + ")");
+    h.Sql("insert into tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) values(4,'" + name + "'," +
+          index + "," + required + "," + base_table + ")");
   }
   // Rows inserted and then deleted leave room that later rows may take, so
   // that the order in which the server returns rows need not be the order

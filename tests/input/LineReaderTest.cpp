@@ -63,16 +63,31 @@ TEST_F(LineReaderTest, SplitsAtCrOrLfAndStopsAtCtrlZ) {
       {"CR LF gives an empty line after each", "a\r\nb\r\n", {"a", "", "b", ""}},
       {"LF CR is two ends as well", "a\n\rb", {"a", "", "b"}},
       {"empty lines", "\n\nx", {"", "", "x"}},
-      {"byte 26 between lines", "a\nb\n\x1A" "c\nd\n", {"a", "b"}},
-      {"byte 26 inside a line", "ab\x1A" "cd\nx\n", {"ab"}},
-      {"byte 26 first", "\x1A" "abc", {}},
+      {"byte 26 between lines",
+       "a\nb\n\x1A"
+       "c\nd\n",
+       {"a", "b"}},
+      {"byte 26 inside a line",
+       "ab\x1A"
+       "cd\nx\n",
+       {"ab"}},
+      {"byte 26 first",
+       "\x1A"
+       "abc",
+       {}},
       {"empty file", "", {}},
       {"NUL cuts the line", "ab\0cd\nx"s, {"ab", "x"}},
       {"NUL first", "\0abc\nx"s, {"", "x"}},
       {"last line without terminator", "a\nlast", {"a", "last"}},
-      {"a byte-order mark before the first line", "\xEF\xBB\xBF" "a\nb", {"a", "b"}},
+      {"a byte-order mark before the first line",
+       "\xEF\xBB\xBF"
+       "a\nb",
+       {"a", "b"}},
       {"a byte-order mark and nothing else", "\xEF\xBB\xBF", {}},
-      {"a byte-order mark, then byte 26", "\xEF\xBB\xBF\x1A" "a", {}},
+      {"a byte-order mark, then byte 26",
+       "\xEF\xBB\xBF\x1A"
+       "a",
+       {}},
       {"a byte-order mark only at the very start", "a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}},
       {"blanks and Windows-1251 bytes kept", " \xC0\xFF\t \n", {" \xC0\xFF\t "}},
   };
@@ -98,7 +113,10 @@ TEST_F(LineReaderTest, FlagsLinesLongerThanTheLineBufferButReadsThemWhole) {
       {"4,094 characters and CR", x4094 + "\r", 4094, false},
       {"4,095 characters and LF", x4095 + "\n", 4095, true},
       {"4,095 characters as the last line", x4095, 4095, false},
-      {"4,095 characters before byte 26", x4095 + "\x1A" "tail", 4095, false},
+      {"4,095 characters before byte 26",
+       x4095 + "\x1A"
+               "tail",
+       4095, false},
       {"4,096 characters as the last line", x4095 + "x", 4096, true},
       {"100,000 characters", std::string(100000, 'y') + "\n", 100000, true},
   };
@@ -134,7 +152,9 @@ TEST_F(LineReaderTest, ReadsAFileLargerThanTheReadBuffer) {
 }
 
 TEST_F(LineReaderTest, ReadLineAtTheEndGivesAnEmptyLine) {
-  LineReader reader(Write("a\x1A" "b"));
+  LineReader reader(
+      Write("a\x1A"
+            "b"));
   EXPECT_EQ(reader.ReadLine().text, "a");
   EXPECT_TRUE(reader.AtEnd());
   LineReader::Line line = reader.ReadLine();

@@ -43,7 +43,11 @@ const SplitCase kCases[] = {
     {"a; \"b;c\" ;d", ';', {"a", "b;c", "d"}, "blanks around a quoted value are passed over"},
     {"ab\";x", ';', {"ab\"", "x"}, "a quote at the end of a plain value pairs with the closing one"},
     {"\xC0\xE1\xE2 \xFF;\xE0", ';', {"\xC0\xE1\xE2 \xFF", "\xE0"}, "Windows-1251 letters are plain bytes"},
-    {"a\x01;\x1F" "b", ';', {"a", "b"}, "control characters count as blanks"},
+    {"a\x01;\x1F"
+     "b",
+     ';',
+     {"a", "b"},
+     "control characters count as blanks"},
     {"", ';', {}, "an empty line gives no value"},
     // A quoted value without its closing quote runs to the end of the line.
     {"a;\"b;c", ';', {"a", "b;c"}, "unclosed quote keeps the rest of the line"},

@@ -106,7 +106,10 @@ class RecordLoopTest : public ::testing::Test {
   std::vector<std::pair<std::int32_t, std::int32_t>> pauses;  // line number, milliseconds
   // The program's directory (for import.log) is the test's own; the pauses
   // are recorded, not slept.
-  const Environment env{LocalNow, [this](std::int32_t ms) { pauses.push_back({h.counters.line_number, ms}); },
+  const Environment env{LocalNow,
+                        [this](std::int32_t ms) {
+                          pauses.push_back({h.counters.line_number, ms});
+                        },
                         dir.path() + "/", "utimport"};
 };
 
@@ -153,16 +156,30 @@ std::string LinesEndingIn(const std::string& end) {
 
 INSTANTIATE_TEST_SUITE_P(
     RecordLoop, LineEndTest,
-    ::testing::Values(
-        FileCase{"CR LF", LinesEndingIn("\r\n"), 3, 1, {"101", "102"}},
-        FileCase{"LF", LinesEndingIn("\n"), 3, 1, {"101", "102"}},
-        FileCase{"CR", LinesEndingIn("\r"), 3, 1, {"101", "102"}},
-        FileCase{"no end after the last line", "101;1\n\n;1\r\n102;1", 3, 1, {"101", "102"}},
-        FileCase{"byte 26 ends the file", "101;1\r\n\x1A" "102;1\r\n;1\r\n", 1, 0, {"101"}},
-        FileCase{"byte 26 inside a line", "101;1\r\n102;1\x1A" ";0\r\n103;1\r\n", 2, 0, {"101", "102"}},
-        FileCase{"a NUL drops the rest of its line", "101;1\0;1;x\n;1\0" "102;1\n"s, 2, 1, {"101"}},
-        FileCase{"empty file", "", 0, 0, {}},
-        FileCase{"blank lines only", "\r\n \t\r\n\x01\n", 0, 0, {}}),
+    ::testing::Values(FileCase{"CR LF", LinesEndingIn("\r\n"), 3, 1, {"101", "102"}},
+                      FileCase{"LF", LinesEndingIn("\n"), 3, 1, {"101", "102"}},
+                      FileCase{"CR", LinesEndingIn("\r"), 3, 1, {"101", "102"}},
+                      FileCase{"no end after the last line", "101;1\n\n;1\r\n102;1", 3, 1, {"101", "102"}},
+                      FileCase{"byte 26 ends the file",
+                               "101;1\r\n\x1A"
+                               "102;1\r\n;1\r\n",
+                               1,
+                               0,
+                               {"101"}},
+                      FileCase{"byte 26 inside a line",
+                               "101;1\r\n102;1\x1A"
+                               ";0\r\n103;1\r\n",
+                               2,
+                               0,
+                               {"101", "102"}},
+                      FileCase{"a NUL drops the rest of its line",
+                               "101;1\0;1;x\n;1\0"
+                               "102;1\n"s,
+                               2,
+                               1,
+                               {"101"}},
+                      FileCase{"empty file", "", 0, 0, {}},
+                      FileCase{"blank lines only", "\r\n \t\r\n\x01\n", 0, 0, {}}),
     CaseName());
 
 TEST_F(RecordLoopTest, FailedLineEntryNamesTheCountedLineAndTheLastStatementOfQ) {
@@ -170,8 +187,8 @@ TEST_F(RecordLoopTest, FailedLineEntryNamesTheCountedLineAndTheLastStatementOfQ)
   // what the line before left there. Blank lines do not count.
   WriteInput("101;1\r\n\r\n   \r\n  ;1  \r\n");
   Run();
-  const std::vector<std::string> expected = {
-      Format(kMsgLineFailed, 2) + Format(kMsgRequiredFieldEmpty, 2) + "\r\n" + InsertOf("101") + "\r\n"};
+  const std::vector<std::string> expected = {Format(kMsgLineFailed, 2) + Format(kMsgRequiredFieldEmpty, 2) + "\r\n" +
+                                             InsertOf("101") + "\r\n"};
   EXPECT_EQ(Messages(), expected);
   EXPECT_EQ(h.counters.line_number, 2);
   EXPECT_EQ(h.counters.error_count, 1);
@@ -197,7 +214,8 @@ TEST_F(RecordLoopTest, NothingOfAFailedLineRemains) {
   EXPECT_EQ(h.Rows({"tbBadPhones", {"NumberA", "Status"}, "NumberA='666' and AddDate='" + kOldDate + "'"}),
             std::vector<std::string>{"666|2"});
   EXPECT_EQ(Numbers(), (std::vector<std::string>{"666", "777"}));
-  const std::vector<std::string> expected = {Format(kMsgLineFailed, 1) + server_error + "\r\n" + InsertOf("666") + "\r\n"};
+  const std::vector<std::string> expected = {Format(kMsgLineFailed, 1) + server_error + "\r\n" + InsertOf("666") +
+                                             "\r\n"};
   EXPECT_EQ(Messages(), expected);
 }
 
@@ -301,19 +319,27 @@ INSTANTIATE_TEST_SUITE_P(
 class Utf8LineTest : public FileTest {};
 
 TEST_P(Utf8LineTest, Utf8LinesAreConvertedOrRejectedAndAByteOrderMarkIsSkipped) {
-  ExpectTheCase(Win1251("Строка в кодировке UTF-8 содержит символ U+2603, которого нет в Windows-1251: строка не "
-                        "импортирована и сохранена в import.log как прочитана\r\n"));
+  ExpectTheCase(
+      Win1251("Строка в кодировке UTF-8 содержит символ U+2603, которого нет в Windows-1251: строка не "
+              "импортирована и сохранена в import.log как прочитана\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     RecordLoop, Utf8LineTest,
-    ::testing::Values(
-        FileCase{"a byte-order mark before the first line", "\xEF\xBB\xBF" "101;1\n102;1\n", 2, 0, {"101", "102"}},
-        FileCase{"a UTF-8 line is stored in Windows-1251", "номер;1\nabc;1\n", 2, 0, {"abc", "номер"}},
-        FileCase{"a Windows-1251 line is stored as it is", Win1251("номер;1\n"), 1, 0, {"номер"}},
-        FileCase{"a UTF-8 file with its mark", "\xEF\xBB\xBFномер;1\n", 1, 0, {"номер"}},
-        FileCase{"a character without a Windows-1251 form rejects its line", "101;1\nснег ☃;1\n103;1\n", 3, 1,
-                 {"101", "103"}}),
+    ::testing::Values(FileCase{"a byte-order mark before the first line",
+                               "\xEF\xBB\xBF"
+                               "101;1\n102;1\n",
+                               2,
+                               0,
+                               {"101", "102"}},
+                      FileCase{"a UTF-8 line is stored in Windows-1251", "номер;1\nabc;1\n", 2, 0, {"abc", "номер"}},
+                      FileCase{"a Windows-1251 line is stored as it is", Win1251("номер;1\n"), 1, 0, {"номер"}},
+                      FileCase{"a UTF-8 file with its mark", "\xEF\xBB\xBFномер;1\n", 1, 0, {"номер"}},
+                      FileCase{"a character without a Windows-1251 form rejects its line",
+                               "101;1\nснег ☃;1\n103;1\n",
+                               3,
+                               1,
+                               {"101", "103"}}),
     CaseName());
 
 class NoImporterTest : public RecordLoopTest, public ::testing::WithParamInterface<std::int32_t> {};
@@ -330,9 +356,8 @@ TEST_P(NoImporterTest, ImportNumberWithoutImporterCountsAndWritesNothing) {
   EXPECT_TRUE(entries.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordLoop, NoImporterTest, ::testing::Values(7, 100, -3), [](const auto& info) {
-  return "Import" + SpelledName(std::to_string(info.param));
-});
+INSTANTIATE_TEST_SUITE_P(RecordLoop, NoImporterTest, ::testing::Values(7, 100, -3),
+                         [](const auto& info) { return "Import" + SpelledName(std::to_string(info.param)); });
 
 TEST_F(RecordLoopTest, MissingInputFileOrTariffPolicyLeavesProcessFile) {
   h.definition.file_name = dir.path() + "/missing.txt";
@@ -426,10 +451,13 @@ class RecordLoopRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     input = db.dir() + "/input.txt";
-    db.Exec("INSERT INTO DBOptions(OptionName,DefaultValue) VALUES('TARIFPOLITIC','7');\n"
-            "INSERT INTO tbExport(ExportID,ExportName,Divider,SleepPause,FileName) VALUES(4,'Блокировки',59,0,'" + input + "');\n"
-            "INSERT INTO tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) VALUES(4,'NUMBERA',1,1,0);\n"
-            "INSERT INTO tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) VALUES(4,'STATUS',2,0,0);\n");
+    db.Exec(
+        "INSERT INTO DBOptions(OptionName,DefaultValue) VALUES('TARIFPOLITIC','7');\n"
+        "INSERT INTO tbExport(ExportID,ExportName,Divider,SleepPause,FileName) VALUES(4,'Блокировки',59,0,'" +
+        input +
+        "');\n"
+        "INSERT INTO tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) VALUES(4,'NUMBERA',1,1,0);\n"
+        "INSERT INTO tbExportFields(ExportID,FieldNameEng,FieldIndex,Required,BaseTable) VALUES(4,'STATUS',2,0,0);\n");
     copy.WriteIni("[DB]\nDBFile=" + db.path() + "\nDBUser=SYSDBA\nDBLang=WIN1251\nProtocol=1\n");
   }
 
@@ -472,13 +500,15 @@ TEST_F(RecordLoopRunTest, LongLineGoesWholeIntoImportLog) {
   ASSERT_EQ(r.exit_code, 1) << copy.last_output();
   EXPECT_EQ(copy.ImportLog(), long_line + "\r\n");
   const std::string log = copy.LogUtf8();
-  EXPECT_NE(log.find(Utf8(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094)) + "\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(Utf8(Format(kMsgLineFailed, 2) + Format(kMsgLineTooLong, 4094)) + "\r\n"), std::string::npos)
+      << log;
   EXPECT_NE(log.find(Finish(3, 1)), std::string::npos) << log;
   EXPECT_EQ(db.QueryText("select NumberA from tbBadPhones order by NumberA;"), "101\n103");
 }
 
 TEST_F(RecordLoopRunTest, UnwritableImportLogEndsTheRunAfterTheRollback) {
-  db.Exec("INSERT INTO tbBadPhones(NumberA,Status,AddDate) VALUES('666',2,'" + kOldDate + "');\n"
+  db.Exec("INSERT INTO tbBadPhones(NumberA,Status,AddDate) VALUES('666',2,'" + kOldDate +
+          "');\n"
           "ALTER TABLE tbBadPhones ADD CONSTRAINT CK_TEST_REFUSE CHECK (NumberA <> '666' OR Status <> 1);\n");
   fs::create_directory(db.dir() + "/import.log");
   WriteInput("101;1\n666;1\n103;1\n");

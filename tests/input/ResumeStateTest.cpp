@@ -85,12 +85,10 @@ TEST(ResumeStateTest, PlansAResumeByTheStateOfTheSameInput) {
     change(reading.state);
     return plan(reading);
   };
-  for (const ResumePlan& p : {other([](ResumeState& s) { s.import_number = 5; }),
-                              other([](ResumeState& s) { s.database += "x"; }),
-                              other([](ResumeState& s) { s.file += "x"; }),
-                              other([](ResumeState& s) { ++s.identity.size; }),
-                              other([](ResumeState& s) { ++s.identity.modified; }),
-                              other([](ResumeState& s) { ++s.identity.head_hash; })}) {
+  for (const ResumePlan& p :
+       {other([](ResumeState& s) { s.import_number = 5; }), other([](ResumeState& s) { s.database += "x"; }),
+        other([](ResumeState& s) { s.file += "x"; }), other([](ResumeState& s) { ++s.identity.size; }),
+        other([](ResumeState& s) { ++s.identity.modified; }), other([](ResumeState& s) { ++s.identity.head_hash; })}) {
     EXPECT_EQ(p.kind, ResumePlan::Kind::kOtherFile);
     EXPECT_EQ(p.from_line, 1);
   }

@@ -52,8 +52,7 @@ const ChainCase kChainCases[] = {
     {"RelativeSingleNameFails", nullptr, "relative-name-without-parent", false, nullptr},
 };
 
-class CreateDirectoryChainTest : public DirectoryTest,
-                                 public ::testing::WithParamInterface<ChainCase> {};
+class CreateDirectoryChainTest : public DirectoryTest, public ::testing::WithParamInterface<ChainCase> {};
 
 TEST_P(CreateDirectoryChainTest, CreatesWhatIsMissing) {
   const ChainCase& c = GetParam();

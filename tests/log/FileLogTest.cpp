@@ -40,8 +40,7 @@ struct EntryCase {
 };
 
 const EntryCase kEntryCases[] = {
-    {"PlainMessage", Win1251("Импорт стартовал"), ':',
-     "14:05:09 " + Win1251("Импорт стартовал") + "\r\n"},
+    {"PlainMessage", Win1251("Импорт стартовал"), ':', "14:05:09 " + Win1251("Импорт стартовал") + "\r\n"},
     {"EmptyMessage", "", ':', "14:05:09 \r\n"},
     {"EmbeddedLineBreaksOnlyFirstLinePrefixed", "first\r\nsecond\r\nthird", ':',
      "14:05:09 first\r\nsecond\r\nthird\r\n"},
@@ -96,12 +95,9 @@ TEST_P(EntryLimitTest, LongEntryIsCutAndStillEndsItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EntryLimitTest,
-                         ::testing::Values(LimitCase{8179, true}, LimitCase{8180, true},
-                                           LimitCase{8181, false}, LimitCase{8182, false},
-                                           LimitCase{100000, false}),
-                         [](const auto& info) {
-                           return "Message" + std::to_string(info.param.message_size);
-                         });
+                         ::testing::Values(LimitCase{8179, true}, LimitCase{8180, true}, LimitCase{8181, false},
+                                           LimitCase{8182, false}, LimitCase{100000, false}),
+                         [](const auto& info) { return "Message" + std::to_string(info.param.message_size); });
 
 TEST_F(FileLogTest, AppendsToAnExistingFileWithoutTruncating) {
   {

@@ -22,16 +22,19 @@ using utimport::operator<<;  // cases print as their names (tests/support/CaseNa
 class ScriptedLog : public EventLog {
  public:
   enum class Answer { kTrue, kFalse, kRaiseError, kRaiseOther };
-  ScriptedLog(Answer answer, std::vector<std::string>& received)
-      : answer_(answer), received_(received) {}
+  ScriptedLog(Answer answer, std::vector<std::string>& received) : answer_(answer), received_(received) {}
 
   bool Write(const std::string& message) override {
     received_.push_back(message);
     switch (answer_) {
-      case Answer::kTrue: return true;
-      case Answer::kFalse: return false;
-      case Answer::kRaiseError: throw Error("disk on fire");
-      case Answer::kRaiseOther: throw 42;
+      case Answer::kTrue:
+        return true;
+      case Answer::kFalse:
+        return false;
+      case Answer::kRaiseError:
+        throw Error("disk on fire");
+      case Answer::kRaiseOther:
+        throw 42;
     }
     return true;
   }

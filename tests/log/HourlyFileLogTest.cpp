@@ -71,11 +71,8 @@ const HourlyCase kHourlyCases[] = {
      {{{2006, 5, 31, 23, 59, 59, 0}, "a"}, {{2006, 6, 1, 0, 0, 1, 0}, "b"}},
      {{"2006_05_31/23_prog.log", "23:59:59 a\r\n"}, {"2006_06_01/00_prog.log", "00:00:01 b\r\n"}}},
     {"BackToAnEarlierHourAppends",
-     {{{2006, 5, 31, 9, 0, 0, 0}, "a"},
-      {{2006, 5, 31, 10, 0, 0, 0}, "b"},
-      {{2006, 5, 31, 9, 30, 0, 0}, "c"}},
-     {{"2006_05_31/09_prog.log", "09:00:00 a\r\n09:30:00 c\r\n"},
-      {"2006_05_31/10_prog.log", "10:00:00 b\r\n"}}},
+     {{{2006, 5, 31, 9, 0, 0, 0}, "a"}, {{2006, 5, 31, 10, 0, 0, 0}, "b"}, {{2006, 5, 31, 9, 30, 0, 0}, "c"}},
+     {{"2006_05_31/09_prog.log", "09:00:00 a\r\n09:30:00 c\r\n"}, {"2006_05_31/10_prog.log", "10:00:00 b\r\n"}}},
 };
 
 class HourlyFilesTest : public HourlyLogTest, public ::testing::WithParamInterface<HourlyCase> {};
@@ -87,9 +84,7 @@ TEST_P(HourlyFilesTest, EntriesGoToTheFileOfTheirDayAndHour) {
 
 INSTANTIATE_TEST_SUITE_P(Clocks, HourlyFilesTest, ::testing::ValuesIn(kHourlyCases), CaseName());
 
-TEST_F(HourlyLogTest, NothingIsCreatedBeforeTheFirstWrite) {
-  EXPECT_FALSE(Exists(dir / "Logs"));
-}
+TEST_F(HourlyLogTest, NothingIsCreatedBeforeTheFirstWrite) { EXPECT_FALSE(Exists(dir / "Logs")); }
 
 TEST_F(HourlyLogTest, FailedDirectoryCreationDropsTheEntryAndIsRetried) {
   { std::ofstream obstacle(dir / "Logs"); }  // a file where the directory belongs
@@ -99,8 +94,7 @@ TEST_F(HourlyLogTest, FailedDirectoryCreationDropsTheEntryAndIsRetried) {
 
   fs::remove(dir / "Logs");
   EXPECT_TRUE(WriteAt({2006, 5, 31, 14, 6, 0, 0}, "written"));
-  EXPECT_EQ(LogFiles(), (std::map<std::string, std::string>{
-                            {"2006_05_31/14_prog.log", "14:06:00 written\r\n"}}));
+  EXPECT_EQ(LogFiles(), (std::map<std::string, std::string>{{"2006_05_31/14_prog.log", "14:06:00 written\r\n"}}));
 }
 
 // The dropped entry names the hour file it was meant for; the reason names
@@ -134,8 +128,7 @@ TEST_F(HourlyLogTest, DayDirectoryRemovedDuringTheHourLosesThatHourOnly) {
   EXPECT_FALSE(Exists(dir / "Logs/2006_05_31"));
 
   EXPECT_TRUE(WriteAt({2006, 5, 31, 11, 0, 0, 0}, "back"));
-  EXPECT_EQ(LogFiles(), (std::map<std::string, std::string>{
-                            {"2006_05_31/11_prog.log", "11:00:00 back\r\n"}}));
+  EXPECT_EQ(LogFiles(), (std::map<std::string, std::string>{{"2006_05_31/11_prog.log", "11:00:00 back\r\n"}}));
 }
 
 // Lets a test put a name of its choice into the cache of the current file.

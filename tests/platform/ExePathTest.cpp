@@ -13,7 +13,8 @@ TEST(ExePathTest, PathIsAbsoluteAndNamesThisExecutable) {
   EXPECT_EQ(path.front(), kPathSeparator);
 
   // Same file as the kernel's link to the running image.
-  struct stat mine {}, running {};
+  struct stat mine {
+  }, running{};
   ASSERT_EQ(stat(path.c_str(), &mine), 0);
   ASSERT_EQ(stat("/proc/self/exe", &running), 0);
   EXPECT_EQ(mine.st_dev, running.st_dev);

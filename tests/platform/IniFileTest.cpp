@@ -43,9 +43,15 @@ const std::string kIni =
     ";DBLang=WIN1251\r\n"
     "Semicolon=a;b\r\n"
     "Empty=\r\n"
-    "Long=" + kLong + "\r\n"
-    "QuotedLong=\"" + kLong + "\"\r\n"
-    "Exact=" + std::string(2047, 'e') + "\r\n"
+    "Long=" +
+    kLong +
+    "\r\n"
+    "QuotedLong=\"" +
+    kLong +
+    "\"\r\n"
+    "Exact=" +
+    std::string(2047, 'e') +
+    "\r\n"
     "Protocol=0x1\r\n"
     "Yes=yes\r\n"
     "Partly=12abc\r\n"
@@ -65,19 +71,19 @@ struct StringCase {
 TEST_F(IniFileTest, ReadsStringsByTheProfileRules) {
   const std::string path = Write(kIni);
   const StringCase cases[] = {
-      {"DB", "DBFile", "host:/data/base.fdb"},   // case, blanks, first key wins
-      {"Db", "DBUSER", "SYSDBA"},                // one pair of quotes removed
-      {"DB", "DBPass", " se cret "},             // blanks inside quotes stay
-      {"DB", "Mixed", "\"a'"},                   // quotes of two kinds stay
-      {"DB", "Inner", "say \"hi\""},             // quotes not enclosing stay
-      {"DB", "Twice", "\"x\""},                  // only one pair goes
-      {"DB", "DBLang", "dflt"},                  // commented out
-      {"DB", "Semicolon", "a;b"},                // no comments after a value
-      {"DB", "Empty", ""},                       // present but empty: not the default
+      {"DB", "DBFile", "host:/data/base.fdb"},  // case, blanks, first key wins
+      {"Db", "DBUSER", "SYSDBA"},               // one pair of quotes removed
+      {"DB", "DBPass", " se cret "},            // blanks inside quotes stay
+      {"DB", "Mixed", "\"a'"},                  // quotes of two kinds stay
+      {"DB", "Inner", "say \"hi\""},            // quotes not enclosing stay
+      {"DB", "Twice", "\"x\""},                 // only one pair goes
+      {"DB", "DBLang", "dflt"},                 // commented out
+      {"DB", "Semicolon", "a;b"},               // no comments after a value
+      {"DB", "Empty", ""},                      // present but empty: not the default
       {"DB", "Long", std::string(2047, 'v')},
       {"DB", "QuotedLong", std::string(2047, 'v')},
       {"DB", "Exact", std::string(2047, 'e')},
-      {"DB", "Late", "dflt"},                    // only the first section of a name
+      {"DB", "Late", "dflt"},  // only the first section of a name
       {"DB", "Missing", "dflt"},
       {"Nowhere", "DBFile", "dflt"},
       {"Other", "DBFile", "wrong section"},
@@ -102,8 +108,12 @@ TEST_F(IniFileTest, ByteOrderMarkBeforeTheFirstSectionIsSkipped) {
   EXPECT_EQ(ReadProfileString(path, "DB", "DBFile"), "base.fdb");
   EXPECT_TRUE(ProfileHasSection(path, "db"));
   // Only at the very start: elsewhere the bytes are part of the text.
-  const std::string inside = Write("[DB]\r\nDBFile=\xEF\xBB\xBF" "base.fdb\r\n");
-  EXPECT_EQ(ReadProfileString(inside, "DB", "DBFile"), "\xEF\xBB\xBF" "base.fdb");
+  const std::string inside = Write(
+      "[DB]\r\nDBFile=\xEF\xBB\xBF"
+      "base.fdb\r\n");
+  EXPECT_EQ(ReadProfileString(inside, "DB", "DBFile"),
+            "\xEF\xBB\xBF"
+            "base.fdb");
 }
 
 // On Windows a file that opens with the mark is read by our own reader,
@@ -151,8 +161,8 @@ struct IntegerCase {
 TEST_F(IniFileTest, ReadsIntegersOrGivesTheDefault) {
   const std::string path = Write(kIni);
   const IntegerCase cases[] = {
-      {"Protocol", 1}, {"Yes", -1},    {"Partly", -1}, {"Empty", -1},
-      {"Padded", -42}, {"Quoted", 7},  {"TooBig", -1}, {"Missing", -1},
+      {"Protocol", 1}, {"Yes", -1},   {"Partly", -1}, {"Empty", -1},
+      {"Padded", -42}, {"Quoted", 7}, {"TooBig", -1}, {"Missing", -1},
   };
   for (const IntegerCase& c : cases) {
     EXPECT_EQ(ReadProfileInteger(path, "DB", c.key, -1), c.expected) << c.key;

@@ -34,8 +34,7 @@ const LocaleCase kLocaleCases[] = {
     {"FlagsWidthsModifiers", ",", "%-d.%_2m.%EY", "%OH:%0M", ',', '.', ':', "DMY"},
     {"DayWithoutPaddingAndMonthName", ".", "%e %b %Y", "%k:%M", '.', ' ', ':', "DMY"},
     // Multi-byte separators (UTF-8 here) cannot be held in one char.
-    {"MultiByteSeparators", "\xd9\xab", "%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d",
-     "%H\xe6\x99\x82%M", '.', '/', ':', "YMD"},
+    {"MultiByteSeparators", "\xd9\xab", "%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d", "%H\xe6\x99\x82%M", '.', '/', ':', "YMD"},
     {"LetterSeparatorIgnored", ".", "%dx%mx%Y", "%Hh%M", '.', '/', ':', "DMY"},
     {"IncompleteDateKeepsDefaultOrder", ".", "%d.%m", "%H:%M", '.', '.', ':', "MDY"},
     {"Empty", "", "", "", '.', '/', ':', "MDY"},

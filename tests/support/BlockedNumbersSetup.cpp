@@ -4,8 +4,7 @@
 
 namespace utimport {
 
-BlockedNumbersSetup::BlockedNumbersSetup(const std::string& lines, const std::string& name,
-                                         std::int32_t sleep_pause)
+BlockedNumbersSetup::BlockedNumbersSetup(const std::string& lines, const std::string& name, std::int32_t sleep_pause)
     : copy(base.dir()) {
   const std::string input = base.dir() + "/blocked.txt";
   base.Exec(

@@ -49,16 +49,36 @@ inline std::string SpelledName(std::string_view text) {
       continue;
     }
     switch (c) {
-      case '+': name += "Plus"; break;
-      case '-': name += "Minus"; break;
-      case ' ': name += "Blank"; break;
-      case '\t': name += "Tab"; break;
-      case '.': name += "Dot"; break;
-      case ',': name += "Comma"; break;
-      case ';': name += "Semicolon"; break;
-      case '$': name += "Dollar"; break;
-      case '\'': name += "Apostrophe"; break;
-      case '"': name += "Quote"; break;
+      case '+':
+        name += "Plus";
+        break;
+      case '-':
+        name += "Minus";
+        break;
+      case ' ':
+        name += "Blank";
+        break;
+      case '\t':
+        name += "Tab";
+        break;
+      case '.':
+        name += "Dot";
+        break;
+      case ',':
+        name += "Comma";
+        break;
+      case ';':
+        name += "Semicolon";
+        break;
+      case '$':
+        name += "Dollar";
+        break;
+      case '\'':
+        name += "Apostrophe";
+        break;
+      case '"':
+        name += "Quote";
+        break;
       default: {
         char hex[8];
         std::snprintf(hex, sizeof hex, "X%02X", byte);
@@ -76,10 +96,8 @@ inline std::string SpelledName(std::string_view text) {
 // namespace: the file brings this one there with
 // `using utimport::operator<<;`.
 template <typename Case>
-  requires requires(const Case& c) { std::string(c.name); }
-std::ostream& operator<<(std::ostream& os, const Case& c) {
-  return os << c.name;
-}
+requires requires(const Case& c) { std::string(c.name); }
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
 // The name generator of INSTANTIATE_TEST_SUITE_P for cases with a `name`
 // field, which may be a name already or a description in words.

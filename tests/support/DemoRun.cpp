@@ -14,12 +14,11 @@ namespace utimport {
 void WriteDemo(const std::string& dir) {
   RunOptions in_the_sources;
   in_the_sources.work_dir = UT_SOURCE_DIR;
-  const CommandResult r = RunCommand(
-      {"bash", "-c",
-       "source scripts/demo_inputs.sh && write_demo_scripts \"$1\" \"$1/\" && "
-       "for n in \"${DEMO_IMPORTS[@]}\"; do write_demo_input \"$1\" \"$n\"; done",
-       "demo", dir},
-      in_the_sources);
+  const CommandResult r = RunCommand({"bash", "-c",
+                                      "source scripts/demo_inputs.sh && write_demo_scripts \"$1\" \"$1/\" && "
+                                      "for n in \"${DEMO_IMPORTS[@]}\"; do write_demo_input \"$1\" \"$n\"; done",
+                                      "demo", dir},
+                                     in_the_sources);
   if (r.exit_code != 0) throw std::runtime_error("writing the demo's files failed: " + r.errors);
 }
 
@@ -28,9 +27,9 @@ void WriteDemo(const std::string& dir) {
 std::string DatabaseContents(const TestDatabase& db) {
   std::vector<std::string> headings;
   std::string script;
-  std::istringstream names(db.QueryText(
-      "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-      "AND RDB$VIEW_BLR IS NULL ORDER BY 1;"));
+  std::istringstream names(
+      db.QueryText("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                   "AND RDB$VIEW_BLR IS NULL ORDER BY 1;"));
   for (std::string table; std::getline(names, table);) {
     headings.push_back("== " + table);
     script += "SELECT " + QuotedSqlString(headings.back()) + " FROM RDB$DATABASE;\nSELECT * FROM " + table + ";\n";

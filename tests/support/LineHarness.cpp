@@ -16,7 +16,8 @@ LineHarness::LineHarness(std::int32_t import_number, char divider, StatementValu
   dm.connection.SetDatabaseName(db_.path());
   dm.connection.SetParam("user_name", "SYSDBA");
   dm.connection.Open();
-  check_tr_ = std::make_unique<Transaction>(dm.connection, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
+  check_tr_ =
+      std::make_unique<Transaction>(dm.connection, std::vector<std::string>{"read_committed", "rec_version", "nowait"});
   check_q_ = std::make_unique<Query>(*check_tr_);
   definition.import_number = import_number;
   definition.divider = divider;
@@ -77,7 +78,8 @@ auto ReadChecked(Query& q, Transaction& tr, const std::string& utf8_query, Read 
 }  // namespace
 
 std::int32_t LineHarness::Int(const std::string& utf8_query) {
-  return ReadChecked(*check_q_, *check_tr_, utf8_query, [](Query& q) { return q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger(); });
+  return ReadChecked(*check_q_, *check_tr_, utf8_query,
+                     [](Query& q) { return q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger(); });
 }
 
 std::string LineHarness::Text(const std::string& utf8_query) {
@@ -89,7 +91,8 @@ bool LineHarness::Exists(const std::string& utf8_query) {
 }
 
 std::int32_t LineHarness::Count(const std::string& utf8_query) {
-  return ReadChecked(*check_q_, *check_tr_, utf8_query, [](Query& q) { return static_cast<std::int32_t>(q.RecordCount()); });
+  return ReadChecked(*check_q_, *check_tr_, utf8_query,
+                     [](Query& q) { return static_cast<std::int32_t>(q.RecordCount()); });
 }
 
 std::vector<std::string> LineHarness::Texts(const std::string& utf8_query) {

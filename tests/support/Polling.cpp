@@ -17,8 +17,7 @@ constexpr std::chrono::milliseconds kPollEvery{20};
 
 }  // namespace
 
-void WaitUntil(const std::function<bool()>& done, const std::string& what,
-               std::chrono::milliseconds limit) {
+void WaitUntil(const std::function<bool()>& done, const std::string& what, std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   while (!done()) {
     if (Clock::now() > deadline) throw std::runtime_error("gave up waiting until " + what);
@@ -42,11 +41,13 @@ void StopWhen(pid_t pid, const std::function<bool()>& wanted, const std::string&
   WaitUntil(
       [&] {
         if (kill(pid, SIGSTOP) != 0) throw std::runtime_error("the program is gone");
-        WaitUntil([pid] {
-          const char state = ProcessState(pid);
-          if (state == 'Z' || state == '?') throw std::runtime_error("the program ended");
-          return state == 'T';
-        }, "the program stops");
+        WaitUntil(
+            [pid] {
+              const char state = ProcessState(pid);
+              if (state == 'Z' || state == '?') throw std::runtime_error("the program ended");
+              return state == 'T';
+            },
+            "the program stops");
         if (wanted()) return true;
         kill(pid, SIGCONT);
         return false;

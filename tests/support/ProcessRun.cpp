@@ -80,8 +80,8 @@ std::vector<char*> PointersTo(std::vector<std::string>& strings) {
 
 // Runs in the forked child, where only async-signal-safe calls are allowed:
 // everything it needs was built before the fork.
-[[noreturn]] void ExecChild(char* const* argv, char* const* envp, const char* work_dir, int out_fd,
-                            int err_fd, int status_fd) {
+[[noreturn]] void ExecChild(char* const* argv, char* const* envp, const char* work_dir, int out_fd, int err_fd,
+                            int status_fd) {
   setpgid(0, 0);  // own process group, so a timeout can kill whatever it started
   int dev_null = open("/dev/null", O_RDONLY);
   if (dev_null >= 0) dup2(dev_null, 0);
@@ -152,8 +152,7 @@ namespace {
 
 // Forks and executes the program with its output into the two pipes; returns
 // once it runs (or throws when it could not be executed).
-pid_t StartChild(const std::vector<std::string>& args, const RunOptions& options, Pipe& out,
-                 Pipe& err) {
+pid_t StartChild(const std::vector<std::string>& args, const RunOptions& options, Pipe& out, Pipe& err) {
   std::vector<std::string> arg_strings = args;
   std::vector<std::string> env_strings = MergedEnvironment(options.env);
   std::vector<char*> argv = PointersTo(arg_strings);
@@ -161,9 +160,7 @@ pid_t StartChild(const std::vector<std::string>& args, const RunOptions& options
   Pipe status;
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error(std::string("fork: ") + strerror(errno));
-  if (pid == 0)
-    ExecChild(argv.data(), envp.data(), options.work_dir.c_str(), out.write(), err.write(),
-              status.write());
+  if (pid == 0) ExecChild(argv.data(), envp.data(), options.work_dir.c_str(), out.write(), err.write(), status.write());
   setpgid(pid, pid);  // also here, so the group exists whoever runs first
   out.CloseWrite();
   err.CloseWrite();
@@ -176,8 +173,7 @@ constexpr std::chrono::seconds kEndGrace{30};
 
 // Reads both pipes until the child has ended, not until they close: a server
 // that the child started may hold them open for good. Returns the exit code.
-int CollectUntilExit(pid_t pid, Pipe& out, Pipe& err, std::chrono::milliseconds timeout,
-                     CommandResult& result) {
+int CollectUntilExit(pid_t pid, Pipe& out, Pipe& err, std::chrono::milliseconds timeout, CommandResult& result) {
   fcntl(out.read(), F_SETFL, O_NONBLOCK);
   fcntl(err.read(), F_SETFL, O_NONBLOCK);
   const auto deadline = Clock::now() + timeout;
@@ -185,8 +181,7 @@ int CollectUntilExit(pid_t pid, Pipe& out, Pipe& err, std::chrono::milliseconds 
   int wait_status = 0;
   for (;;) {
     // A closed pipe is left out (negative fd), or poll() would return at once.
-    pollfd fds[2] = {{out_open ? out.read() : -1, POLLIN, 0},
-                     {err_open ? err.read() : -1, POLLIN, 0}};
+    pollfd fds[2] = {{out_open ? out.read() : -1, POLLIN, 0}, {err_open ? err.read() : -1, POLLIN, 0}};
     poll(fds, 2, 20);
     if (out_open) out_open = Drain(out.read(), result.output);
     if (err_open) err_open = Drain(err.read(), result.errors);
@@ -276,24 +271,19 @@ std::string IniText(const std::string& db_file, const std::string& password) {
 
 std::string ReadLogTree(const std::string& dir) {
   std::string all;
-  for (const std::string& name : LogFileNames(dir))
-    all += FileText(fs::path(dir) / "Logs" / name);
+  for (const std::string& name : LogFileNames(dir)) all += FileText(fs::path(dir) / "Logs" / name);
   return all;
 }
 
 InstalledCopy::InstalledCopy(std::string dir) : dir_(std::move(dir)) {
   const fs::path source(UT_EXECUTABLE);
-  if (!fs::is_regular_file(source))
-    throw std::runtime_error("the executable is not built: " + source.string());
+  if (!fs::is_regular_file(source)) throw std::runtime_error("the executable is not built: " + source.string());
   fs::copy_file(source, executable(), fs::copy_options::overwrite_existing);
-  fs::permissions(executable(), fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
+  fs::permissions(executable(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
 }
 
-std::string InstalledCopy::executable() const {
-  return (fs::path(dir_) / fs::path(UT_EXECUTABLE).filename()).string();
-}
+std::string InstalledCopy::executable() const { return (fs::path(dir_) / fs::path(UT_EXECUTABLE).filename()).string(); }
 
 void InstalledCopy::WriteIni(const std::string& utf8_text) const {
   std::ofstream out(fs::path(dir_) / "import.ini", std::ios::binary | std::ios::trunc);
@@ -315,9 +305,7 @@ std::string InstalledCopy::Log() const { return ReadLogTree(dir_); }
 
 std::string InstalledCopy::LogUtf8() const { return Utf8(Log()); }
 
-std::string InstalledCopy::ImportLog() const {
-  return FileText(fs::path(dir_) / "import.log");
-}
+std::string InstalledCopy::ImportLog() const { return FileText(fs::path(dir_) / "import.log"); }
 
 std::string InstalledCopy::ImportLogUtf8() const { return Utf8(ImportLog()); }
 

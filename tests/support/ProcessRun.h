@@ -49,8 +49,7 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const RunOptions&
 // /proc/<pid>/status shows it), so a signal sent afterwards is handled and
 // does not kill it. Throws std::runtime_error when the process ends first or
 // the time runs out.
-void WaitUntilCatching(pid_t pid, int signo,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(30));
+void WaitUntilCatching(pid_t pid, int signo, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // import.ini as most tests write it, with CR LF line ends: DBFile, DBUser
 // SYSDBA, DBPass when a password is given, DBLang WIN1251 and Protocol 1.
@@ -58,7 +57,7 @@ std::string IniText(const std::string& db_file, const std::string& password = ""
 
 // Outcome of one run of the installed copy.
 struct RunResult {
-  int exit_code;        // as CommandResult::exit_code
+  int exit_code;       // as CommandResult::exit_code
   std::string log;     // all files under <dir>/Logs concatenated in name order, Windows-1251 bytes
   std::string output;  // standard output, as written
   std::string errors;  // standard error, as written (in the encoding of the run's locale)

@@ -58,9 +58,7 @@ std::string ScriptText(const std::string& path) {
   return FileText(path);
 }
 
-std::string SourceText(const std::string& relative) {
-  return ScriptText(std::string(UT_SOURCE_DIR) + "/" + relative);
-}
+std::string SourceText(const std::string& relative) { return ScriptText(std::string(UT_SOURCE_DIR) + "/" + relative); }
 
 // FNV-1a, 64 bits: a name for a cache entry, not a defence against anyone.
 std::uint64_t Fnv1a(const std::string& text, std::uint64_t hash = 14695981039346656037ull) {
@@ -81,8 +79,8 @@ std::string EngineIdentity() {
   const CommandResult ran = RunCommand(argv);
   const std::string first_line = ran.output.substr(0, ran.output.find('\n'));
   if (ran.exit_code != 0 || first_line.empty())
-    throw std::runtime_error("isql-fb -z does not name its version (exit code " +
-                             std::to_string(ran.exit_code) + "):\n" + ran.output + ran.errors);
+    throw std::runtime_error("isql-fb -z does not name its version (exit code " + std::to_string(ran.exit_code) +
+                             "):\n" + ran.output + ran.errors);
   return first_line;
 }
 
@@ -90,8 +88,7 @@ std::string EngineIdentity() {
 // system releases it should the process die.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path)
-      : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  explicit FileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
     if (fd_ < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
     while (flock(fd_, LOCK_EX) != 0) {
       if (errno == EINTR) continue;
@@ -125,8 +122,8 @@ std::string SchemaDatabase() {
   // The cache directory and the entry's name, once per process: the
   // engine's name costs a run of isql-fb.
   static const std::pair<std::string, std::string> kEntry = [] {
-    const std::string key_text = EngineIdentity() + '\0' + SourceText("schema/schema.sql") + '\0' +
-                                 SourceText("scripts/create_database.sh");
+    const std::string key_text =
+        EngineIdentity() + '\0' + SourceText("schema/schema.sql") + '\0' + SourceText("scripts/create_database.sh");
     char key[17];
     std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(Fnv1a(key_text)));
     return std::make_pair(TempRoot() + "/utimport-schema-" + std::to_string(geteuid()), std::string(key));
@@ -140,11 +137,9 @@ std::string SchemaDatabase() {
   // Made beside the cache file, so that the rename only gives it its name.
   const TempDir work(key, cache);
   const std::string made = work.path() + "/schema.fdb";
-  const CommandResult created =
-      RunCommand({"bash", std::string(UT_SOURCE_DIR) + "/scripts/create_database.sh", made});
+  const CommandResult created = RunCommand({"bash", std::string(UT_SOURCE_DIR) + "/scripts/create_database.sh", made});
   if (created.exit_code != 0)
-    throw std::runtime_error("creating the schema database failed:\n" + created.output +
-                             created.errors);
+    throw std::runtime_error("creating the schema database failed:\n" + created.output + created.errors);
   fs::rename(made, file);
   return file;
 }
@@ -192,8 +187,7 @@ std::string TestDatabase::ServerPath() const {
 }
 
 int TestDatabase::EngineMajorVersion() const {
-  const std::string version =
-      QueryText("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database;");
+  const std::string version = QueryText("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database;");
   try {
     return std::stoi(version);
   } catch (const std::exception&) {
@@ -201,24 +195,24 @@ int TestDatabase::EngineMajorVersion() const {
   }
 }
 
-std::string RunIsqlScript(const std::string& scratch_dir, const std::string& database,
-                          const std::string& password, const std::string& utf8_body) {
+std::string RunIsqlScript(const std::string& scratch_dir, const std::string& database, const std::string& password,
+                          const std::string& utf8_body) {
   const std::string script_path = scratch_dir + "/.isql-script.sql";
   {
     // isql-fb drops non-ASCII bytes that come through standard input, so the
     // script always goes through a file.
     std::ofstream script(script_path, std::ios::binary | std::ios::trunc);
     script << Win1251("SET NAMES WIN1251;\nSET SQL DIALECT 1;\nCONNECT " + QuotedSqlString(database) +
-                      " USER 'SYSDBA'" + (password.empty() ? "" : " PASSWORD " + QuotedSqlString(password)) +
-                      ";\n" + utf8_body + "\nCOMMIT;\n");
+                      " USER 'SYSDBA'" + (password.empty() ? "" : " PASSWORD " + QuotedSqlString(password)) + ";\n" +
+                      utf8_body + "\nCOMMIT;\n");
   }
   std::vector<std::string> argv = IsqlCommand();
   argv.insert(argv.end(), {"-q", "-bail", "-i", script_path});
   CommandResult ran = RunCommand(argv);
   std::remove(script_path.c_str());
   if (ran.exit_code != 0)
-    throw std::runtime_error("isql-fb on " + database + " failed (exit code " + std::to_string(ran.exit_code) +
-                             "):\n" + Utf8(ran.output + ran.errors) + "\nscript:\n" + utf8_body);
+    throw std::runtime_error("isql-fb on " + database + " failed (exit code " + std::to_string(ran.exit_code) + "):\n" +
+                             Utf8(ran.output + ran.errors) + "\nscript:\n" + utf8_body);
   return Utf8(ran.output);
 }
 
@@ -237,8 +231,7 @@ std::string SysdbaPassword() {
   while (std::getline(in, line)) {
     if (line.rfind(key, 0) != 0) continue;
     std::string value = Trimmed(line.substr(key.size()));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
       value = value.substr(1, value.size() - 2);
     return value;
   }

@@ -77,8 +77,8 @@ class TestDatabase {
 // commits; returns isql's output in UTF-8. The script goes through a file in
 // scratch_dir. The first failing statement stops it and throws
 // std::runtime_error with isql's message.
-std::string RunIsqlScript(const std::string& scratch_dir, const std::string& database,
-                          const std::string& password, const std::string& utf8_body);
+std::string RunIsqlScript(const std::string& scratch_dir, const std::string& database, const std::string& password,
+                          const std::string& utf8_body);
 
 // The connection string of a database file on the tests' server:
 // "127.0.0.1:<path>", or "<host>/<port>:<path>" for another port.

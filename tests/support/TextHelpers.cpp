@@ -10,8 +10,7 @@ namespace {
 // "HH:NN:SS " with any separator: the start of an entry in a log file.
 bool StartsEntry(const std::string& line) {
   auto digit = [&](size_t i) { return line[i] >= '0' && line[i] <= '9'; };
-  return line.size() >= 9 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7) &&
-         line[8] == ' ';
+  return line.size() >= 9 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7) && line[8] == ' ';
 }
 
 }  // namespace

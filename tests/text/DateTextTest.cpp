@@ -24,8 +24,8 @@ constexpr LocalDateTime kToday{2026, 3, 15, 10, 20, 30, 400};
 std::string Show(const std::optional<LocalDateTime>& t) {
   if (!t) return "none";
   char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t->year, t->month, t->day, t->hour,
-                t->minute, t->second, t->millisecond);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t->year, t->month, t->day, t->hour, t->minute,
+                t->second, t->millisecond);
   return text;
 }
 

@@ -45,9 +45,7 @@ const IntegerCase kIntegerCases[] = {
 
 class ParseIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
-TEST_P(ParseIntegerTest, ReadsDecimalWholeNumbersOnly) {
-  EXPECT_EQ(ParseInteger(GetParam().text), GetParam().value);
-}
+TEST_P(ParseIntegerTest, ReadsDecimalWholeNumbersOnly) { EXPECT_EQ(ParseInteger(GetParam().text), GetParam().value); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseIntegerTest, ::testing::ValuesIn(kIntegerCases),
                          [](const auto& info) { return "Text" + SpelledName(info.param.text); });
@@ -58,9 +56,7 @@ struct DecimalCase {
   std::optional<double> value;
 };
 
-void PrintTo(const DecimalCase& c, std::ostream* os) {
-  *os << '"' << c.text << "\" with '" << c.separator << "'";
-}
+void PrintTo(const DecimalCase& c, std::ostream* os) { *os << '"' << c.text << "\" with '" << c.separator << "'"; }
 
 const DecimalCase kDecimalCases[] = {
     {"1,5", ',', 1.5},

@@ -38,7 +38,10 @@ TEST(ReadUtf8, TakesOnlyWellFormedUtf8WithMultiByteCharacters) {
       {"UTF-16 surrogate", "\xED\xA0\x80", Kind::kNotUtf8, "", 0},
       {"past U+10FFFF", "\xF4\x90\x80\x80", Kind::kNotUtf8, "", 0},
       {"sequence cut at the end", "ab\xD0", Kind::kNotUtf8, "", 0},
-      {"stray continuation byte", "\x80" "abc", Kind::kNotUtf8, "", 0},
+      {"stray continuation byte",
+       "\x80"
+       "abc",
+       Kind::kNotUtf8, "", 0},
       {"UTF-8 then a 1251 byte", "д\xE4", Kind::kNotUtf8, "", 0},
   };
   for (const Utf8Case& c : cases) {

@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   }
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR raw = nullptr;
-  const DWORD error = GetNamedSecurityInfoA(argv[1], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                            nullptr, &dacl, nullptr, &raw);
+  const DWORD error =
+      GetNamedSecurityInfoA(argv[1], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &raw);
   if (error != ERROR_SUCCESS || !raw) {
     std::printf("  skip  the system gives no security descriptor for %s (error %lu)\n", argv[1], error);
     return 2;
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
   }
 
   char* text = nullptr;
-  if (ConvertSecurityDescriptorToStringSecurityDescriptorA(raw, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
-                                                           &text, nullptr)) {
+  if (ConvertSecurityDescriptorToStringSecurityDescriptorA(raw, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                           nullptr)) {
     std::printf("  ...   access list: %s\n", text);
     LocalFree(text);
   }

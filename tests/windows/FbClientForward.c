@@ -90,8 +90,8 @@ static int IsText(char tag) {
    so. That is done here: `name` and `dpb` become `utf8_name` and `utf8_dpb`.
    A block is a version byte, then items of a tag, a length byte and the
    value. 0 when the block says UTF-8 already, or something does not fit. */
-static int ReadAsAnsi(const ISC_SCHAR* name, short name_length, const ISC_SCHAR* dpb, short dpb_length,
-                      char* utf8_name, int name_size, char* utf8_dpb, int* utf8_dpb_length, int dpb_size) {
+static int ReadAsAnsi(const ISC_SCHAR* name, short name_length, const ISC_SCHAR* dpb, short dpb_length, char* utf8_name,
+                      int name_size, char* utf8_dpb, int* utf8_dpb_length, int dpb_size) {
   if (dpb == NULL || dpb_length < 1) return 0;
   int out = 0;
   utf8_dpb[out++] = dpb[0];
@@ -178,8 +178,8 @@ WINDOWS_API ISC_STATUS Forward_isc_dsql_describe(ISC_STATUS* status, isc_stmt_ha
   return isc_dsql_describe(status, stmt, version, out);
 }
 
-WINDOWS_API ISC_STATUS Forward_isc_dsql_describe_bind(ISC_STATUS* status, isc_stmt_handle* stmt,
-                                                      unsigned short version, XSQLDA* in) {
+WINDOWS_API ISC_STATUS Forward_isc_dsql_describe_bind(ISC_STATUS* status, isc_stmt_handle* stmt, unsigned short version,
+                                                      XSQLDA* in) {
   return isc_dsql_describe_bind(status, stmt, version, in);
 }
 
@@ -221,9 +221,8 @@ WINDOWS_API ISC_STATUS Forward_isc_reconnect_transaction(ISC_STATUS* status, isc
   return isc_reconnect_transaction(status, database, transaction, length, id);
 }
 
-WINDOWS_API ISC_STATUS Forward_isc_transaction_info(ISC_STATUS* status, isc_tr_handle* transaction,
-                                                    short item_length, const ISC_SCHAR* items, short buffer_length,
-                                                    ISC_SCHAR* buffer) {
+WINDOWS_API ISC_STATUS Forward_isc_transaction_info(ISC_STATUS* status, isc_tr_handle* transaction, short item_length,
+                                                    const ISC_SCHAR* items, short buffer_length, ISC_SCHAR* buffer) {
   return isc_transaction_info(status, transaction, item_length, items, buffer_length, buffer);
 }
 

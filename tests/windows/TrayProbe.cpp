@@ -41,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 constexpr UINT kCallbackMessage = 3158;
 constexpr UINT kIconId = 1;
 const char* const kWindowClass = "TfrmUtImport";  // the program's window class
-const char* const kMenuClass = "#32768";  // the class of every popup menu window
+const char* const kMenuClass = "#32768";          // the class of every popup menu window
 
 int failures = 0;
 
@@ -71,8 +71,7 @@ HWND WaitForWindow(const char* cls, bool visible, std::chrono::milliseconds limi
 // by it would keep the answer back until the menu closes.
 bool AnsweredAtOnce(HWND window, UINT mouse_event) {
   DWORD_PTR result = 0;
-  LRESULT sent = SendMessageTimeoutA(window, kCallbackMessage, kIconId, mouse_event, SMTO_ABORTIFHUNG,
-                                     2000, &result);
+  LRESULT sent = SendMessageTimeoutA(window, kCallbackMessage, kIconId, mouse_event, SMTO_ABORTIFHUNG, 2000, &result);
   return sent != 0 && result == 1;
 }
 

@@ -16,8 +16,8 @@
 namespace {
 
 std::string Fields(DWORD high, DWORD low) {
-  return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) +
-         "." + std::to_string(LOWORD(low));
+  return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) + "." +
+         std::to_string(LOWORD(low));
 }
 
 }  // namespace
