@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Lints the project's shell with shellcheck (installed when missing):
+# Lints the project's shell with shellcheck, and checks that the C++ is
+# formatted as .clang-format says (both installed when missing):
 #   bash scripts/lint.sh
 # What is linted: every script of scripts/, scripts/windows/ and bench/,
 # .ci/run, and the package's maintainer scripts and its command
@@ -16,13 +17,18 @@
 # Every check is on, the style ones included. Where a line is right as it
 # stands, it says so on the line before:
 #   # shellcheck disable=SCxxxx # why
-# Prints shellcheck's findings and exits 1 when there are any; a clean run
-# prints one line. Takes a few seconds.
+# The C++ and C files that git tracks are checked with
+# clang-format --dry-run -Werror: a file that formatting would change fails,
+# with the lines that it would change. `git ls-files '*.cpp' '*.h' '*.c' |
+# xargs clang-format -i` formats them.
+#
+# Prints the findings and exits 1 when there are any; a clean run prints two
+# lines. Takes a few seconds.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/lib.sh
 
-ut_install_missing shellcheck >&2
+ut_install_missing shellcheck clang-format >&2
 
 programs=() parts=()
 for file in scripts/*.sh scripts/windows/*.sh bench/*.sh .ci/run; do
@@ -73,7 +79,21 @@ shellcheck --external-sources --exclude=SC2034,SC2154 "${parts[@]}" || status=1
 if [[ $status -ne 0 ]]; then
   echo "lint: shellcheck found the above (the maintainer scripts as configured from packaging/debian/*.in," \
     "line for line)" >&2
+fi
+if [[ $status -eq 0 ]]; then
+  echo "lint: shellcheck $(shellcheck --version | sed -n 's/^version: //p'): ${#programs[@]} scripts with what" \
+    "they source, ${#parts[@]} sourced files and ${#maintainer[@]} scripts of the package, clean"
+fi
+
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.c')
+if [[ ${#sources[@]} -eq 0 ]]; then
+  echo "lint: git lists no C++ file here (not a clone?)" >&2
   exit 1
 fi
-echo "lint: shellcheck $(shellcheck --version | sed -n 's/^version: //p'): ${#programs[@]} scripts with what" \
-  "they source, ${#parts[@]} sourced files and ${#maintainer[@]} scripts of the package, clean"
+if clang-format --dry-run -Werror "${sources[@]}"; then
+  echo "lint: $(clang-format --version | sed 's/ *(.*//'): ${#sources[@]} C++ files formatted as .clang-format says"
+else
+  echo "lint: clang-format would change the above; git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i" >&2
+  status=1
+fi
+exit "$status"
