@@ -273,7 +273,7 @@ check "the account cannot make files in the directory" refused_to_account touch 
 check "the account cannot change import.ini" refused_to_account sh -c ": >> '$DIR/import.ini'"
 check "the regional settings: ru_RU.UTF-8 for rates and dates, and lines committed in groups of 100" \
   same "$(grep -v -e '^#' -e '^$' "$SETTINGS" | paste -sd ' ')" \
-  "LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS=--commit-every 100"
+  'LC_NUMERIC=ru_RU.UTF-8 LC_TIME=ru_RU.UTF-8 UTIMPORT_OPTIONS="--commit-every 100"'
 locale_exists() { PERL_BADLANG=0 perl -MPOSIX -e 'exit(setlocale(LC_ALL, $ARGV[0]) ? 0 : 1)' "$1"; }
 # locale_generated NAME.CHARSET: registered in /etc/locale.gen and made.
 locale_generated() {
@@ -570,7 +570,7 @@ fi
 # As an operator grants the account the collector's directory.
 setfacl -m "u:$ACCOUNT:rwx" "$metrics_dir"
 settings_before="$(cat "$SETTINGS")"
-sed -i "s|^UTIMPORT_OPTIONS=.*|UTIMPORT_OPTIONS=--check --metrics-file $metrics_dir|" "$SETTINGS"
+sed -i "s|^UTIMPORT_OPTIONS=.*|UTIMPORT_OPTIONS=\"--check --metrics-file $metrics_dir\"|" "$SETTINGS"
 # Tomorrow's file under today's name: a resumed check begins at its first line.
 touch -d tomorrow "$work/blocked.txt"
 use_database "$work/demo.fdb"
