@@ -16,7 +16,6 @@
 #include <future>
 #include <memory>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,9 +45,20 @@ const char* const kRefusalHead =
     "ее держит транзакция ";
 const char* const kRefusalTail = "): этот запуск завершен, ничего не изменив";
 
-std::string RegexQuoted(const std::string& text) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(text, special, R"(\$&)");
+// The text with every run of digits as one '#': the numbers that the
+// server gives (transactions, attachments, ports, the time) differ from
+// run to run.
+std::string DigitsMasked(const std::string& text) {
+  std::string masked;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (!digit) {
+      masked += text[i];
+    } else if (i == 0 || text[i - 1] < '0' || text[i - 1] > '9') {
+      masked += '#';
+    }
+  }
+  return masked;
 }
 
 std::string HostName() {
@@ -57,15 +67,18 @@ std::string HostName() {
   return name;
 }
 
-// The refusal naming the holder's transaction and attachment: the copy in
-// holder_dir, running as SYSDBA with process id holder_pid.
-std::regex RefusalNaming(const std::string& holder_dir, pid_t holder_pid, const std::string& mark) {
+// The refusal naming the holder's transaction and attachment, its numbers
+// masked (DigitsMasked): the copy in holder_dir, running as SYSDBA.
+std::string RefusalNaming(const std::string& holder_dir, const std::string& mark) {
   const std::string program = fs::canonical(holder_dir).string() + "/utimport";
-  return std::regex(RegexQuoted(kRefusalHead) + "[0-9]+: " + RegexQuoted("подключение ") + "[0-9]+" +
-                    RegexQuoted(", адрес 127.0.0.1/") + "[0-9]+" +
-                    RegexQuoted(", компьютер " + HostName() + ", процесс " + std::to_string(holder_pid) + " \"" +
-                                program + "\", пользователь SYSDBA, подключено ") +
-                    "[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}" + RegexQuoted(kRefusalTail + mark));
+  return DigitsMasked(std::string(kRefusalHead) + "0: подключение 0, адрес 127.0.0.1/0, компьютер " + HostName() +
+                      ", процесс 0 \"" + program + "\", пользователь SYSDBA, подключено 00.00.0000 00:00:00" +
+                      kRefusalTail + mark);
+}
+
+// The holder's process as the refusal names it.
+std::string HolderProcess(const std::string& holder_dir, pid_t holder_pid) {
+  return ", процесс " + std::to_string(holder_pid) + " \"" + fs::canonical(holder_dir).string() + "/utimport\"";
 }
 
 template <typename T>
@@ -188,7 +201,8 @@ TEST_P(StartedTogetherTest, ExactlyOneImportsAndTheOtherIsRefused) {
   }
   EXPECT_EQ(m[k++], ConnectedMessage(db_file) + mark);
   const std::string refusal = m[k++];
-  EXPECT_TRUE(std::regex_match(refusal, RefusalNaming(copies[holder]->dir(), pids[holder], mark))) << refusal;
+  EXPECT_EQ(DigitsMasked(refusal), RefusalNaming(copies[holder]->dir(), mark));
+  EXPECT_NE(refusal.find(HolderProcess(copies[holder]->dir(), pids[holder])), std::string::npos) << refusal;
   EXPECT_EQ(m[k++], kDisconnected + mark);
   EXPECT_EQ(results[refused].errors, refusal + "\n");
   EXPECT_EQ(copies[refused]->ImportLog(), "");
@@ -243,9 +257,7 @@ TEST_F(DatabaseLockTest, HolderOfAnotherUserIsNamedByItsTransaction) {
   };
   EXPECT_EQ(copy.Run({"4"}, options).exit_code, 0) << copy.last_output();
   EXPECT_EQ(refused.exit_code, 3) << other.last_output();
-  EXPECT_TRUE(std::regex_match(refused.errors,
-                               std::regex(RegexQuoted(kRefusalHead) + "[0-9]+" + RegexQuoted(kRefusalTail) + "\n")))
-      << refused.errors;
+  EXPECT_EQ(DigitsMasked(refused.errors), DigitsMasked(std::string(kRefusalHead) + "0" + kRefusalTail + "\n"));
   EXPECT_EQ(Footprint(), import.footprint(kLines));
 }
 

@@ -211,10 +211,8 @@ TEST_F(EventLogTest, NeitherLogWritableLeavesExitCode3) {
 TEST_F(EventLogTest, DirectoriesMadeByAnotherRunAtTheSameMomentAreUsed) {
   const std::string record = app.path() + "/made-ahead.txt";
   RunOptions options;
-  options.env = {std::string("LD_PRELOAD=") + UT_MKDIR_RACE_SHIM, "UT_MKDIR_RACE_RECORD=" + record};
-  // A sanitized program wants its runtime first among the loaded libraries.
-  if (const char* asan = std::getenv("ASAN_OPTIONS"))
-    options.env.push_back(std::string("ASAN_OPTIONS=") + asan + ":verify_asan_link_order=0");
+  options.env = PreloadedShim(UT_MKDIR_RACE_SHIM);
+  options.env.push_back("UT_MKDIR_RACE_RECORD=" + record);
   const RunResult r = Run(options);
   EXPECT_EQ(r.exit_code, 1) << copy.last_output();
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -228,6 +229,13 @@ std::string FailTriggerSql(const FaultImport& import, const std::string& value) 
          ") THEN EXCEPTION FAULT_FAIL;\n"
          "END^\n"
          "SET TERM ; ^\n";
+}
+
+std::vector<std::string> PreloadedShim(const std::string& shim) {
+  std::vector<std::string> env{"LD_PRELOAD=" + shim};
+  if (const char* asan = std::getenv("ASAN_OPTIONS"))
+    env.push_back(std::string("ASAN_OPTIONS=") + asan + ":verify_asan_link_order=0");
+  return env;
 }
 
 void WriteInput(const std::string& path, const std::vector<std::string>& utf8_lines) {

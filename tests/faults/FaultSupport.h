@@ -87,6 +87,11 @@ class FaultTest : public ::testing::Test {
   InstalledCopy copy;
 };
 
+// The environment that preloads the test library `shim` (LD_PRELOAD) into a
+// run; a sanitized program, which wants its runtime first among the loaded
+// libraries, is told to let the shim come first.
+std::vector<std::string> PreloadedShim(const std::string& shim);
+
 // The input file of `import`: its lines in Windows-1251, each ending in CR LF.
 void WriteInput(const std::string& path, const std::vector<std::string>& utf8_lines);
 // The given lines as import.log holds them.

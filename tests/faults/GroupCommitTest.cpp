@@ -270,8 +270,9 @@ TEST_P(CrashResumeTest, KilledAtEveryMomentOfItsCommitsTheRunEndsAsOneCleanRun) 
         db.Query("select gen_id(FAULT_GATE, 1) from rdb$database;");
       };
     } else {
-      options.env = {"LD_PRELOAD=" UT_KILL_POINT_SHIM, std::string("UT_KILL_POINT=") + point.shim_point,
-                     "UT_KILL_RECORD=" + record};
+      options.env = PreloadedShim(UT_KILL_POINT_SHIM);
+      options.env.push_back(std::string("UT_KILL_POINT=") + point.shim_point);
+      options.env.push_back("UT_KILL_RECORD=" + record);
     }
     fs::remove(record);
     ClearEventLog(db);
@@ -292,7 +293,9 @@ TEST_P(CrashResumeTest, KilledAtEveryMomentOfItsCommitsTheRunEndsAsOneCleanRun) 
   {
     const std::int32_t from = SettledLine(db, import.number) + 1;
     RunOptions options;
-    options.env = {"LD_PRELOAD=" UT_KILL_POINT_SHIM, "UT_KILL_POINT=prepared:1:after:stop", "UT_KILL_RECORD=" + record};
+    options.env = PreloadedShim(UT_KILL_POINT_SHIM);
+    options.env.push_back("UT_KILL_POINT=prepared:1:after:stop");
+    options.env.push_back("UT_KILL_RECORD=" + record);
     options.after_start = [&](pid_t pid) {
       WaitUntil([&] { return ProcessState(pid) == 'T'; }, "the run stops between its record and its commit");
       server.Kill();
