@@ -16,6 +16,7 @@
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <utility>
 #include <vector>
 
 namespace utimport {
@@ -45,6 +46,10 @@ class SqlStatement {
  public:
   // A value's place in the template: the "?" that stands for it.
   struct Slot {
+    // Made in place by emplace_back (clang before 16 builds no aggregate
+    // from parentheses).
+    Slot(std::size_t place_in_template, SqlValue value_of_slot)
+        : place(place_in_template), value(std::move(value_of_slot)) {}
     std::size_t place;
     SqlValue value;
     bool operator==(const Slot&) const = default;
