@@ -10,21 +10,18 @@
 #include "importers/RunCounters.h"
 #include "input/InputMessages.h"
 #include "input/LineReader.h"
+#include "input/RejectedLinesFile.h"
 #include "log/GlobalLog.h"
 #include "platform/Error.h"
 #include "platform/File.h"
 #include "platform/FileIdentity.h"
 #include "platform/PathText.h"
-#include "platform/PrivateFile.h"
 #include "text/Format.h"
 #include "text/Trim.h"
 
 namespace utimport {
 
 namespace {
-
-// Rejected lines as import.log keeps them: each as it was taken, and CR LF.
-std::string RejectedRecord(const std::string& taken) { return taken + "\r\n"; }
 
 // The taken lines of the file at path with the given numbers (counted as
 // the run counts them: non-empty lines only), in the order of the numbers,
@@ -38,7 +35,7 @@ std::string TakenLinesOf(const std::string& path, const std::vector<std::int32_t
     const std::string taken = Trim(reader.ReadLine().text);
     if (taken.empty()) continue;
     if (++number == numbers[next]) {
-      block += RejectedRecord(taken);
+      block += RejectedLineRecord(taken);
       ++next;
     }
   }
@@ -69,17 +66,6 @@ std::string TailOf(const std::string& path, std::uint64_t offset) {
   return text;
 }
 
-// Appends block to the rejected-lines file in one write.
-void AppendBlock(const std::string& path, const std::string& block) {
-  File file = File::Adopt(OpenPrivateFileForAppend(path));
-  if (!file.Valid())
-    throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(file.LastError()))));
-  const std::int64_t written = file.Write(block);
-  const int error = written < 0 ? file.LastError() : EIO;
-  if (!file.Close() || written != static_cast<std::int64_t>(block.size()))
-    throw Error(Format(kMsgCannotWrite, PathForLog(path), std::string(std::strerror(error))));
-}
-
 std::string LineNumbers(const std::vector<std::int32_t>& numbers) {
   std::string text;
   for (std::int32_t n : numbers) {
@@ -103,7 +89,7 @@ void FinishRejectedLines(const ResumeState& state, const PendingGroup& group, co
   }
   const std::string block = TakenLinesOf(state.file, group.rejected_lines);
   if (TailOf(rejected_lines_path, group.rejected_from).find(block) != std::string::npos) return;
-  AppendBlock(rejected_lines_path, block);
+  AppendRejectedRecords(rejected_lines_path, block);
   WriteLog(Format(kMsgInterruptedRejectedAppended, static_cast<std::int64_t>(group.rejected_lines.size()),
                   PathForLog(rejected_lines_path)));
 }
@@ -145,7 +131,7 @@ void CommitGroups::LineImported() { ++imported_; }
 
 void CommitGroups::LineRejected(const std::string& taken) {
   rejected_numbers_.push_back(last_line_);
-  rejected_text_ += RejectedRecord(taken);
+  rejected_text_ += RejectedLineRecord(taken);
 }
 
 void CommitGroups::RollBackGroup() {
@@ -187,11 +173,11 @@ void CommitGroups::CommitGroup() {
   // 1. Where the rejected lines will go, before anything is decided.
   std::optional<File> rejected_file;
   if (!rejected_text_.empty()) {
-    rejected_file.emplace(File::Adopt(OpenPrivateFileForAppend(rejected_lines_path_)));
-    if (!rejected_file->Valid()) {
-      const int error = rejected_file->LastError();
+    try {
+      rejected_file.emplace(OpenRejectedLinesFile(rejected_lines_path_));
+    } catch (const Error& e) {
       RollBackGroup();
-      StopAt(first, Format(kMsgCannotOpen, PathForLog(rejected_lines_path_), std::string(std::strerror(error))), false);
+      StopAt(first, e.Message(), false);
     }
     group.rejected_from = rejected_file->Size();
   }
@@ -238,11 +224,11 @@ void CommitGroups::CommitGroup() {
 
   // 6.
   if (rejected_file) {
-    const std::int64_t written = rejected_file->Write(rejected_text_);
-    const int error = written < 0 ? rejected_file->LastError() : EIO;
-    if (!rejected_file->Close() || written != static_cast<std::int64_t>(rejected_text_.size()))
-      StopAt(after, Format(kMsgCannotWrite, PathForLog(rejected_lines_path_), std::string(std::strerror(error))),
-             false);
+    try {
+      WriteRejectedRecords(*rejected_file, rejected_lines_path_, rejected_text_);
+    } catch (const Error& e) {
+      StopAt(after, e.Message(), false);
+    }
   }
   // The next record, of the next group or of the run's end, replaces the
   // one of this group as prepared.

@@ -1,8 +1,6 @@
 #include "input/RecordLoop.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "db/ConnectionLost.h"
@@ -21,14 +19,13 @@
 #include "input/LineBracket.h"
 #include "input/LineReader.h"
 #include "input/LineSplitter.h"
+#include "input/RejectedLinesFile.h"
 #include "log/GlobalLog.h"
 #include "platform/Environment.h"
 #include "platform/Error.h"
-#include "platform/File.h"
 #include "platform/FileNames.h"
 #include "platform/LocaleSettings.h"
 #include "platform/PathText.h"
-#include "platform/PrivateFile.h"
 #include "text/Cp1251.h"
 #include "text/Format.h"
 #include "text/Trim.h"
@@ -218,17 +215,7 @@ std::string RejectedLinesPath(const std::string& program_dir, bool check) {
 }
 
 void AppendLineToFile(const std::string& line, const std::string& path) {
-  // Rejected lines are kept as read, an account's password included, so the
-  // file is created readable by the account that runs the import only.
-  File file = File::Adopt(OpenPrivateFileForAppend(path));
-  if (!file.Valid())
-    throw Error(Format(kMsgCannotOpen, PathForLog(path), std::string(std::strerror(file.LastError()))));
-  const std::string record = line + "\r\n";
-  const std::int64_t written = file.Write(record);
-  const int write_error = written < 0 ? file.LastError() : EIO;
-  const bool closed = file.Close();
-  if (written != static_cast<std::int64_t>(record.size()) || !closed)
-    throw Error(Format(kMsgCannotWrite, PathForLog(path), std::string(std::strerror(write_error))));
+  AppendRejectedRecords(path, RejectedLineRecord(line));
 }
 
 LoopEnd ProcessFile(const ImportDefinition& definition, RunCounters& counters, RunAnswers& answers, DataModule& dm,
