@@ -18,7 +18,7 @@ namespace {
 // The first line of every state file; a later layout gets another number.
 constexpr std::string_view kHeader = "utimport resume state 1";
 // A state is a few hundred bytes and a line number a group; anything much
-// larger was not written here.
+// larger was not written here, and is read no further.
 constexpr std::size_t kLargestState = 1 << 20;
 
 // Values are bytes as they stand, but for the line ends and the escape
@@ -230,17 +230,10 @@ StateReading ReadResumeState(const std::string& path) {
     return reading;
   }
   std::string text;
-  char buffer[4096];
-  for (;;) {
-    const std::int64_t got = file.Read(buffer, sizeof buffer);
-    if (got < 0) {
-      reading.kind = StateReading::Kind::kUnreadable;
-      reading.reason = std::strerror(file.LastError());
-      return reading;
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > kLargestState) break;
+  if (!file.ReadAtMost(kLargestState, text)) {
+    reading.kind = StateReading::Kind::kUnreadable;
+    reading.reason = std::strerror(file.LastError());
+    return reading;
   }
   std::string why;
   std::optional<ResumeState> state = ParseResumeState(text, why);

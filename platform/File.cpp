@@ -48,6 +48,22 @@ std::int64_t File::Read(char* data, std::size_t size) {
   return -1;
 }
 
+bool File::ReadAtMost(std::size_t most, std::string& text) {
+  std::size_t held = text.size();
+  text.resize(held + most);
+  bool read = true;
+  while (held < text.size()) {
+    const std::int64_t got = Read(text.data() + held, text.size() - held);
+    if (got <= 0) {
+      read = got == 0;
+      break;
+    }
+    held += static_cast<std::size_t>(got);
+  }
+  text.resize(held);
+  return read;
+}
+
 std::int64_t File::Write(std::string_view data) {
   const auto written = ::write(descriptor_, data.data(), data.size());
   if (written < 0) last_error_ = errno;

@@ -40,6 +40,10 @@ class File {
   // on failure. A read interrupted by a signal (the stop commands) is
   // tried again rather than failed.
   std::int64_t Read(char* data, std::size_t size);
+  // Reads on until the end of the file or until most bytes are read,
+  // appending them to text: false on failure (LastError() tells), with what
+  // was read before it appended all the same.
+  bool ReadAtMost(std::size_t most, std::string& text);
   // Writes data in one call: how many bytes were written (a short write is
   // the caller's to judge), -1 on failure.
   std::int64_t Write(std::string_view data);

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <vector>
+#include <string>
 
 #include "platform/File.h"
 
@@ -52,17 +52,11 @@ FileIdentityReading IdentifyFile(const std::string& path) {
   FileIdentity identity;
   if (!ModifiedTime(file.Descriptor(), identity.modified)) return {std::nullopt, errno};
   identity.size = file.Size();
-  std::vector<char> head(kIdentityHeadBytes);
-  std::size_t filled = 0;
-  while (filled < head.size()) {
-    const std::int64_t got = file.Read(head.data() + filled, head.size() - filled);
-    if (got < 0) return {std::nullopt, file.LastError()};
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
+  std::string head;
+  if (!file.ReadAtMost(kIdentityHeadBytes, head)) return {std::nullopt, file.LastError()};
   std::uint64_t hash = kFnvOffsetBasis;
-  for (std::size_t i = 0; i < filled; ++i) {
-    hash ^= static_cast<unsigned char>(head[i]);
+  for (const char byte : head) {
+    hash ^= static_cast<unsigned char>(byte);
     hash *= kFnvPrime;
   }
   identity.head_hash = hash;

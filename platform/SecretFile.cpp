@@ -41,15 +41,8 @@ SecretFileRead ReadSecretFile(const std::string& path) {
     return Refused(SecretFileRead::Outcome::kReadableByOthers, rights);
   }
 #endif
-  std::string text(kMostRead, '\0');
-  std::size_t held = 0;
-  while (held < text.size()) {
-    const std::int64_t got = file.Read(text.data() + held, text.size() - held);
-    if (got < 0) return Unreadable(file.LastError());
-    if (got == 0) break;
-    held += static_cast<std::size_t>(got);
-  }
-  text.resize(held);
+  std::string text;
+  if (!file.ReadAtMost(kMostRead, text)) return Unreadable(file.LastError());
   if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, sizeof kUtf8ByteOrderMark - 1);
   text.resize(text.find_first_of("\r\n") == std::string::npos ? text.size() : text.find_first_of("\r\n"));
   if (text.empty()) return Refused(SecretFileRead::Outcome::kEmpty);
