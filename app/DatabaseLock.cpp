@@ -6,6 +6,7 @@
 #include "app/AppMessages.h"
 #include "db/LockConflict.h"
 #include "text/Format.h"
+#include "text/Trim.h"
 
 namespace utimport {
 
@@ -23,12 +24,6 @@ constexpr const char* kHolderOfTransaction =
     "SELECT a.MON$ATTACHMENT_ID, a.MON$REMOTE_ADDRESS, a.MON$REMOTE_HOST, a.MON$REMOTE_PID, a.MON$REMOTE_PROCESS, "
     "a.MON$USER, a.MON$TIMESTAMP FROM MON$TRANSACTIONS t JOIN MON$ATTACHMENTS a ON a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID "
     "WHERE t.MON$TRANSACTION_ID = %d";
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -58,7 +53,7 @@ std::string DatabaseLock::DescribeHolder(std::int64_t transaction) {
     query_.SetSQL(Format(kHolderOfTransaction, transaction));
     query_.Open();
     if (query_.Eof()) return holder;
-    const auto part = [this](int column) { return Trimmed(query_.Fields(column).AsString()); };
+    const auto part = [this](int column) { return Trim(query_.Fields(column).AsString()); };
     std::vector<std::string> parts;
     // Each part that the server fills in, with the template of its text.
     const auto add = [&](int column, const std::string& text) {
