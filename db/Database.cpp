@@ -119,12 +119,9 @@ std::vector<std::int64_t> Database::LimboTransactions() {
   fb.database_info(status, &handle_, sizeof items, items, static_cast<short>(answer.size()), answer.data());
   Check(status);
   std::vector<std::int64_t> ids;
-  for (std::size_t at = 0; at + 3 <= answer.size() && answer[at] == isc_info_limbo;) {
-    const short length = static_cast<short>(fb.vax_integer(answer.data() + at + 1, 2));
-    if (length <= 0 || at + 3 + length > answer.size()) break;
-    ids.push_back(fb.portable_integer(reinterpret_cast<const ISC_UCHAR*>(answer.data() + at + 3), length));
-    at += 3 + length;
-  }
+  for (std::optional<InfoItem> item = ReadInfoItem(answer.data(), answer.size()); item && item->tag == isc_info_limbo;
+       item = ReadInfoItem(answer.data(), answer.size(), item->next))
+    ids.push_back(item->value);
   return ids;
 }
 
@@ -136,10 +133,10 @@ bool Database::ForcedWrites() {
   ISC_STATUS_ARRAY status{};
   fb.database_info(status, &handle_, sizeof items, items, sizeof answer, answer);
   Check(status);
-  const short length = static_cast<short>(fb.vax_integer(answer + 1, 2));
-  if (answer[0] != isc_info_forced_writes || length <= 0 || length > 4)
+  const std::optional<InfoItem> forced_writes = ReadInfoItem(answer, sizeof answer, 0, 4);
+  if (!forced_writes || forced_writes->tag != isc_info_forced_writes)
     throw Error("The server did not tell whether the database writes with forced writes on");
-  return fb.vax_integer(answer + 3, length) != 0;
+  return forced_writes->value != 0;
 }
 
 void Database::ResolveLimbo(std::int64_t id, bool commit) {

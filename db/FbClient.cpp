@@ -175,6 +175,15 @@ void ThrowStatus(const ISC_STATUS* status) {
   throw Error(StatusText(status));
 }
 
+std::optional<InfoItem> ReadInfoItem(const char* answer, std::size_t size, std::size_t at, int most_bytes) {
+  if (at + 3 > size) return std::nullopt;
+  const FbClient& fb = Fb();
+  const short length = static_cast<short>(fb.vax_integer(answer + at + 1, 2));
+  if (length <= 0 || length > most_bytes || at + 3 + static_cast<std::size_t>(length) > size) return std::nullopt;
+  return InfoItem{answer[at], fb.portable_integer(reinterpret_cast<const ISC_UCHAR*>(answer + at + 3), length),
+                  at + 3 + static_cast<std::size_t>(length)};
+}
+
 bool Failed(const ISC_STATUS* status) { return status[0] == isc_arg_gds && status[1] != 0; }
 
 void CheckStatus(const ISC_STATUS* status) {

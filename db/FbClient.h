@@ -6,7 +6,9 @@
 
 #include <ibase.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace utimport {
@@ -73,5 +75,19 @@ std::int64_t ConcurrentTransaction(const ISC_STATUS* status);
 
 // The text of a status vector, one line per message, joined by CR LF.
 std::string StatusText(const ISC_STATUS* status);
+
+// One item of the answer of an info call (isc_database_info,
+// isc_transaction_info, isc_dsql_sql_info): its tag, its value read as a
+// whole number, and where the item after it begins.
+struct InfoItem {
+  char tag;
+  std::int64_t value;
+  std::size_t next;
+};
+
+// The item that begins at `at` of an info answer of size bytes; nothing
+// when it does not fit in the answer or its value is not 1 to most_bytes
+// bytes long.
+std::optional<InfoItem> ReadInfoItem(const char* answer, std::size_t size, std::size_t at = 0, int most_bytes = 8);
 
 }  // namespace utimport

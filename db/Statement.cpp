@@ -66,11 +66,8 @@ Statement::Statement(Transaction& tr, ParsedStatement parsed, bool is_template)
   char info[16] = {};
   fb.dsql_sql_info(status, handle_.get(), 1, &item, sizeof info, info);
   db_.Check(status);
-  int type = 0;
-  if (info[0] == isc_info_sql_stmt_type) {
-    short len = static_cast<short>(fb.vax_integer(info + 1, 2));
-    type = static_cast<int>(fb.vax_integer(info + 3, len));
-  }
+  const std::optional<InfoItem> answer = ReadInfoItem(info, sizeof info);
+  const int type = answer && answer->tag == isc_info_sql_stmt_type ? static_cast<int>(answer->value) : 0;
   has_rows_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
 }
 

@@ -102,10 +102,9 @@ std::int64_t Transaction::Id() {
   ISC_STATUS_ARRAY status{};
   Fb().transaction_info(status, &handle_, sizeof items, items, sizeof answer, answer);
   db_.Check(status);
-  const short length = static_cast<short>(Fb().vax_integer(answer + 1, 2));
-  if (answer[0] != isc_info_tra_id || length <= 0 || length > 8)
-    throw Error("The server did not tell the transaction's number");
-  return Fb().portable_integer(reinterpret_cast<const ISC_UCHAR*>(answer + 3), length);
+  const std::optional<InfoItem> id = ReadInfoItem(answer, sizeof answer);
+  if (!id || id->tag != isc_info_tra_id) throw Error("The server did not tell the transaction's number");
+  return id->value;
 }
 
 void Transaction::RollbackQuietly() {
